@@ -1,0 +1,180 @@
+#pragma once
+// The editor's one state record. Every operation takes it by reference; there
+// are no globals, so a test can run as many editors as it likes. Fields are
+// grouped by the subsystem that owns them.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/continuation.h"
+#include "core/memory_budget.h"
+#include "core/variant.h"
+#include "text/line_string.h"
+#include "text/line_table.h"
+
+namespace vesk {
+
+class Console;
+
+// Start-up and the command line.
+struct StartupState {
+  std::vector<std::string> Args;  // the command line without the program name
+  std::string ProgramPath;        // argv[0], for the nested editor
+  std::string OptionText;
+  bool ShowCredits = true;
+  bool AskCodePage = true;
+  bool LoadKeystrokesAtStart = false;  // option -K
+  int ExitCode = 2;
+};
+
+// Screen geometry and the rows drawn around the text window.
+struct ScreenState {
+  int ScreenWidth = 80;
+  int ScreenHeight = 25;
+  int CellPointer = 0;           // linear index of the cell SetCellPointer chose
+  uint16_t SeparatorCell = 0x0791;  // bit 0x800 is LengthLimitOff
+  int ChoiceSelection = 0;
+  int ChoiceCount = 0;
+  int ChoiceResult = 0;
+};
+
+// Cursor, window and marks.
+struct CursorState {
+  int CurrentLine = 1;
+  int TopLine = 1;
+  int CursorColumn = 1;
+  int HorizontalShift = 0;
+  int PageLines = 22;
+  int ScreenRow = 3;
+  int ScreenColumn = 1;
+  int RedrawTop = 0;
+  bool HalfScreenShift = true;  // option -J clears it
+  bool ColumnMarker = true;     // option -+ clears it
+  std::array<int, 4> PointedLine{};            // [1..3]
+  std::array<int, 3> PointedPositionLine{};    // [1..2]
+  std::array<int, 3> PointedPositionTop{};     // [1..2]
+  std::array<int, 3> PointedPositionColumn{};  // [1..2]
+  int PointedColumn = 1;
+  struct Position {
+    int Top = 0;
+    int Line = 0;
+    int Column = 0;
+  };
+  std::array<Position, 16> PositionHistory{};
+  int PositionHistoryIndex = 0;
+};
+
+// Blocks.
+struct BlockState {
+  int LineBlockFirst = 0;
+  int LineBlockLast = 0;
+  int BoxFirstLine = 0;
+  int BoxLastLine = 0;
+  int BoxFirstColumn = 0;
+  int BoxLastColumn = 0;
+};
+
+// The text, its layout rules and its modes.
+struct TextState {
+  LineTable Lines;
+  int LineCount = 0;
+  int MinLineAllocation = 254;
+  int RightMargin = 254;
+  LineString BlankLine;          // blanks; its length is MinLineAllocation
+  bool Modified = false;
+  int ErrorFlag = 0;
+  int TabWidth = 8;
+  std::array<int, 33> TabStops{};  // [1..32]; [1] is the left margin
+  int SourceMode = 0;            // 2 for program sources
+  bool InsertMode = true;
+  int CommentColour = 3;
+  bool RussianLayout = false;
+  bool DrawingMode = false;      // build A box drawing with the digit keys
+  int LeftMargin() const { return TabStops[1]; }
+};
+
+// The restore ring and the last-state pair.
+struct HistoryState {
+  std::array<LineString, 16> RestoreRing{};
+  int RestoreIndex = 255;  // 255: nothing saved yet
+  bool LineSaved = false;
+  std::array<LineString, 2> LastStateLines{};
+  std::array<int, 2> LastStateColumns{};
+  int LastStateIndex = 1;
+};
+
+// Keys as the main loop sees them.
+struct KeyState {
+  uint32_t CurrentKey = 0;
+  bool LiteralPending = false;
+  int LiteralCode = 0;
+  int ExtendPosition = 0;
+  int UngetLast = 0;
+  bool ReplacePending = false;
+  int KeyCounter = 0;
+  int AutoSaveEvery = 0;
+  bool MacrosOn = true;
+  bool MacrosChanged = false;
+};
+
+// Files and their names.
+struct FileState {
+  std::string FileName;
+  std::string ClipFile;
+  std::string HistoryFile;
+  std::string SettingsFile;
+  std::string KeyDefFileName = "keydef.vsk";
+  std::string EditOtherName = "keydef.vsk";
+  enum class CodePage { KOI8, ASCII, ANSI } FileCodePage = CodePage::KOI8;
+  bool CompactLoad = false;
+  bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
+};
+
+// Prompt answers kept between runs, and the search they feed.
+struct PromptState {
+  std::array<LineString, 16> PromptHistory{};
+  int PromptHistoryIndex = 0;
+  LineString SearchString;
+  int SearchMode = 0;
+};
+
+// The seams to the platform that tests replace.
+struct PlatformHooks {
+  // Starts a program with an argument list on the same terminal and waits
+  // for it; returns its exit status, or -1 when it could not be started.
+  std::function<int(const std::vector<std::string>&)> RunProgram;
+  // Milliseconds a timed message stays when no key comes.
+  int TimedMessageMs = 3000;
+};
+
+struct Editor {
+  Editor(Console& console, Build build) : Con(console), Variant(build) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  Console& Con;
+  Build Variant;
+  MemoryBudget Memory;
+  PlatformHooks Platform;
+
+  StartupState Startup;
+  ScreenState Screen;
+  CursorState Cursor;
+  BlockState Blocks;
+  TextState Text;
+  HistoryState History;
+  KeyState Keys;
+  FileState Files;
+  PromptState Prompt;
+};
+
+// FinalExit ends the run by unwinding to RunEditor with the exit code.
+struct ProgramExit {
+  int Code;
+};
+
+}  // namespace vesk

@@ -1,0 +1,31 @@
+#pragma once
+// The memory the line table may still use. The editor tests every allocation
+// against it before making it, so that a shortage is reported instead of
+// failing; tests make it small to reach the low-memory paths.
+
+#include <cstddef>
+
+namespace vesk {
+
+class MemoryBudget {
+ public:
+  // Large enough for the table block plus 24575 lines of 255 bytes.
+  static constexpr size_t kDefaultLimit = 8u * 1024u * 1024u;
+
+  explicit MemoryBudget(size_t limit = kDefaultLimit) : limit_(limit) {}
+
+  size_t LargestFreeBlock() const { return Free(); }
+  size_t Free() const { return used_ >= limit_ ? 0 : limit_ - used_; }
+  size_t Used() const { return used_; }
+  size_t Limit() const { return limit_; }
+  void SetLimit(size_t limit) { limit_ = limit; }
+
+  void Take(size_t n) { used_ += n; }
+  void Give(size_t n) { used_ = n > used_ ? 0 : used_ - n; }
+
+ private:
+  size_t limit_;
+  size_t used_ = 0;
+};
+
+}  // namespace vesk

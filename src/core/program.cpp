@@ -1,0 +1,45 @@
+#include "core/program.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "core/startup.h"
+#include "screen/terminal_console.h"
+
+namespace vesk {
+
+int RunProgram(int argc, char** argv, Build build) {
+  // A file-size limit must be an ordinary write error, not the end of the editor.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::unique_ptr<TerminalConsole> console;
+  try {
+    console = TerminalConsole::Open(build);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
+
+  auto ed = std::make_unique<Editor>(*console, build);
+  ed->Startup.ProgramPath = argc > 0 ? argv[0] : "vesktext";
+  int code = 2;
+  try {
+    code = RunEditor(*ed, args);
+  } catch (const ConsoleClosed& closed) {
+    console->Close();
+    if (closed.Signal != 0) TerminalConsole::EndAsSignal(closed.Signal);
+    // The terminal is gone: changes were kept beside the file, the file itself
+    // was not written.
+    return ed->Text.Modified ? 3 : 0;
+  }
+  console->Close();
+  return code;
+}
+
+}  // namespace vesk

@@ -1,0 +1,126 @@
+#pragma once
+// Thin wrappers of the POSIX file calls behind loading, saving and the shared
+// files. Every operation reports an errno value (0 for success) that the
+// caller tests right after the call; nothing here touches the screen.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/line_string.h"
+
+namespace vesk {
+
+// Owns one file descriptor and closes it on destruction.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& o) noexcept : fd_(o.Release()) {}
+  UniqueFd& operator=(UniqueFd&& o) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset();
+  // Closes now; the errno of a failed close (data may not have reached the disk), else 0.
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads text lines from a file in large chunks. A line ends at LF, CR or
+// CR LF; at most 255 bytes of a line are kept and the rest of the physical
+// line is skipped; every other byte value is kept as it is.
+class LineReader {
+ public:
+  static constexpr size_t kDefaultChunk = 64 * 1024;
+  explicit LineReader(int fd, size_t chunk = kDefaultChunk);
+
+  // The next line into line; false at the end of the file or on a read error.
+  bool Next(LineString& line);
+  // The last line returned was longer than 255 bytes and was cut.
+  bool LastLineCut() const { return cut_; }
+  // errno of a failed read, 0 when the file was read to its end.
+  int Error() const { return error_; }
+
+ private:
+  bool Fill();
+
+  int fd_;
+  std::unique_ptr<char[]> buf_;
+  size_t chunk_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+  bool skipLf_ = false;  // the previous line ended with CR: a following LF belongs to it
+  bool cut_ = false;
+  int error_ = 0;
+};
+
+// The lines of a text held in memory, split by the same rules as LineReader.
+std::vector<std::string> SplitLines(std::string_view content, size_t maxLength = 255);
+
+// Buffers output to a file descriptor; the first failed write is kept and
+// every later write is refused.
+class FileWriter {
+ public:
+  explicit FileWriter(int fd, size_t capacity = 64 * 1024);
+  bool Write(std::string_view bytes);
+  bool Flush();
+  bool Failed() const { return error_ != 0; }
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string buf_;
+  size_t capacity_;
+  int error_ = 0;
+};
+
+// Writes everything to fd (partial writes and interruptions retried).
+int WriteAll(int fd, const char* data, size_t size);
+
+// Opens an existing file for reading without blocking on a FIFO or a device.
+// The errno of the failure, or 0 with fd set.
+int OpenForReading(const std::string& path, UniqueFd& fd, bool noFollow = false);
+
+// Creates a new file that did not exist (O_EXCL, never through a symbolic link).
+int CreateExclusive(const std::string& path, mode_t mode, UniqueFd& fd);
+
+// Creates a new, empty file beside target under a name nobody else uses
+// (mode as given, O_EXCL); tempPath receives its name.
+int CreateTempBeside(const std::string& target, mode_t mode, std::string& tempPath, UniqueFd& fd);
+
+// The directory part of a path ("." when it has none), and the part after the last "/".
+std::string DirName(const std::string& path);
+std::string BaseName(const std::string& path);
+
+// Replaces the whole file at path with what body writes. The new content goes
+// into a new file in the same directory, is synced and renamed over the old
+// file, which keeps its permission bits, owner and group; a symbolic link is
+// followed and its target replaced. A file with several hard links, one whose
+// owner or group cannot be kept, one that is not a regular file, or one in a
+// directory the user may not write is written in place (truncated) instead.
+// A file the user may not write is refused (EACCES). On failure the old file
+// is left as it was (except in place) and no new file is left behind; body
+// returns false after a failed write (its FileWriter holds the errno).
+int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>& body);
+
+// Appends what body writes to the file at path (created when missing).
+int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>& body);
+
+}  // namespace vesk

@@ -1,0 +1,319 @@
+#include "files/load_save.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "core/editor.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "files/file_io.h"
+#include "files/name_prompt.h"
+#include "files/shared_files.h"
+#include "screen/cells.h"
+#include "screen/choice_bar.h"
+#include "screen/message_row.h"
+#include "text/characters.h"
+#include "text/line_table.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr uint16_t kLengthLimitOffBit = 0x800;
+constexpr int kCompactAllocation = 7;
+// After a failed automatic save the next one waits this many times as long.
+constexpr int kAutoSaveBackOff = 10;
+constexpr int kMaxSaveCopies = 100;
+
+LineString WithName(std::string_view text, const std::string& name) {
+  LineString s(text);
+  s.Append(name);
+  return s;
+}
+
+void SetBlankLine(Editor& ed) {
+  LineString& b = ed.Text.BlankLine;
+  b.SetLength(0);
+  b.PadTo(ed.Text.MinLineAllocation);
+}
+
+// The three characters after the dot as a whole number, sign allowed.
+bool ParseExtensionNumber(std::string_view s, int& n) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  n = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    n = n * 10 + (s[i] - '0');
+  }
+  if (negative) n = -n;
+  return true;
+}
+
+enum class Opened { Ok, Missing, Unreadable, Invalid };
+
+Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
+  int err = OpenForReading(name, fd);
+  struct stat st;
+  if (err == 0) {
+    // A directory, FIFO or device is not a text to edit, and must not be saved over.
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Opened::Unreadable;
+    return Opened::Ok;
+  }
+  if (err == ENOENT) return Opened::Missing;
+  // Something of that name is there but may not be read: it must stay as it is.
+  if (::lstat(name.c_str(), &st) == 0) return Opened::Unreadable;
+  return Opened::Invalid;
+}
+
+enum class Pass { Done, Compact, ReadError };
+
+// One pass over the file. Memory short in the first pass asks for the compact
+// pass; any failure in the compact pass ends the program.
+Pass ReadLines(Editor& ed, int fd) {
+  TextState& t = ed.Text;
+  LineReader reader(fd);
+  LineString line;
+  while (reader.Next(line)) {
+    if (reader.LastLineCut()) ed.Files.LostAtLoad = true;
+    int c = std::max(t.MinLineAllocation, line.Length());
+    t.ErrorFlag = 0;
+    bool memoryShort = ed.Memory.Free() <= static_cast<size_t>(c);
+    if (!memoryShort && t.LineCount >= LineTable::kMaxLines) {
+      ShowMessage(ed, LineString(msg::TooManyLines), 1);
+      ed.Files.LostAtLoad = true;
+      t.ErrorFlag = 15;
+    } else if (memoryShort || !AppendLoadedLine(ed, line, c)) {
+      if (!ed.Files.CompactLoad) {
+        ed.Files.CompactLoad = true;
+        return Pass::Compact;
+      }
+      ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+      t.ErrorFlag = 15;
+    }
+    if (t.ErrorFlag > 0) {
+      if (ed.Files.CompactLoad) {
+        ed.Startup.ExitCode = 2;
+        FinalExit(ed);
+      }
+      return Pass::Done;  // the lines read so far stay
+    }
+  }
+  return reader.Error() ? Pass::ReadError : Pass::Done;
+}
+
+// The whole file into the text; false when it turned out unreadable.
+bool ReadEditedFile(Editor& ed, int fd) {
+  for (;;) {
+    Pass pass = ReadLines(ed, fd);
+    if (pass == Pass::Done) return true;
+    FreeAllLines(ed);
+    if (pass == Pass::ReadError) return false;
+    ed.Text.MinLineAllocation = kCompactAllocation;
+    SetBlankLine(ed);
+    ed.Screen.SeparatorCell ^= kLengthLimitOffBit;
+    ed.Files.LostAtLoad = false;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  }
+}
+
+// One line as it goes to disk: without trailing blanks and NULs, control
+// bytes as the mode says.
+void FormatLine(const uint8_t* chars, int length, int mode, std::string& out) {
+  out.clear();
+  while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
+  for (int i = 0; i < length; ++i) {
+    uint8_t c = chars[i];
+    if (c >= 32 || mode == kKeepControls) {
+      out += static_cast<char>(c);
+    } else if (mode == kControlsAsBlanks) {
+      out += ' ';
+    } else {
+      out += '#';
+      out += std::to_string(c);
+    }
+  }
+  if (mode == kControlsAsNumbers && out.size() > 255) out.resize(255);
+  out += '\n';
+}
+
+bool ConfirmSaveAfterLoss(Editor& ed) {
+  ed.Screen.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), 63, 13, 95, 47);
+  return ed.Screen.ChoiceResult == 1;
+}
+
+// SaveText; false when nothing was saved that should have been (the user gave
+// up, declined, or the write failed).
+bool SaveTextReporting(Editor& ed) {
+  TextState& t = ed.Text;
+  FileState& f = ed.Files;
+  t.ErrorFlag = 0;
+  bool named = false;
+  if (f.FileName.empty()) {
+    std::string name;
+    if (!OpenWithPrompt(ed, name, 1)) return false;
+    f.FileName = name;
+    // The user asked for this text under this name: write it even unchanged.
+    named = true;
+  }
+  if (!t.Modified && !named) return true;
+  if (f.LostAtLoad && !ConfirmSaveAfterLoss(ed)) {
+    t.ErrorFlag = 1;
+    return false;
+  }
+  while (!WriteLines(ed, 1, t.LineCount, f.FileName, kKeepControls)) {
+    std::string name = f.FileName;
+    if (!OpenWithPrompt(ed, name, 1)) {
+      t.ErrorFlag = 1;
+      return false;
+    }
+    f.FileName = name;
+  }
+  t.Modified = false;
+  ed.History.LineSaved = false;
+  f.LostAtLoad = false;
+  return true;
+}
+
+}  // namespace
+
+void ApplyExtensionRule(Editor& ed) {
+  const std::string& name = ed.Files.FileName;
+  size_t dot = name.find('.');
+  if (dot == std::string::npos) return;
+  std::string ext = name.substr(dot + 1, 3);
+  TextState& t = ed.Text;
+  int n = 0;
+  if (ParseExtensionNumber(ext, n)) {
+    if (n >= 1 && n <= 254) {
+      t.MinLineAllocation = n;
+      t.RightMargin = n;
+    }
+    return;
+  }
+  for (char& c : ext) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
+  if (ext == "PAS" || ext == "INC" || ext == "PP" || ext == "DPR") {
+    t.SourceMode = 2;
+    t.MinLineAllocation = std::min(ed.Screen.ScreenWidth + 5, 255);
+    t.RightMargin = t.MinLineAllocation;
+    t.TabStops[1] = 3;
+  }
+}
+
+void LoadFile(Editor& ed) {
+  FileState& f = ed.Files;
+  for (;;) {
+    f.CompactLoad = false;
+    f.LostAtLoad = false;
+    ApplyExtensionRule(ed);
+    SetBlankLine(ed);
+    FreeAllLines(ed);
+
+    UniqueFd fd;
+    Opened opened = OpenEditedFile(f.FileName, fd);
+    if (opened == Opened::Ok) {
+      if (ReadEditedFile(ed, fd.Get())) break;
+      ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
+    } else if (opened == Opened::Missing) {
+      UniqueFd created;
+      if (CreateExclusive(f.FileName, 0666, created) == 0 && created.Close() == 0) {
+        ShowMessage(ed, LineString(msg::NewFile), 1);
+        break;
+      }
+      ShowMessage(ed, LineString(msg::InvalidFileName), 1);
+    } else if (opened == Opened::Unreadable) {
+      ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
+    } else {
+      ShowMessage(ed, LineString(msg::InvalidFileName), 1);
+    }
+    fd.Reset();
+    if (!OpenWithPrompt(ed, f.FileName, 4)) {
+      f.FileName.clear();
+      FreeAllLines(ed);
+      break;
+    }
+  }
+  ed.Text.Modified = false;
+}
+
+bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int controlMode) {
+  const TextState& t = ed.Text;
+  first = std::max(first, 1);
+  last = std::min(last, t.LineCount);
+  std::string bytes;
+  bytes.reserve(1024);
+  for (int n = first; n <= last; ++n) {
+    const uint8_t* block = t.Lines.Block(n);
+    FormatLine(block + 1, block[0], controlMode, bytes);
+    if (!out.Write(bytes)) return false;
+  }
+  return true;
+}
+
+bool WriteLines(Editor& ed, int first, int last, const std::string& path, int controlMode,
+                bool append) {
+  ShowMessage(ed, LineString(msg::Saving), 22);
+  PlaceCursor(ed, 133, 60);
+  auto body = [&](FileWriter& w) { return WriteTextLines(ed, first, last, w, controlMode); };
+  int err = append ? AppendToFile(path, body) : ReplaceFile(path, body);
+  if (err != 0) ShowMessage(ed, LineString(msg::WriteError), 1);
+  DrawMessageRow(ed);
+  return err == 0;
+}
+
+void SaveText(Editor& ed) { SaveTextReporting(ed); }
+
+Continuation SaveCommand(Editor& ed) {
+  SaveText(ed);
+  ed.Startup.ExitCode = 0;
+  return Continuation::KeepScreen;
+}
+
+void AutoSave(Editor& ed) {
+  if (!SaveTextReporting(ed))
+    ed.Keys.KeyCounter = -(kAutoSaveBackOff - 1) * std::max(ed.Keys.AutoSaveEvery, 1);
+}
+
+std::string WriteHangupCopy(Editor& ed) {
+  const TextState& t = ed.Text;
+  if (!t.Modified || !t.Lines.Reserved() || t.LineCount < 1) return {};
+  const std::string& name = ed.Files.FileName;
+  std::string prefix = SharedFilesPrefix();
+  std::vector<std::string> bases;
+  if (!name.empty()) {
+    bases.push_back(name + ".save");
+    if (!prefix.empty()) bases.push_back(prefix + BaseName(name) + ".save");
+  } else {
+    std::string own = "vesktext-" + std::to_string(::getpid()) + ".save";
+    if (!prefix.empty()) bases.push_back(prefix + own);
+    bases.push_back(own);
+  }
+  for (const std::string& base : bases) {
+    for (int i = 0; i < kMaxSaveCopies; ++i) {
+      std::string path = i == 0 ? base : base + "." + std::to_string(i);
+      UniqueFd fd;
+      int err = CreateExclusive(path, 0600, fd);
+      if (err == EEXIST) continue;
+      if (err != 0) break;  // this directory will not take it; try the next place
+      FileWriter w(fd.Get());
+      bool ok = WriteTextLines(ed, 1, t.LineCount, w, kKeepControls) && w.Flush() &&
+                ::fsync(fd.Get()) == 0 && fd.Close() == 0;
+      if (ok) return path;
+      fd.Reset();
+      ::unlink(path.c_str());
+      break;
+    }
+  }
+  return {};
+}
+
+void SaveOnHangup(Editor& ed) { WriteHangupCopy(ed); }
+
+}  // namespace vesk

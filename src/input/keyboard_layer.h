@@ -1,0 +1,77 @@
+#pragma once
+// The keyboard layer: terminal bytes to raw key events. It knows the key
+// sequences of the terminal's terminfo entry and the common xterm, VTE, tmux,
+// rxvt and Linux-console forms; a recognised key is handed over as the raw
+// events that ReadKey folds to the key's value in the build, and a sequence
+// it does not know arrives as a burst (its first bytes as separate events,
+// the rest as pending characters). A lone Esc is held until the next read or
+// until the wait for a following key runs out. On a UTF-8 terminal typed
+// characters are turned into their KOI8-R bytes.
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/variant.h"
+#include "input/key_names.h"
+
+namespace vesk {
+
+struct RawKey {
+  uint32_t Event;
+  bool ContinuesBurst;  // belongs to the same key press as the event before it
+};
+
+// Modifier state read from the Linux console (bits: 1 Shift, 2 AltGr, 4 Ctrl,
+// 8 Alt, as the console reports them); kNoConsoleShift elsewhere.
+constexpr int kNoConsoleShift = -1;
+
+class KeyboardLayer {
+ public:
+  KeyboardLayer(Build build, bool utf8);
+
+  // A key sequence of the terminal's description, by terminfo capability
+  // name ("kf1", "kcuu1", "kUP5", "kf13", ...).
+  void AddTerminfoKey(std::string_view capability, std::string_view bytes);
+
+  // The bytes of one read from the terminal, with the console's modifier
+  // state at the time of the read where there is one.
+  void Feed(std::string_view bytes, int consoleShift = kNoConsoleShift);
+  // True while bytes are held that a following read may complete (a lone
+  // Esc, the start of a sequence); the caller waits EscDelayMs for more and
+  // then calls Expire.
+  bool Waiting() const;
+  void Expire();
+
+  bool HasEvent() const { return !events_.empty(); }
+  // True when the next pending event continues the key press being read.
+  bool NextContinuesBurst() const { return !events_.empty() && events_.front().ContinuesBurst; }
+  RawKey Next();
+
+  // How long a lone Esc waits for a following key (ESCDELAY / VESKTEXT_ESCDELAY).
+  static int EscDelayMs();
+
+  // The terminfo key capabilities the layer understands, for AddTerminfoKey.
+  static std::span<const std::string_view> TerminfoKeyCapabilities();
+
+ private:
+  struct Impl;
+  struct TerminfoKey {
+    std::string Bytes;
+    KeyPress Key;
+  };
+  Build build_;
+  bool utf8_;
+  std::vector<TerminfoKey> terminfo_;
+  std::string held_;             // bytes not yet decoded, from the start of a key
+  bool heldEscAlone_ = false;    // held_ begins with an Esc that ended an earlier read
+  int shift_ = kNoConsoleShift;  // the console's modifier state of the last read
+  std::deque<RawKey> events_;
+  std::vector<uint32_t> scratch_;  // one burst being built
+  friend struct Impl;
+};
+
+}  // namespace vesk

@@ -1,0 +1,19 @@
+#pragma once
+// KOI8-R and the terminal: the text stays KOI8-R in memory; a UTF-8 terminal
+// is shown the matching Unicode characters and its typed characters come back
+// as KOI8-R bytes.
+
+#include <cstdint>
+#include <string>
+
+namespace vesk {
+
+// The Unicode character a cell byte shows (control bytes as visible glyphs).
+char32_t CellGlyph(uint8_t b);
+// The KOI8-R byte of a Unicode character; -1 when KOI8-R has none. Control
+// characters below 32 and ASCII map to themselves.
+int Koi8FromUnicode(char32_t cp);
+// Appends the UTF-8 form of cp.
+void AppendUtf8(std::string& out, char32_t cp);
+
+}  // namespace vesk

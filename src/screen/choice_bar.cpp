@@ -1,0 +1,124 @@
+#include "screen/choice_bar.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/editor.h"
+#include "display/text_window.h"
+#include "input/key_reader.h"
+#include "screen/cells.h"
+#include "screen/console.h"
+#include "screen/message_row.h"
+#include "screen/status_line.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kNullAnswer = 80;
+constexpr int kNoAnswer = 255;
+
+constexpr uint32_t kEsc = 0x0000011B;
+constexpr uint32_t kHome = 0x0200FF20;
+constexpr uint32_t kEnd = 0x0200FF26;
+constexpr uint32_t kLeft = 0x0200FF23;
+constexpr uint32_t kRight = 0x0200FF25;
+constexpr uint32_t kF1 = 0x0200FF01;
+constexpr uint32_t kF12 = 0x0200FF0C;
+
+constexpr std::array<uint32_t, 2> kEnterA = {0x00001C0D, 0x30001C0D};
+constexpr std::array<uint32_t, 4> kEnterB = {0x00001C0D, 0x0000E00D, 0x09081F00, 0x0C030CFF};
+constexpr std::array<uint32_t, 2> kNullA = {0x00000000, 0x000011B7};
+
+template <size_t N>
+bool OneOf(uint32_t key, const std::array<uint32_t, N>& keys) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+int RowWidth(const Editor& ed) {
+  return std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
+}
+
+// Applies one key to the bar; true for the null answer, which ends the bar
+// whatever the number of items.
+bool Decode(Editor& ed) {
+  ScreenState& sc = ed.Screen;
+  uint32_t key = ed.Keys.CurrentKey;
+  bool buildA = ed.Variant == Build::A;
+  if (key == kEsc) {
+    sc.ChoiceResult = 0;
+  } else if (buildA ? OneOf(key, kEnterA) : OneOf(key, kEnterB)) {
+    sc.ChoiceResult = sc.ChoiceSelection;
+  } else if (key >= kF1 && key <= kF12) {
+    sc.ChoiceResult = static_cast<int>(key - kF1) + 1;
+  } else if (key == kHome) {
+    sc.ChoiceSelection = 1;
+  } else if (key == kEnd) {
+    sc.ChoiceSelection = sc.ChoiceCount;
+  } else if (key == kLeft) {
+    sc.ChoiceSelection = sc.ChoiceSelection == 1 ? sc.ChoiceCount : sc.ChoiceSelection - 1;
+  } else if (key == kRight) {
+    sc.ChoiceSelection = sc.ChoiceSelection == sc.ChoiceCount ? 1 : sc.ChoiceSelection + 1;
+  } else if (buildA && OneOf(key, kNullA)) {
+    sc.ChoiceResult = kNullAnswer;
+    return true;
+  } else {
+    sc.ChoiceResult = static_cast<int>(key & 0xFF) - '0';
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawBarRow(Editor& ed, const LineString& text, int row, uint8_t attribute) {
+  int width = RowWidth(ed);
+  LineString s = text;
+  s.PadTo(width);
+  DrawEntry0(ed, s, row);
+  if (row < 1 || row > ed.Con.Height()) return;
+  Cell* cells = &ed.Con.At(row, 1);
+  for (int x = 0; x < width; ++x)
+    if ((cells[x] & 0xFF) >= 32) cells[x] = static_cast<Cell>(attribute << 8 | (cells[x] & 0xFF));
+}
+
+void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts, uint8_t titleAttr,
+               uint8_t shortcutAttr, uint8_t selectedAttr, uint8_t itemAttr) {
+  ScreenState& sc = ed.Screen;
+  if (!shortcuts.Empty()) DrawBarRow(ed, shortcuts, 2, shortcutAttr);
+
+  std::array<int, 257> bar{};  // bar[k]: position of the k-th "|"
+  int bars = 0;
+  for (int i = 1; i <= items.Length(); ++i)
+    if (items[i] == '|') bar[static_cast<size_t>(++bars)] = i;
+  sc.ChoiceCount = std::max(bars - 1, 0);
+  // A selection left outside this bar (another bar's, or none yet) starts
+  // at the first item, so that the highlight and Enter name a real item.
+  if (sc.ChoiceCount > 0 && (sc.ChoiceSelection < 1 || sc.ChoiceSelection > sc.ChoiceCount))
+    sc.ChoiceSelection = 1;
+
+  int width = RowWidth(ed);
+  uint8_t selected = static_cast<uint8_t>(selectedAttr + 128);
+  for (;;) {
+    DrawBarRow(ed, items, 1, itemAttr);
+    Cell* row = &ed.Con.At(1, 1);
+    auto setAttr = [&](int x, uint8_t a) {
+      row[x - 1] = static_cast<Cell>(a << 8 | (row[x - 1] & 0xFF));
+    };
+    int titleEnd = bars > 0 ? bar[1] - 1 : items.Length();
+    for (int x = 1; x <= std::min(titleEnd, width); ++x) setAttr(x, titleAttr);
+    if (sc.ChoiceCount > 0) {
+      size_t k = static_cast<size_t>(sc.ChoiceSelection);
+      for (int x = bar[k]; x <= std::min(bar[k + 1], width); ++x)
+        if ((row[x - 1] >> 8) == itemAttr) setAttr(x, selected);
+    }
+    FlushScreen(ed, false);
+    sc.ChoiceResult = kNoAnswer;
+    ReadKey(ed);
+    if (Decode(ed)) break;
+    if (sc.ChoiceResult >= 0 && sc.ChoiceResult <= sc.ChoiceCount) break;
+  }
+  DrawStatusLine(ed);
+  DrawMessageRow(ed);
+}
+
+}  // namespace vesk

@@ -1,0 +1,81 @@
+#pragma once
+// The console seam: a buffer of 16-bit cells (character byte low, attribute
+// byte high) brought to the terminal on request, the cursor, and the raw key
+// events of the keyboard layer. TerminalConsole drives a real terminal;
+// tests use an in-memory console with scripted keys.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+using Cell = uint16_t;
+constexpr Cell kBlankCell = 0x0720;
+constexpr int kMaxScreenWidth = 132;
+
+// Thrown by ReadRawKey and WaitForKey when no key can come any more: the
+// terminal is gone (Signal 0) or the editor was told to end (SIGHUP, SIGTERM).
+struct ConsoleClosed : std::runtime_error {
+  explicit ConsoleClosed(int signal = 0)
+      : std::runtime_error(signal ? "the editor was told to end" : "the terminal is gone"),
+        Signal(signal) {}
+  int Signal;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Screen size in cells, fixed once the console is open.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // The cell of row r, column c (both 1-based); cells are also addressed
+  // linearly, so a text written past the right edge continues on the next row.
+  Cell* Cells() { return cells_.data(); }
+  const Cell* Cells() const { return cells_.data(); }
+  int CellCount() const { return width_ * height_; }
+  Cell& At(int row, int col) { return cells_[static_cast<size_t>((row - 1) * width_ + (col - 1))]; }
+  Cell At(int row, int col) const { return cells_[static_cast<size_t>((row - 1) * width_ + (col - 1))]; }
+
+  // Brings the terminal up to date: only what changed, or everything when forced.
+  virtual void FlushScreen(bool force) = 0;
+  // Puts the terminal cursor on a cell (1-based); a place outside the screen hides it.
+  virtual void PlaceCursor(int column, int row) = 0;
+  // Every cell := 0x0720.
+  void ClearScreen();
+
+  // True when a raw key event is pending; never waits.
+  virtual bool KeyPressed() = 0;
+  // True when the next pending event belongs to the key press being read
+  // (the rest of a burst), as opposed to a later key press already typed.
+  virtual bool BurstPending() = 0;
+  // Waits for the next raw key event.
+  virtual uint32_t ReadRawKey() = 0;
+  // Waits at most the given time for a key event; true when one is pending.
+  virtual bool WaitForKey(int milliseconds) = 0;
+
+  // Shows whether typing inserts or overwrites, where the terminal can.
+  virtual void SetCursorShape(bool /*insert*/) {}
+
+  // Hands the terminal back in its original modes (before a child process)
+  // and takes it again afterwards; Resume repaints everything.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+
+  // Plain line output and input, outside the cell model.
+  virtual void WriteLine(const std::string& /*text*/) {}
+  virtual std::string ReadLine() { return {}; }
+
+ protected:
+  void SetSize(int width, int height);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace vesk

@@ -1,0 +1,1015 @@
+#include "screen/terminal_console.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "screen/charset.h"
+#include "screen/linux_console.h"
+
+// term.h defines its capabilities as macros with common names.
+#undef columns
+#undef lines
+
+namespace vesk {
+
+namespace {
+
+constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+constexpr int kMinWidth = 20;
+constexpr int kMinHeight = 4;
+
+// PC colour numbers 0..7 as ANSI colour numbers.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// ---------------------------------------------------------------------------
+// Signals. A handler can reach nothing but this record, so it is the one
+// piece of global state of the console; it belongs to the console that was
+// opened with HandleSignals.
+
+struct SignalState {
+  volatile sig_atomic_t Armed = 0;    // a console owns the handlers
+  volatile sig_atomic_t Entered = 0;  // the terminal is in the editor's modes
+  int OutFd = -1;
+  int InFd = -1;
+  struct termios Original {};
+  // The bytes that hand the terminal back, built outside the handlers; two
+  // copies so that one can be rebuilt while the other stays valid.
+  char Restore[2][512] = {};
+  volatile sig_atomic_t RestoreLength[2] = {0, 0};
+  volatile sig_atomic_t RestoreIndex = 0;
+  int WakeFd = -1;
+  volatile sig_atomic_t EndSignal = 0;  // SIGHUP or SIGTERM arrived
+  volatile sig_atomic_t StopRequested = 0;
+  volatile sig_atomic_t Continued = 0;
+  volatile sig_atomic_t Resized = 0;
+};
+
+SignalState gSignals;
+
+constexpr int kHandledSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,   SIGILL, SIGHUP,
+                                   SIGTERM, SIGTSTP, SIGCONT, SIGWINCH, SIGINT, SIGQUIT};
+struct sigaction gSavedActions[sizeof(kHandledSignals) / sizeof(int)];
+
+void WriteFromHandler(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, bytes, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    bytes += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void RestoreFromHandler() {
+  if (!gSignals.Armed || !gSignals.Entered) return;
+  int index = gSignals.RestoreIndex;
+  WriteFromHandler(gSignals.OutFd, gSignals.Restore[index],
+                   static_cast<size_t>(gSignals.RestoreLength[index]));
+  tcsetattr(gSignals.InFd, TCSANOW, &gSignals.Original);
+  gSignals.Entered = 0;
+}
+
+void Wake() {
+  int saved = errno;
+  if (gSignals.WakeFd >= 0) {
+    char c = 1;
+    [[maybe_unused]] ssize_t w = write(gSignals.WakeFd, &c, 1);
+  }
+  errno = saved;
+}
+
+void OnFatalSignal(int sig) {
+  int saved = errno;
+  RestoreFromHandler();
+  errno = saved;
+  // The handler was reset on entry; the signal is blocked until we return,
+  // and then it ends the process by its default action.
+  raise(sig);
+}
+
+void OnEndSignal(int sig) {
+  gSignals.EndSignal = sig;
+  Wake();
+}
+void OnStop(int) {
+  gSignals.StopRequested = 1;
+  Wake();
+}
+void OnContinue(int) {
+  gSignals.Continued = 1;
+  Wake();
+}
+void OnResize(int) {
+  gSignals.Resized = 1;
+  Wake();
+}
+
+void SetHandler(int sig, void (*handler)(int), int flags, struct sigaction* saved) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, saved);
+}
+
+void InstallHandlers() {
+  for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    int sig = kHandledSignals[i];
+    struct sigaction* saved = &gSavedActions[i];
+    // Restarting keeps file reads and writes of the editor free of EINTR.
+    switch (sig) {
+      case SIGHUP:
+      case SIGTERM:
+        SetHandler(sig, OnEndSignal, SA_RESTART, saved);
+        break;
+      case SIGTSTP:
+        SetHandler(sig, OnStop, SA_RESTART, saved);
+        // Started without job control: stop requests stay ignored.
+        if (saved->sa_handler == SIG_IGN) SetHandler(sig, SIG_IGN, 0, nullptr);
+        break;
+      case SIGCONT:
+        SetHandler(sig, OnContinue, SA_RESTART, saved);
+        break;
+      case SIGWINCH:
+        SetHandler(sig, OnResize, SA_RESTART, saved);
+        break;
+      case SIGINT:
+      case SIGQUIT:
+        // From outside only: the keys themselves arrive as bytes.
+        SetHandler(sig, SIG_IGN, 0, saved);
+        break;
+      default:  // the fatal ones
+        SetHandler(sig, OnFatalSignal, SA_RESETHAND | SA_RESTART, saved);
+        break;
+    }
+  }
+}
+
+void RemoveHandlers() {
+  for (size_t i = 0; i < std::size(kHandledSignals); ++i)
+    sigaction(kHandledSignals[i], &gSavedActions[i], nullptr);
+}
+
+void PublishRestoreBytes(const std::string& bytes) {
+  int next = 1 - gSignals.RestoreIndex;
+  size_t n = std::min(bytes.size(), sizeof gSignals.Restore[0]);
+  std::memcpy(gSignals.Restore[next], bytes.data(), n);
+  gSignals.RestoreLength[next] = static_cast<sig_atomic_t>(n);
+  gSignals.RestoreIndex = next;
+}
+
+// ---------------------------------------------------------------------------
+// terminfo
+
+std::string* gTputsTarget = nullptr;
+int TputsAppend(int c) {
+  gTputsTarget->push_back(static_cast<char>(c));
+  return c;
+}
+
+// A string capability with its padding resolved; empty when the terminal has none.
+std::string Expand(const char* value) {
+  std::string out;
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return out;
+  gTputsTarget = &out;
+  tputs(value, 1, TputsAppend);
+  gTputsTarget = nullptr;
+  return out;
+}
+
+const char* RawCap(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
+    return nullptr;
+  return value;
+}
+
+std::string Cap(const char* name) { return Expand(RawCap(name)); }
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+int Number(const char* name) { return tigetnum(name); }
+
+bool IsKoi8(std::string codeset) {
+  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  codeset.erase(std::remove(codeset.begin(), codeset.end(), '-'), codeset.end());
+  return codeset.rfind("KOI8", 0) == 0;
+}
+
+bool IsUtf8(std::string codeset) {
+  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  codeset.erase(std::remove(codeset.begin(), codeset.end(), '-'), codeset.end());
+  return codeset == "UTF8";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(Build build) {
+  TerminalOptions options;
+  options.Variant = build;
+  return std::make_unique<TerminalConsole>(options);
+}
+
+TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(options) {
+  if (!isatty(options_.InFd))
+    throw std::runtime_error("vesktext: standard input is not a terminal");
+  if (!isatty(options_.OutFd))
+    throw std::runtime_error("vesktext: standard output is not a terminal");
+
+  std::string termName = options_.Term;
+  if (termName.empty()) {
+    const char* env = std::getenv("TERM");
+    if (env == nullptr || *env == '\0')
+      throw std::runtime_error("vesktext: TERM is not set; the terminal type is needed");
+    termName = env;
+  }
+  int err = 0;
+  if (setupterm(termName.c_str(), options_.OutFd, &err) != OK) {
+    throw std::runtime_error(err == 0
+                                 ? "vesktext: unknown terminal type \"" + termName + "\""
+                                 : "vesktext: no terminal description for \"" + termName + "\"");
+  }
+  terminal_ = cur_term;
+  try {
+    ReadCapabilities();
+    if (caps_.Cup == nullptr || Flag("hc") || Flag("os"))
+      throw std::runtime_error("vesktext: the terminal \"" + termName +
+                               "\" cannot place its cursor; a full-screen terminal is needed");
+    int width = 0;
+    int height = 0;
+    QueryTerminalSize(width, height);
+    if (width < kMinWidth || height < kMinHeight)
+      throw std::runtime_error("vesktext: the terminal is too small (" + std::to_string(width) +
+                               "x" + std::to_string(height) + "); at least " +
+                               std::to_string(kMinWidth) + " columns and " +
+                               std::to_string(kMinHeight) + " rows are needed");
+    termWidth_ = width;
+    termHeight_ = height;
+    // Wider terminals are used in their first 132 columns.
+    SetSize(width, height);
+
+    std::string codeset = options_.Codeset;
+    if (codeset.empty()) {
+      std::setlocale(LC_CTYPE, "");
+      codeset = nl_langinfo(CODESET);
+    }
+    ChooseCharset(codeset);
+    layer_ = std::make_unique<KeyboardLayer>(options_.Variant, charset_ == Charset::Utf8);
+    AddTerminfoKeys();
+    onVirtualConsole_ = linux_console::IsVirtualConsole(options_.InFd);
+
+    if (tcgetattr(options_.InFd, &original_) != 0)
+      throw std::runtime_error("vesktext: cannot read the terminal's modes");
+    raw_ = original_;
+    raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                           ICRNL | IXON | IXOFF | IXANY);
+    raw_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // No ISIG, IXON or IEXTEN: Ctrl+C, Ctrl+Z, Ctrl+\, Ctrl+S, Ctrl+Q and
+    // Ctrl+V are keys of the editor.
+    raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw_.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw_.c_cflag |= CS8;
+    raw_.c_cc[VMIN] = 1;
+    raw_.c_cc[VTIME] = 0;
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
+      throw std::runtime_error("vesktext: cannot create a pipe");
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+
+    if (options_.HandleSignals) {
+      if (gSignals.Armed) throw std::runtime_error("vesktext: the terminal is already open");
+      gSignals.OutFd = options_.OutFd;
+      gSignals.InFd = options_.InFd;
+      gSignals.Original = original_;
+      gSignals.WakeFd = wakeWrite_;
+      gSignals.EndSignal = 0;
+      gSignals.StopRequested = 0;
+      gSignals.Continued = 0;
+      gSignals.Resized = 0;
+      PublishRestoreBytes(RestoreBytes());
+      gSignals.Armed = 1;
+      InstallHandlers();
+    }
+    committed_.assign(static_cast<size_t>(CellCount()), kBlankCell);
+    front_.assign(static_cast<size_t>(CellCount()), kUnknown);
+    EnterTerminal();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+TerminalConsole::~TerminalConsole() { Close(); }
+
+void TerminalConsole::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (entered_) LeaveTerminal();
+  if (options_.HandleSignals && gSignals.WakeFd == wakeWrite_ && gSignals.Armed) {
+    gSignals.Armed = 0;
+    RemoveHandlers();
+    gSignals.WakeFd = -1;
+  }
+  if (wakeRead_ >= 0) close(wakeRead_);
+  if (wakeWrite_ >= 0) close(wakeWrite_);
+  wakeRead_ = wakeWrite_ = -1;
+  if (terminal_ != nullptr) {
+    del_curterm(terminal_);
+    terminal_ = nullptr;
+  }
+}
+
+void TerminalConsole::EndAsSignal(int sig) {
+  RestoreFromHandler();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // only if the default action did not end the process
+}
+
+void TerminalConsole::ReadCapabilities() {
+  Caps& c = caps_;
+  c.Smcup = Cap("smcup");
+  c.Rmcup = Cap("rmcup");
+  c.Smkx = Cap("smkx");
+  c.Rmkx = Cap("rmkx");
+  c.Civis = Cap("civis");
+  c.Cnorm = Cap("cnorm");
+  c.Sgr0 = Cap("sgr0");
+  c.Bold = Cap("bold");
+  c.Blink = Cap("blink");
+  c.Rev = Cap("rev");
+  c.Clear = Cap("clear");
+  c.Ich1 = Cap("ich1");
+  c.Smir = Cap("smir");
+  c.Rmir = Cap("rmir");
+  c.Se = Cap("Se");
+  c.Cup = RawCap("cup");
+  c.Cuf = RawCap("cuf");
+  c.Ich = RawCap("ich");
+  c.Ss = RawCap("Ss");
+  c.Setaf = RawCap("setaf");
+  c.Setab = RawCap("setab");
+  c.Setf = RawCap("setf");
+  c.Setb = RawCap("setb");
+  c.Colors = std::max(0, Number("colors"));
+  c.Am = Flag("am");
+  c.Xenl = Flag("xenl");
+  c.Bce = Flag("bce");
+  // Without sgr0 attributes could never be switched off again.
+  if (c.Sgr0.empty()) {
+    c.Bold.clear();
+    c.Blink.clear();
+    c.Rev.clear();
+  }
+}
+
+void TerminalConsole::AddTerminfoKeys() {
+  auto add = [&](const std::string& name) {
+    if (const char* bytes = RawCap(name.c_str())) layer_->AddTerminfoKey(name, bytes);
+  };
+  for (int i = 1; i <= 63; ++i) add("kf" + std::to_string(i));
+  for (const char* name : {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp",
+                           "kich1", "kdch1", "kcbt", "kent", "kbs", "kUP", "kDN"})
+    add(name);
+  for (const char* base :
+       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"})
+    for (int m = 3; m <= 7; ++m) add(std::string(base) + std::to_string(m));
+}
+
+void TerminalConsole::ChooseCharset(const std::string& codeset) {
+  if (IsUtf8(codeset))
+    charset_ = Charset::Utf8;
+  else if (IsKoi8(codeset))
+    charset_ = Charset::Koi8;
+  else
+    charset_ = Charset::Ascii;
+  for (int b = 0; b < 256; ++b) {
+    std::string& g = glyphs_[static_cast<size_t>(b)];
+    g.clear();
+    char32_t glyph = CellGlyph(static_cast<uint8_t>(b));
+    if (b >= 32 && b < 127) {
+      g = static_cast<char>(b);
+    } else if (charset_ == Charset::Utf8) {
+      AppendUtf8(g, glyph);
+    } else {
+      // Never send a control byte: a cell that shows one gets the nearest
+      // character the terminal's set has, else a question mark.
+      int k = charset_ == Charset::Koi8 ? (b >= 128 ? b : Koi8FromUnicode(glyph))
+                                        : (glyph < 127 ? static_cast<int>(glyph) : -1);
+      g = static_cast<char>((k >= 32 && k != 127) ? k : '?');
+    }
+  }
+}
+
+void TerminalConsole::QueryTerminalSize(int& width, int& height) const {
+  struct winsize ws {};
+  if ((ioctl(options_.OutFd, TIOCGWINSZ, &ws) == 0 || ioctl(options_.InFd, TIOCGWINSZ, &ws) == 0) &&
+      ws.ws_col > 0 && ws.ws_row > 0) {
+    width = ws.ws_col;
+    height = ws.ws_row;
+    return;
+  }
+  width = Number("cols");
+  height = Number("lines");
+  if (width <= 0) width = 80;
+  if (height <= 0) height = 24;
+}
+
+// ---------------------------------------------------------------------------
+// Modes
+
+std::string TerminalConsole::RestoreBytes() const {
+  std::string out = caps_.Sgr0;
+  if (shapeUsed_) {
+    if (caps_.Ss != nullptr)
+      out += caps_.Se;
+    else if (onVirtualConsole_)
+      out += "\x1b[?0c";  // the console's default cursor
+  }
+  out += caps_.Cnorm;
+  out += caps_.Rmkx;
+  out += caps_.Rmcup;
+  return out;
+}
+
+void TerminalConsole::ForgetTerminalState() {
+  std::fill(front_.begin(), front_.end(), kUnknown);
+  force_ = true;
+  dirty_ = true;
+  curRow_ = curCol_ = curVisible_ = -1;
+  penKnown_ = false;
+  curShape_ = -1;
+}
+
+void TerminalConsole::EnterTerminal() {
+  tcsetattr(options_.InFd, TCSANOW, &raw_);
+  Emit(caps_.Smcup + caps_.Smkx);
+  entered_ = true;
+  if (options_.HandleSignals) gSignals.Entered = 1;
+  ForgetTerminalState();
+}
+
+void TerminalConsole::LeaveTerminal() {
+  if (options_.HandleSignals) gSignals.Entered = 0;
+  Emit(RestoreBytes());
+  tcsetattr(options_.InFd, TCSADRAIN, &original_);
+  entered_ = false;
+}
+
+void TerminalConsole::Suspend() {
+  if (closed_ || !entered_) return;
+  WritePending();
+  LeaveTerminal();
+}
+
+void TerminalConsole::Resume() {
+  if (closed_ || entered_) return;
+  EnterTerminal();
+  WritePending();
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void TerminalConsole::Emit(const std::string& bytes) {
+  if (bytes.empty() || outputDead_) return;
+  if (options_.Writer) {
+    options_.Writer(bytes);
+    return;
+  }
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t w = write(options_.OutFd, p, left);
+    if (w > 0) {
+      p += w;
+      left -= static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      // Someone made the terminal non-blocking: wait for room, not spin.
+      struct pollfd pfd {
+        options_.OutFd, POLLOUT, 0
+      };
+      if (poll(&pfd, 1, 5000) <= 0) {
+        outputDead_ = true;
+        return;
+      }
+    } else {
+      outputDead_ = true;  // the terminal is gone
+      return;
+    }
+  }
+}
+
+void TerminalConsole::Put(std::string& out, const std::string& capability) const {
+  out += capability;
+}
+
+void TerminalConsole::PutParam(std::string& out, const char* capability, int a, int b) const {
+  if (capability == nullptr) return;
+  const char* s = tiparm(capability, a, b);
+  if (s == nullptr) return;
+  gTputsTarget = &out;
+  tputs(s, 1, TputsAppend);
+  gTputsTarget = nullptr;
+}
+
+TerminalConsole::Pen TerminalConsole::PenFor(uint8_t attribute) const {
+  int fg = attribute & 0x0F;
+  int bg = (attribute >> 4) & 0x07;
+  bool blink = (attribute & 0x80) != 0;
+  bool sixteen = caps_.Colors >= 16;
+  Pen p;
+  bool ansi = caps_.Setaf != nullptr && caps_.Setab != nullptr && caps_.Colors >= 8;
+  bool pc = !ansi && caps_.Setf != nullptr && caps_.Setb != nullptr && caps_.Colors >= 8;
+  if (ansi || pc) {
+    p.Fg = (ansi ? kAnsiOfPc[fg & 7] : fg & 7) + ((fg & 8) && sixteen ? 8 : 0);
+    p.Bold = (fg & 8) && !sixteen && !caps_.Bold.empty();
+    p.Bg = ansi ? kAnsiOfPc[bg] : bg;
+    // Blink where the terminal can; else the PC's other reading of the bit,
+    // a bright background, where there are colours for it.
+    if (blink && !caps_.Blink.empty())
+      p.Blink = true;
+    else if (blink && sixteen)
+      p.Bg += 8;
+  } else {
+    // No colours: a coloured background reads as reverse video, a bright
+    // foreground as bold.
+    p.Reverse = bg != 0 && !caps_.Rev.empty();
+    p.Bold = (fg & 8) && !caps_.Bold.empty();
+    p.Blink = blink && !caps_.Blink.empty();
+  }
+  return p;
+}
+
+void TerminalConsole::SetPen(std::string& out, const Pen& want) {
+  if (penKnown_ && pen_ == want) return;
+  // Attributes only go off all together.
+  if (!penKnown_ || (pen_.Bold && !want.Bold) || (pen_.Blink && !want.Blink) ||
+      (pen_.Reverse && !want.Reverse)) {
+    Put(out, caps_.Sgr0);
+    pen_ = Pen{};
+    penKnown_ = true;
+  }
+  if (want.Bold && !pen_.Bold) Put(out, caps_.Bold);
+  if (want.Blink && !pen_.Blink) Put(out, caps_.Blink);
+  if (want.Reverse && !pen_.Reverse) Put(out, caps_.Rev);
+  bool ansi = caps_.Setaf != nullptr && caps_.Setab != nullptr;
+  if (want.Fg >= 0 && want.Fg != pen_.Fg) PutParam(out, ansi ? caps_.Setaf : caps_.Setf, want.Fg);
+  if (want.Bg >= 0 && want.Bg != pen_.Bg) PutParam(out, ansi ? caps_.Setab : caps_.Setb, want.Bg);
+  pen_ = want;
+}
+
+void TerminalConsole::MoveTo(std::string& out, int row, int col) {
+  if (curRow_ == row && curCol_ == col) return;
+  std::string jump;
+  PutParam(jump, caps_.Cup, row, col);
+  if (curRow_ == row && curCol_ >= 0 && col > curCol_) {
+    // Forward on the same row: rewriting the cells in between, when they
+    // already show what they should in the current pen, may be shorter.
+    std::string over;
+    bool same = true;
+    for (int c = curCol_; c < col && same; ++c) {
+      size_t i = static_cast<size_t>(row * Width() + c);
+      same = front_[i] != kUnknown && penKnown_ &&
+             PenFor(static_cast<uint8_t>(front_[i] >> 8)) == pen_;
+      if (same) over += glyphs_[front_[i] & 0xFF];
+    }
+    if (same && over.size() < jump.size()) jump = over;
+    if (caps_.Cuf != nullptr) {
+      std::string right;
+      PutParam(right, caps_.Cuf, col - curCol_);
+      if (right.size() < jump.size()) jump = right;
+    }
+  }
+  out += jump;
+  curRow_ = row;
+  curCol_ = col;
+}
+
+void TerminalConsole::PutCellAt(std::string& out, int index) {
+  int row = index / Width();
+  int col = index % Width();
+  Cell cell = committed_[static_cast<size_t>(index)];
+  MoveTo(out, row, col);
+  SetPen(out, PenFor(static_cast<uint8_t>(cell >> 8)));
+  out += glyphs_[cell & 0xFF];
+  front_[static_cast<size_t>(index)] = cell;
+  // Where the cursor stands after the last column differs between terminals.
+  if (++curCol_ >= std::min(Width(), termWidth_)) curRow_ = curCol_ = -1;
+}
+
+// The terminal's bottom-right cell on a terminal that scrolls when it is
+// written (automatic margins without the delayed wrap): the character is
+// written one column early and pushed into place by inserting the cell
+// before it. Without a way to insert, that one cell is left as it is.
+void TerminalConsole::PutBottomRight(std::string& out, int index) {
+  int row = index / Width();
+  int col = index % Width();
+  bool canInsert =
+      !caps_.Ich1.empty() || caps_.Ich != nullptr || (!caps_.Smir.empty() && !caps_.Rmir.empty());
+  if (col == 0 || !canInsert) return;
+  Cell last = committed_[static_cast<size_t>(index)];
+  Cell before = committed_[static_cast<size_t>(index - 1)];
+  MoveTo(out, row, col - 1);
+  SetPen(out, PenFor(static_cast<uint8_t>(last >> 8)));
+  out += glyphs_[last & 0xFF];
+  curRow_ = curCol_ = -1;
+  MoveTo(out, row, col - 1);
+  SetPen(out, PenFor(static_cast<uint8_t>(before >> 8)));
+  if (!caps_.Ich1.empty() || caps_.Ich != nullptr) {
+    if (!caps_.Ich1.empty())
+      Put(out, caps_.Ich1);
+    else
+      PutParam(out, caps_.Ich, 1);
+    out += glyphs_[before & 0xFF];
+  } else {
+    Put(out, caps_.Smir);
+    out += glyphs_[before & 0xFF];
+    Put(out, caps_.Rmir);
+  }
+  front_[static_cast<size_t>(index - 1)] = before;
+  front_[static_cast<size_t>(index)] = last;
+  curRow_ = row;
+  curCol_ = col;
+}
+
+void TerminalConsole::FlushScreen(bool force) {
+  if (closed_) return;
+  std::copy(Cells(), Cells() + CellCount(), committed_.begin());
+  if (force) force_ = true;
+  dirty_ = true;
+}
+
+void TerminalConsole::PlaceCursor(int column, int row) {
+  if (column < 1 || column > Width() || row < 1 || row > Height()) {
+    wantVisible_ = false;
+  } else {
+    wantVisible_ = true;
+    wantRow_ = row - 1;
+    wantCol_ = column - 1;
+  }
+  dirty_ = true;
+}
+
+void TerminalConsole::SetCursorShape(bool insert) {
+  int shape = insert ? 1 : 0;
+  if (shape == wantShape_) return;
+  wantShape_ = shape;
+  dirty_ = true;
+  if (!shapeUsed_ && (caps_.Ss != nullptr || onVirtualConsole_)) {
+    shapeUsed_ = true;
+    if (options_.HandleSignals) PublishRestoreBytes(RestoreBytes());
+  }
+}
+
+void TerminalConsole::WritePending() {
+  if (closed_ || !entered_ || !dirty_) return;
+  set_curterm(terminal_);
+  std::string out;
+  int width = Width();
+  int shownWidth = std::min(width, termWidth_);
+  int shownHeight = std::min(Height(), termHeight_);
+
+  if (force_) {
+    force_ = false;
+    std::fill(front_.begin(), front_.end(), kUnknown);
+    penKnown_ = false;
+    // The clear also blanks what lies beyond the editor's 132 columns. The
+    // cleared cells are the editor's blanks when the terminal erases in the
+    // current background colour, or when it has no colours at all.
+    Pen blank = PenFor(0x07);
+    bool clearsToBlank = blank == Pen{} || (caps_.Bce && blank.Bg >= 0);
+    SetPen(out, clearsToBlank ? blank : Pen{});
+    if (!caps_.Clear.empty()) {
+      Put(out, caps_.Clear);
+      curRow_ = curCol_ = -1;
+      if (clearsToBlank) std::fill(front_.begin(), front_.end(), kBlankCell);
+    }
+  }
+
+  for (int row = 0; row < shownHeight; ++row) {
+    for (int col = 0; col < shownWidth; ++col) {
+      int index = row * width + col;
+      if (front_[static_cast<size_t>(index)] == committed_[static_cast<size_t>(index)]) continue;
+      if (row == termHeight_ - 1 && col == termWidth_ - 1 && caps_.Am && !caps_.Xenl)
+        PutBottomRight(out, index);
+      else
+        PutCellAt(out, index);
+    }
+  }
+
+  // Cursor shape: the terminal's own request where it has one, the Linux
+  // console's escape on a VT. The console's cnorm resets the shape, so it
+  // is sent again after the cursor was shown.
+  bool show = wantVisible_ && wantRow_ < shownHeight && wantCol_ < shownWidth;
+  if (show && curVisible_ != 1 && !caps_.Cnorm.empty()) {
+    Put(out, caps_.Cnorm);
+    if (onVirtualConsole_ && caps_.Ss == nullptr) curShape_ = -1;
+  } else if (!show && curVisible_ != 0 && !caps_.Civis.empty()) {
+    Put(out, caps_.Civis);
+  }
+  curVisible_ = show ? 1 : 0;
+  if (wantShape_ >= 0 && wantShape_ != curShape_) {
+    if (caps_.Ss != nullptr)
+      PutParam(out, caps_.Ss, wantShape_ == 1 ? 5 : 2);  // blinking bar, steady block
+    else if (onVirtualConsole_)
+      out += linux_console::CursorShapeSequence(wantShape_ == 1);
+    curShape_ = wantShape_;
+  }
+  if (show) MoveTo(out, wantRow_, wantCol_);
+  dirty_ = false;
+  Emit(out);
+}
+
+void TerminalConsole::WriteLine(const std::string& text) {
+  if (closed_ || !entered_) return;
+  WritePending();
+  set_curterm(terminal_);
+  std::string out;
+  MoveTo(out, wantRow_, wantCol_);
+  SetPen(out, PenFor(0x07));
+  int row = wantRow_;
+  int col = wantCol_;
+  bool scrolled = false;
+  auto newLine = [&] {
+    if (++row >= termHeight_) {
+      row = termHeight_ - 1;
+      scrolled = true;
+    }
+    col = 0;
+  };
+  for (char ch : text + "\n") {
+    auto b = static_cast<unsigned char>(ch);
+    if (b == '\n') {
+      out += "\r\n";
+      newLine();
+    } else if (b == '\r') {
+      out += '\r';
+      col = 0;
+    } else {
+      if (col >= termWidth_) newLine();
+      out += glyphs_[b];
+      ++col;
+    }
+  }
+  Emit(out);
+  // The text is not in the cell model: cells under it keep their knowledge,
+  // so it stays until they change; a scroll moved everything, though.
+  if (scrolled) std::fill(front_.begin(), front_.end(), kUnknown);
+  wantRow_ = curRow_ = std::min(row, Height() - 1);
+  wantCol_ = curCol_ = 0;
+}
+
+std::string TerminalConsole::ReadLine() {
+  if (closed_ || !entered_ || gone_) return {};
+  WritePending();
+  struct termios cooked = original_;
+  cooked.c_lflag |= ICANON | ECHO | ECHOE | ECHOK;
+  cooked.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  cooked.c_iflag |= ICRNL;
+  cooked.c_oflag |= OPOST | ONLCR;
+  cooked.c_cc[VMIN] = 1;
+  tcsetattr(options_.InFd, TCSANOW, &cooked);
+  Emit(caps_.Cnorm);  // the answer is typed at a visible cursor
+
+  std::string line;
+  bool ended = false;
+  while (!ended) {
+    if (EndRequested()) break;
+    struct pollfd fds[2] = {{options_.InFd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    int n = poll(fds, 2, -1);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(wakeRead_, drain, sizeof drain) > 0) {
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[256];
+      ssize_t r = read(options_.InFd, buf, sizeof buf);
+      if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (r <= 0) {
+        // End of input on a live line (Ctrl+D) ends the answer; a hang-up
+        // ends the terminal.
+        if (r < 0 || (fds[0].revents & POLLHUP)) gone_ = true;
+        break;
+      }
+      line.append(buf, static_cast<size_t>(r));
+      ended = line.find('\n') != std::string::npos;
+    }
+  }
+  tcsetattr(options_.InFd, TCSANOW, &raw_);
+  // The echo moved the cursor and may have scrolled the screen.
+  curRow_ = curCol_ = curVisible_ = -1;
+  penKnown_ = false;
+  if (wantRow_ + 1 >= termHeight_) std::fill(front_.begin(), front_.end(), kUnknown);
+  wantRow_ = std::min(wantRow_ + 1, Height() - 1);
+  wantCol_ = 0;
+  dirty_ = true;
+  if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
+
+  if (size_t nl = line.find('\n'); nl != std::string::npos) line.resize(nl);
+  if (charset_ != Charset::Utf8) return line;
+  // Typed UTF-8 becomes the text's KOI8-R; what KOI8-R lacks becomes "?".
+  std::string koi;
+  for (size_t i = 0; i < line.size();) {
+    auto b = static_cast<unsigned char>(line[i]);
+    int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    char32_t cp = len == 1 ? b : static_cast<char32_t>(b & (0x3F >> (len - 1)));
+    bool valid = len == 1 ? b < 0x80 : i + static_cast<size_t>(len) <= line.size();
+    for (int k = 1; valid && k < len; ++k) {
+      auto c = static_cast<unsigned char>(line[i + static_cast<size_t>(k)]);
+      valid = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    int k = valid ? Koi8FromUnicode(cp) : -1;
+    koi += k >= 0 ? static_cast<char>(k) : '?';
+    i += valid ? static_cast<size_t>(len) : 1;
+  }
+  return koi;
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+bool TerminalConsole::EndRequested() const {
+  return options_.HandleSignals && gSignals.EndSignal != 0;
+}
+
+// Stop, continue and resize requests are carried out here, between key
+// reads, where the output is in a consistent state.
+void TerminalConsole::ServeSignals() {
+  if (!options_.HandleSignals || closed_) return;
+  if (gSignals.StopRequested) {
+    gSignals.StopRequested = 0;
+    bool wasEntered = entered_;
+    if (wasEntered) LeaveTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);  // stopped here until SIGCONT
+    SetHandler(SIGTSTP, OnStop, SA_RESTART, nullptr);
+    gSignals.Continued = 0;
+    if (wasEntered) {
+      EnterTerminal();
+      WritePending();
+    }
+  }
+  if (gSignals.Continued) {
+    // Stopped by someone else; the shell may have changed the modes.
+    gSignals.Continued = 0;
+    if (entered_) {
+      EnterTerminal();
+      WritePending();
+    }
+  }
+  if (gSignals.Resized) {
+    gSignals.Resized = 0;
+    // The editor keeps its size; the picture is clipped to a smaller
+    // terminal and drawn anew.
+    struct winsize ws {};
+    if (ioctl(options_.OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      termWidth_ = ws.ws_col;
+      termHeight_ = ws.ws_row;
+    }
+    ForgetTerminalState();
+  }
+}
+
+void TerminalConsole::Feed(const char* bytes, size_t n) {
+  int shift = kNoConsoleShift;
+  if (options_.Variant == Build::B && onVirtualConsole_) {
+    int s = linux_console::ShiftState(options_.InFd);
+    if (s >= 0) shift = s;
+  }
+  layer_->Feed(std::string_view(bytes, n), shift);
+  if (layer_->Waiting()) escDeadline_ = NowMs() + KeyboardLayer::EscDelayMs();
+}
+
+// Waits at most timeoutMs (-1: for ever) for the terminal or a signal;
+// true when bytes were read. Marks the terminal gone on end of file.
+bool TerminalConsole::ReadInput(int timeoutMs) {
+  if (gone_ || closed_) return false;
+  struct pollfd fds[2] = {{options_.InFd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+  int n = poll(fds, 2, timeoutMs);
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN) return false;
+    gone_ = true;
+    return false;
+  }
+  if (n == 0) return false;
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (read(wakeRead_, drain, sizeof drain) > 0) {
+    }
+  }
+  if (fds[0].revents & POLLNVAL) {
+    gone_ = true;
+    return false;
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buf[4096];
+    ssize_t r = read(options_.InFd, buf, sizeof buf);
+    if (r > 0) {
+      Feed(buf, static_cast<size_t>(r));
+      return true;
+    }
+    if (r < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    gone_ = true;  // end of file or a read error: no key can come any more
+  }
+  return false;
+}
+
+bool TerminalConsole::EscWaitOver() {
+  if (!layer_->Waiting() || NowMs() < escDeadline_) return false;
+  layer_->Expire();
+  return true;
+}
+
+bool TerminalConsole::KeyPressed() {
+  if (closed_) return false;
+  ServeSignals();
+  // A pending end is reported as a key, so that the reader comes and gets it.
+  if (EndRequested() || gone_) return true;
+  if (layer_->HasEvent()) return true;
+  ReadInput(0);
+  EscWaitOver();
+  if (layer_->HasEvent() || gone_ || EndRequested()) return true;
+  WritePending();
+  return false;
+}
+
+bool TerminalConsole::BurstPending() { return !closed_ && layer_->NextContinuesBurst(); }
+
+uint32_t TerminalConsole::ReadRawKey() {
+  for (;;) {
+    if (closed_) throw ConsoleClosed(0);
+    ServeSignals();
+    if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
+    if (layer_->HasEvent()) return layer_->Next().Event;
+    if (gone_) throw ConsoleClosed(0);
+    // Keys typed ahead are taken before the screen is brought up to date.
+    if (ReadInput(0) || EscWaitOver()) continue;
+    WritePending();
+    int timeout = -1;
+    if (layer_->Waiting()) timeout = static_cast<int>(std::max(0LL, escDeadline_ - NowMs()));
+    ReadInput(timeout);
+    EscWaitOver();
+  }
+}
+
+bool TerminalConsole::WaitForKey(int milliseconds) {
+  long long deadline = NowMs() + std::max(0, milliseconds);
+  for (;;) {
+    if (closed_) throw ConsoleClosed(0);
+    ServeSignals();
+    if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
+    if (layer_->HasEvent()) return true;
+    if (gone_) throw ConsoleClosed(0);
+    if (ReadInput(0) || EscWaitOver()) continue;
+    WritePending();
+    long long now = NowMs();
+    if (now >= deadline) return false;
+    long long wait = deadline - now;
+    if (layer_->Waiting()) wait = std::min(wait, std::max(0LL, escDeadline_ - now));
+    ReadInput(static_cast<int>(wait));
+    EscWaitOver();
+  }
+}
+
+}  // namespace vesk

@@ -1,0 +1,177 @@
+#pragma once
+// The console on a real terminal, through terminfo. Output is a diff of the
+// cell buffer against what the terminal already shows, written in one piece
+// just before the editor waits for a key; input is the keyboard layer fed
+// with the bytes the terminal sends. The terminal is handed back as it was
+// found on every way out: Close, Suspend, fatal signals, SIGTSTP.
+//
+// Only this file and the keyboard layer talk to the tty.
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/variant.h"
+#include "input/keyboard_layer.h"
+#include "screen/console.h"
+
+struct term;  // ncurses' TERMINAL
+
+namespace vesk {
+
+struct TerminalOptions {
+  Build Variant = Build::A;
+  int InFd = 0;
+  int OutFd = 1;
+  std::string Term;  // terminfo name; empty: $TERM
+  // Character set of the terminal; empty: the locale's (LC_CTYPE).
+  std::string Codeset;
+  // Off for tests that open consoles on pseudo-terminals of their own.
+  bool HandleSignals = true;
+  // Tests: where the bytes go instead of OutFd, one call per update.
+  std::function<void(std::string_view)> Writer;
+};
+
+class TerminalConsole : public Console {
+ public:
+  // The console on standard input and output. Throws std::runtime_error with
+  // a message for the user when there is no usable terminal.
+  static std::unique_ptr<TerminalConsole> Open(Build build);
+  explicit TerminalConsole(const TerminalOptions& options);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Hands the terminal back in its original modes and releases terminfo.
+  // Safe to call more than once.
+  void Close();
+
+  // Ends the process by the default action of sig (after SIGHUP or SIGTERM
+  // reached the editor as ConsoleClosed), restoring the terminal first if a
+  // console is still open.
+  [[noreturn]] static void EndAsSignal(int sig);
+
+  void FlushScreen(bool force) override;
+  void PlaceCursor(int column, int row) override;
+  bool KeyPressed() override;
+  bool BurstPending() override;
+  uint32_t ReadRawKey() override;
+  bool WaitForKey(int milliseconds) override;
+  void SetCursorShape(bool insert) override;
+  void Suspend() override;
+  void Resume() override;
+  void WriteLine(const std::string& text) override;
+  std::string ReadLine() override;
+
+  // Brings the terminal up to date with the last flushed picture and the
+  // cursor; done by itself whenever the editor is about to wait for a key.
+  void WritePending();
+
+  bool Utf8() const { return charset_ == Charset::Utf8; }
+
+ private:
+  enum class Charset { Utf8, Koi8, Ascii };
+
+  // How an attribute looks on this terminal.
+  struct Pen {
+    int Fg = -1;  // terminal colour number; -1 the terminal's default
+    int Bg = -1;
+    bool Bold = false;
+    bool Blink = false;
+    bool Reverse = false;
+    bool operator==(const Pen&) const = default;
+  };
+
+  struct Caps {
+    std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm, Sgr0, Bold, Blink, Rev, Clear, Ich1, Smir,
+        Rmir, Se;
+    const char* Cup = nullptr;
+    const char* Cuf = nullptr;
+    const char* Ich = nullptr;
+    const char* Ss = nullptr;
+    const char* Setaf = nullptr;  // ANSI colour order
+    const char* Setab = nullptr;
+    const char* Setf = nullptr;  // PC colour order
+    const char* Setb = nullptr;
+    int Colors = 0;
+    bool Am = false;
+    bool Xenl = false;
+    bool Bce = false;
+  };
+
+  void ReadCapabilities();
+  void AddTerminfoKeys();
+  void ChooseCharset(const std::string& codeset);
+  void QueryTerminalSize(int& width, int& height) const;
+  Pen PenFor(uint8_t attribute) const;
+
+  // Output building blocks; all append to out.
+  void Put(std::string& out, const std::string& capability) const;
+  void PutParam(std::string& out, const char* capability, int a, int b = 0) const;
+  void SetPen(std::string& out, const Pen& pen);
+  void MoveTo(std::string& out, int row, int col);
+  void PutCellAt(std::string& out, int index);
+  void PutBottomRight(std::string& out, int index);
+  void Emit(const std::string& bytes);
+
+  // Raw mode, alternate screen and keypad mode on and off.
+  void EnterTerminal();
+  void LeaveTerminal();
+  std::string RestoreBytes() const;
+  void ForgetTerminalState();
+
+  // Input.
+  void ServeSignals();
+  bool EndRequested() const;
+  bool ReadInput(int timeoutMs);
+  void Feed(const char* bytes, size_t n);
+  bool EscWaitOver();
+
+  TerminalOptions options_;
+  term* terminal_ = nullptr;
+  Caps caps_;
+  Charset charset_ = Charset::Utf8;
+  std::array<std::string, 256> glyphs_;
+  std::unique_ptr<KeyboardLayer> layer_;
+  bool onVirtualConsole_ = false;
+  struct termios original_ {};
+  struct termios raw_ {};
+  bool entered_ = false;
+  bool closed_ = false;
+  bool gone_ = false;        // the terminal answered a read with end of file or an error
+  bool outputDead_ = false;  // writing failed for good; stop trying
+  int wakeRead_ = -1;        // self-pipe the signal handlers write to
+  int wakeWrite_ = -1;
+  long long escDeadline_ = 0;  // steady-clock ms when a held Esc is given up
+
+  // Real terminal size, which may differ from the editor's after a resize.
+  int termWidth_ = 0;
+  int termHeight_ = 0;
+
+  // Last flushed picture, and what the terminal shows (kUnknown where it is not known).
+  std::vector<Cell> committed_;
+  std::vector<uint32_t> front_;
+  bool dirty_ = true;
+  bool force_ = true;
+
+  // Cursor and pen as wanted and as the terminal has them (-1: unknown).
+  int wantRow_ = 0;
+  int wantCol_ = 0;
+  bool wantVisible_ = true;
+  int curRow_ = -1;
+  int curCol_ = -1;
+  int curVisible_ = -1;
+  bool penKnown_ = false;
+  Pen pen_;
+  int wantShape_ = -1;  // 1 insert, 0 overwrite, -1 never set
+  int curShape_ = -1;
+  bool shapeUsed_ = false;
+};
+
+}  // namespace vesk

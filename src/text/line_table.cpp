@@ -1,0 +1,288 @@
+// The line table: storage of the lines, the primitives that change them and
+// the bookkeeping that keeps every stored line number in step with the text.
+// Memory is checked against the editor's budget before each allocation.
+
+#include "text/line_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/editor.h"
+#include "core/messages.h"
+#include "screen/message_row.h"
+#include "text/line_history.h"
+
+namespace vesk {
+
+namespace {
+
+// A line block of the given allocation: byte 0 the length, then blanks.
+std::unique_ptr<uint8_t[]> NewBlock(int allocation) {
+  auto block = std::make_unique<uint8_t[]>(static_cast<size_t>(allocation) + 1);
+  block[0] = static_cast<uint8_t>(allocation);
+  std::memset(&block[1], ' ', static_cast<size_t>(allocation));
+  return block;
+}
+
+bool IsLine(const Editor& ed, int n) {
+  return ed.Text.Lines.Reserved() && n >= 1 && n <= ed.Text.LineCount;
+}
+
+// Position of the last byte that is not a blank, colour codes included.
+int LastNonBlank(const LineString& s) {
+  int i = s.Length();
+  while (i > 0 && s[i] == ' ') --i;
+  return i;
+}
+
+void ShiftForInsert(Editor& ed, int n) {
+  auto up = [n](int& v) {
+    if (v >= n) ++v;
+  };
+  CursorState& c = ed.Cursor;
+  for (int k = 1; k <= 3; ++k) up(c.PointedLine[k]);
+  for (int k = 1; k <= 2; ++k) {
+    up(c.PointedPositionLine[k]);
+    up(c.PointedPositionTop[k]);
+  }
+  if (c.CurrentLine > n) ++c.CurrentLine;
+  BlockState& b = ed.Blocks;
+  up(b.LineBlockFirst);
+  up(b.LineBlockLast);
+  up(b.BoxFirstLine);
+  up(b.BoxLastLine);
+}
+
+// CurrentLine is left to DeleteLine, which adjusts it against the clamped n.
+void ShiftForDelete(Editor& ed, int n) {
+  auto downOrClear = [n](int& v) {
+    if (v > n) {
+      --v;
+    } else if (v == n) {
+      v = 0;
+    }
+  };
+  auto downAbove = [n](int& v) {
+    if (v > n) --v;
+  };
+  auto downFrom = [n](int& v) {
+    if (v >= n) --v;
+  };
+  CursorState& c = ed.Cursor;
+  for (int k = 1; k <= 3; ++k) downOrClear(c.PointedLine[k]);
+  for (int k = 1; k <= 2; ++k) {
+    downOrClear(c.PointedPositionLine[k]);
+    downAbove(c.PointedPositionTop[k]);
+  }
+  BlockState& b = ed.Blocks;
+  downAbove(b.LineBlockFirst);
+  downAbove(b.BoxFirstLine);
+  downFrom(b.LineBlockLast);
+  downFrom(b.BoxLastLine);
+}
+
+}  // namespace
+
+void LineTable::Reserve() {
+  entries_.clear();
+  entries_.resize(kMaxLines + 1);
+  auto entry0 = std::make_unique<uint8_t[]>(kEntry0Bytes);
+  std::memset(&entry0[1], ' ', kEntry0Bytes - 1);
+  entry0[0] = 0;
+  entries_[0] = std::move(entry0);
+}
+
+void LineTable::InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block) {
+  auto at = entries_.begin() + n;
+  std::move_backward(at, entries_.begin() + count, entries_.begin() + count + 1);
+  *at = std::move(block);
+}
+
+std::unique_ptr<uint8_t[]> LineTable::RemoveEntry(int n, int count) {
+  auto at = entries_.begin() + n;
+  auto removed = std::move(*at);
+  std::move(at + 1, entries_.begin() + count + 1, at);
+  return removed;
+}
+
+void LineTable::SetBlock(int n, std::unique_ptr<uint8_t[]> block) {
+  entries_[static_cast<size_t>(n)] = std::move(block);
+}
+
+bool ReserveLineTable(Editor& ed) {
+  if (ed.Text.Lines.Reserved()) return true;
+  MemoryBudget& m = ed.Memory;
+  if (m.LargestFreeBlock() < LineTable::kTableBytes) return false;
+  if (m.LargestFreeBlock() - LineTable::kTableBytes < LineTable::kEntry0Bytes) return false;
+  ed.Text.Lines.Reserve();
+  m.Take(LineTable::kTableBytes + LineTable::kEntry0Bytes);
+  ed.Text.LineCount = 0;
+  return true;
+}
+
+void StoreEntry0(Editor& ed, const LineString& text) {
+  if (!ed.Text.Lines.Reserved()) return;
+  uint8_t* block = ed.Text.Lines.Block(0);
+  int n = std::min(text.Length(), LineTable::kEntry0Bytes - 1);
+  block[0] = static_cast<uint8_t>(n);
+  if (n > 0) std::memcpy(&block[1], &text.b[1], static_cast<size_t>(n));
+}
+
+LineString GetLine(const Editor& ed, int n) {
+  LineString s;
+  if (n == 0 && ed.Text.Lines.Reserved()) {
+    const uint8_t* block = ed.Text.Lines.Block(0);
+    std::memcpy(s.b.data(), block, static_cast<size_t>(block[0]) + 1);
+  } else if (IsLine(ed, n)) {
+    const uint8_t* block = ed.Text.Lines.Block(n);
+    std::memcpy(s.b.data(), block, static_cast<size_t>(block[0]) + 1);
+  }
+  return s;
+}
+
+LineString CurrentLineText(const Editor& ed) { return GetLine(ed, ed.Cursor.CurrentLine); }
+
+void AddLine(Editor& ed, int length, int& n) {
+  TextState& t = ed.Text;
+  t.ErrorFlag = 0;
+  const int at = n;
+  // A position outside the table is a caller's fault; refuse it quietly rather
+  // than write outside the table.
+  if (!t.Lines.Reserved() || at < 1 || at > t.LineCount + 1) {
+    t.ErrorFlag = 1;
+    n = at - 1;
+    return;
+  }
+  if (t.LineCount >= LineTable::kMaxLines) {
+    ShowMessage(ed, LineString(msg::TooManyLines), 1);
+    t.ErrorFlag = 1;
+    n = at - 1;
+    return;
+  }
+  length = std::clamp(length, 0, 255);
+  if (ed.Memory.LargestFreeBlock() <= static_cast<size_t>(length)) {
+    ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+    t.ErrorFlag = 1;
+    n = at - 1;
+    return;
+  }
+  if (t.LineCount > 0) t.Modified = true;
+  ++t.LineCount;
+  t.Lines.InsertEntry(at, t.LineCount, NewBlock(length));
+  ed.Memory.Take(static_cast<size_t>(length) + 1);
+  ShiftForInsert(ed, at);
+}
+
+void ReplaceLine(Editor& ed, const LineString& text, int n) {
+  if (!IsLine(ed, n)) return;
+  LineTable& table = ed.Text.Lines;
+  LineString s = text;
+  int allocation = table.Allocated(n);
+  s.PadTo(allocation);
+  // Grow to the last non-blank byte, not just TextLength: a trailing colour
+  // code past the old allocation would otherwise be cut in half.
+  int need = LastNonBlank(s);
+  if (allocation < need) {
+    if (ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need)) return;
+    ed.Memory.Give(static_cast<size_t>(allocation) + 1);
+    table.SetBlock(n, NewBlock(need));
+    ed.Memory.Take(static_cast<size_t>(need) + 1);
+    allocation = need;
+  }
+  uint8_t* block = table.Block(n);
+  if (allocation > 0) std::memcpy(&block[1], &s.b[1], static_cast<size_t>(allocation));
+}
+
+void DeleteLine(Editor& ed, int& n) {
+  TextState& t = ed.Text;
+  const int at = n;
+  if (!IsLine(ed, at)) return;
+  SaveLineForRestore(ed, at);
+  if (t.LineCount == 1) {
+    // The text never has zero lines: the only line is blanked instead.
+    ed.Cursor.CursorColumn = 1;
+    BlankToEnd(ed);
+    return;
+  }
+  auto block = t.Lines.RemoveEntry(at, t.LineCount);
+  ed.Memory.Give(static_cast<size_t>(block[0]) + 1);
+  block.reset();
+  ShiftForDelete(ed, at);
+  --t.LineCount;
+  const int clamped = std::min(at, t.LineCount);
+  n = clamped;
+  ed.History.LineSaved = false;
+  if (ed.Cursor.CurrentLine > clamped) --ed.Cursor.CurrentLine;
+  BlockState& b = ed.Blocks;
+  if (b.LineBlockLast < b.LineBlockFirst) b.LineBlockFirst = b.LineBlockLast = 0;
+  if (b.BoxLastLine < b.BoxFirstLine) b.BoxFirstLine = b.BoxLastLine = 0;
+}
+
+void FreeAllLines(Editor& ed) {
+  TextState& t = ed.Text;
+  if (!t.Lines.Reserved()) return;
+  for (int n = 1; n <= t.LineCount; ++n) {
+    ed.Memory.Give(static_cast<size_t>(t.Lines.Allocated(n)) + 1);
+    t.Lines.SetBlock(n, nullptr);
+  }
+  t.LineCount = 0;
+}
+
+bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation) {
+  TextState& t = ed.Text;
+  if (!t.Lines.Reserved()) return false;
+  int c = std::clamp(std::max(allocation, text.Length()), 0, 255);
+  if (ed.Memory.Free() <= static_cast<size_t>(c)) return false;
+  if (t.LineCount >= LineTable::kMaxLines) return false;
+  ++t.LineCount;
+  t.Lines.SetBlock(t.LineCount, NewBlock(c));
+  ed.Memory.Take(static_cast<size_t>(c) + 1);
+  ReplaceLine(ed, text, t.LineCount);
+  return true;
+}
+
+int TextLength(const LineString& s) {
+  LineString w = s;
+  int i = w.Length();
+  for (;;) {
+    while (i > 0 && w[i] == ' ') --i;
+    // A trailing colour code ([bg] fg TAB) is markup, not text.
+    if (i > 1 && w[i] == 9 && w[i - 1] < 32) {
+      w[i] = ' ';
+      w[i - 1] = ' ';
+      if (i > 2 && w[i - 2] < 32) w[i - 2] = ' ';
+      continue;
+    }
+    return i;
+  }
+}
+
+int FirstNonBlank(const LineString& s) {
+  for (int i = 1; i <= s.Length(); ++i) {
+    if (s[i] != ' ') return i;
+  }
+  return 0;
+}
+
+void DeleteChars(Editor& ed, int lineNo, int column, int count) {
+  if (!IsLine(ed, lineNo)) return;
+  LineString s = GetLine(ed, lineNo);
+  const int length = s.Length();
+  if (column < 1 || column > length || count <= 0) return;
+  count = std::min(count, length - column + 1);
+  std::memmove(&s.b[static_cast<size_t>(column)], &s.b[static_cast<size_t>(column + count)],
+               static_cast<size_t>(length - column - count + 1));
+  s.SetLength(length - count);
+  ReplaceLine(ed, s, lineNo);
+}
+
+void BlankToEnd(Editor& ed) {
+  const int n = ed.Cursor.CurrentLine;
+  if (!IsLine(ed, n)) return;
+  SaveLineForRestore(ed, n);
+  uint8_t* block = ed.Text.Lines.Block(n);
+  const int allocation = block[0];
+  for (int c = std::max(ed.Cursor.CursorColumn, 1); c <= allocation; ++c) block[c] = ' ';
+}
+
+}  // namespace vesk

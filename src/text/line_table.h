@@ -1,0 +1,85 @@
+#pragma once
+// The table of lines that holds the whole text. Entries 1..LineCount are the
+// lines; entry 0 is the 133-byte buffer through which the status line and the
+// choice bars are drawn. A line's block holds its allocated length in byte 0
+// and that many characters after it; the unused tail is blanks.
+//
+// Every change to the set of lines or to a line's storage goes through the
+// operations below; they keep the stored line numbers of the editor in step.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "text/line_string.h"
+
+namespace vesk {
+
+struct Editor;
+
+class LineTable {
+ public:
+  static constexpr int kMaxLines = 24575;         // last usable entry
+  static constexpr size_t kTableBytes = 0x18000;  // the pointer block, reserved at start-up
+  static constexpr int kEntry0Bytes = 133;
+
+  // Reserves the table and entry 0 (no memory accounting; ReserveLineTable
+  // below is the start-up path that checks the budget first).
+  void Reserve();
+  bool Reserved() const { return !entries_.empty(); }
+
+  // The block of entry n: byte 0 is the allocated length.
+  uint8_t* Block(int n) { return entries_[static_cast<size_t>(n)].get(); }
+  const uint8_t* Block(int n) const { return entries_[static_cast<size_t>(n)].get(); }
+  int Allocated(int n) const { return entries_[static_cast<size_t>(n)][0]; }
+
+  // Low-level table moves used by the line primitives (no bookkeeping).
+  // Entries n..count-1 move down by one and block becomes entry n.
+  void InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block);
+  // Entry n is taken out and entries n+1..count move up by one.
+  std::unique_ptr<uint8_t[]> RemoveEntry(int n, int count);
+  void SetBlock(int n, std::unique_ptr<uint8_t[]> block);
+
+ private:
+  std::vector<std::unique_ptr<uint8_t[]>> entries_;
+};
+
+// Start-up: checks the memory budget for the table block and entry 0 and
+// reserves both; false (nothing reserved, no message) when memory is short.
+bool ReserveLineTable(Editor& ed);
+// Stores text (at most 132 characters) as the entry-0 buffer that the status
+// line and the choice bars are drawn through.
+void StoreEntry0(Editor& ed, const LineString& text);
+
+// Line n as a LineString of its whole allocation (entry 0 included); an
+// empty string for a line that does not exist.
+LineString GetLine(const Editor& ed, int n);
+// The current line as a LineString.
+LineString CurrentLineText(const Editor& ed);
+
+// Inserts a blank line of the given allocation at n. On failure shows the
+// message, sets ErrorFlag to 1 and decrements n.
+void AddLine(Editor& ed, int length, int& n);
+// Stores text as line n, growing its allocation when the text needs it;
+// without memory to grow, nothing is stored and nothing is said.
+void ReplaceLine(Editor& ed, const LineString& text, int n);
+// Removes line n (the only line is blanked instead); n is clamped to LineCount.
+void DeleteLine(Editor& ed, int& n);
+// Frees every line (loading starts over); LineCount becomes 0.
+void FreeAllLines(Editor& ed);
+// Appends a line while loading: allocation max(minLength, text), no bookkeeping.
+// Returns false when memory or the table is short (nothing stored, no message).
+bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation);
+
+// Position of the last character that is neither blank nor part of a
+// trailing colour code; 0 when there is none.
+int TextLength(const LineString& s);
+// Position of the first non-blank character; 0 when there is none.
+int FirstNonBlank(const LineString& s);
+// Removes count characters of line n from column on; the tail becomes blanks.
+void DeleteChars(Editor& ed, int lineNo, int column, int count);
+// The "To end of line" command (Ctrl+K).
+void BlankToEnd(Editor& ed);
+
+}  // namespace vesk

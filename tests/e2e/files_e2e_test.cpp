@@ -1,0 +1,92 @@
+// Files with the real programs: a CR LF file edited and written back with F2,
+// the save question at quitting and its exit codes, a hang-up that keeps the
+// changes beside the file, and a name that cannot be read.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "pty_session.h"
+
+namespace vesk::test {
+namespace {
+
+constexpr const char* kPrograms[] = {VESK_PROGRAM_A, VESK_PROGRAM_B};
+
+TEST(Files, ACrLfFileIsWrittenBackWithLfByF2) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    PtySession s({.Program = program, .File = "dos.txt"});
+    s.WriteFile("dos.txt", "one\r\ntwo\r\nthree");
+    s.Start();
+    ASSERT_TRUE(s.WaitForRow(5, "three")) << s.Dump();
+    s.Send("X");
+    ASSERT_TRUE(s.WaitForRow(3, "Xone")) << s.Dump();
+    s.SendKey("kf2");
+    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("dos.txt") == "Xone\ntwo\nthree\n"; }))
+        << s.ReadFile("dos.txt");
+    s.Send("\x1b");  // saved: Esc quits without a question
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitCode(), 0);
+    EXPECT_EQ(s.TerminalLeftAsFound(), "");
+  }
+}
+
+TEST(Files, TheSaveQuestionAtQuittingGivesTheExitCode) {
+  struct Case {
+    const char* Answer;
+    int Code;
+    const char* File;
+  };
+  const Case cases[] = {{"1", 1, "Xkept\n"}, {"2", 3, "kept\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    PtySession s({.File = "a.txt"});
+    s.WriteFile("a.txt", "kept\n");
+    s.Start();
+    ASSERT_TRUE(s.WaitForRow(3, "kept")) << s.Dump();
+    s.Send("X");
+    ASSERT_TRUE(s.WaitForRow(3, "Xkept")) << s.Dump();
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForRow(1, "To save into file ?")) << s.Dump();
+    s.Send(c.Answer);
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitCode(), c.Code);
+    EXPECT_EQ(s.ReadFile("a.txt"), c.File);
+  }
+}
+
+TEST(Files, AHangUpKeepsTheChangesBesideTheFile) {
+  PtySession s({.File = "a.txt"});
+  s.WriteFile("a.txt", "on disk\n");
+  s.WriteFile("a.txt.save", "an older copy\n");
+  s.Start();
+  ASSERT_TRUE(s.WaitForRow(3, "on disk")) << s.Dump();
+  s.Send("typed ");
+  ASSERT_TRUE(s.WaitForRow(3, "typed on disk")) << s.Dump();
+  s.HangUp();
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+  EXPECT_EQ(s.ReadFile("a.txt"), "on disk\n");
+  EXPECT_EQ(s.ReadFile("a.txt.save"), "an older copy\n") << "an existing copy is never replaced";
+  EXPECT_EQ(s.ReadFile("a.txt.save.1"), "typed on disk\n");
+}
+
+TEST(Files, ANameThatCannotBeReadIsAskedForAgainAndLeftAlone) {
+  PtySession s({.File = "adir"});
+  ASSERT_EQ(::mkdir(s.Path("adir").c_str(), 0700), 0);
+  s.Start();
+  ASSERT_TRUE(s.WaitForText("Cannot read this file")) << s.Dump();
+  ASSERT_TRUE(s.WaitForRow(2, "ENTER FILE NAME OR ESC:")) << s.Dump();
+  s.Send("\x1b");  // no name: an empty, unnamed text
+  s.Settle(800);   // past the wait for a key that could follow Esc
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+  EXPECT_EQ(s.ExitCode(), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(s.Path("adir").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+}  // namespace
+}  // namespace vesk::test

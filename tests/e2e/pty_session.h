@@ -1,0 +1,113 @@
+#pragma once
+// One run of a real program on a pseudo-terminal, watched through a terminal
+// emulator. The test starts the program with a chosen terminal type, size and
+// locale in a directory of its own, sends the bytes a terminal would send
+// (key sequences from the terminal type's own terminfo entry), waits for
+// what should appear, and checks how the program left the terminal.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/vterm_screen.h"
+
+namespace vesk::test {
+
+struct ProgramOptions {
+  std::string Program = VESK_PROGRAM_A;
+  // Arguments before the file; the file, if any, is last. Options that keep
+  // the shared files inside the session's directory are added first.
+  std::vector<std::string> Options = {"-W"};
+  std::string File;  // a name inside the session's directory; empty: none
+  bool Isolated = true;
+  int Cols = 80;
+  int Rows = 25;
+  std::string Term = "xterm-256color";
+  std::string Locale = "C.UTF-8";
+  std::vector<std::pair<std::string, std::string>> Env = {};  // more variables
+  // Run as a job of a small shell in the terminal's session, so that a stop
+  // signal stops the program (a session leader's own group would ignore it).
+  bool AsJob = false;
+};
+
+class PtySession {
+ public:
+  // Makes the directory; the program starts with Start (so that files can be
+  // put in place first).
+  explicit PtySession(ProgramOptions options);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  const std::string& Dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void WriteFile(const std::string& name, std::string_view content) const;
+  std::string ReadFile(const std::string& name) const;
+
+  void Start();
+  pid_t Pid() const { return pid_; }  // the program itself
+  bool Stopped() const;
+  // The terminal window changes its size (the program gets SIGWINCH).
+  void Resize(int cols, int rows);
+
+  // The terminal goes away (its window is closed).
+  void HangUp();
+
+  // Bytes as typed on the terminal.
+  void Send(std::string_view bytes);
+  // The bytes of a key capability of the terminal type ("kf10", "kcuu1", "kUP5").
+  std::string Key(const std::string& capability) const;
+  void SendKey(const std::string& capability) { Send(Key(capability)); }
+
+  // Reads the program's output until cond holds, the program has ended and
+  // said everything, or the time is up.
+  bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000);
+  bool WaitForText(std::string_view text, int timeoutMs = 5000);
+  // Screen row (1-based, as the editor counts) contains text.
+  bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000);
+  // Waits for the program to end; false on time-out.
+  bool WaitForExit(int timeoutMs = 5000);
+  // Gives the program time to react where nothing visible is expected.
+  void Settle(int ms = 150);
+
+  bool Running();
+  int ExitCode() const { return exitCode_; }      // -1 unless it exited
+  int ExitSignal() const { return exitSignal_; }  // 0 unless a signal ended it
+
+  VtermScreen& Screen() { return screen_; }
+  std::string Row(int row) const { return screen_.RowText(row - 1); }  // 1-based
+  VtCell Cell(int row, int col) const { return screen_.CellAt(row - 1, col - 1); }
+  // The screen as text, for failure messages.
+  std::string Dump() const;
+
+  // The terminal's modes as they were before the program started, and now.
+  const struct termios& ModesBefore() const { return before_; }
+  struct termios ModesNow() const;
+  // Empty when the terminal is as it was found: modes, main screen, cursor
+  // shown, cursor keys and keypad in normal mode; else what differs.
+  std::string TerminalLeftAsFound();
+
+ private:
+  void Pump(int timeoutMs);
+  void Reap(bool block);
+
+  ProgramOptions options_;
+  std::string dir_;
+  int master_ = -1;
+  int slave_ = -1;  // kept open to read the modes after the program ended
+  pid_t pid_ = -1;
+  pid_t waited_ = -1;  // the process whose end is the program's end (the job's shell)
+  bool reaped_ = false;
+  int exitCode_ = -1;
+  int exitSignal_ = 0;
+  struct termios before_ {};
+  VtermScreen screen_;
+  std::string output_;
+};
+
+}  // namespace vesk::test

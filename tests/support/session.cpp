@@ -1,0 +1,213 @@
+#include "support/session.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/startup.h"
+#include "input/key_names.h"
+#include "screen/charset.h"
+#include "screen/memory_console.h"
+#include "text/line_table.h"
+
+namespace vesk::test {
+
+void ScriptedConsole::FlushScreen(bool) { ++flushes_; }
+
+void ScriptedConsole::PlaceCursor(int column, int row) {
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+bool ScriptedConsole::KeyPressed() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return !queue_.empty();
+}
+
+bool ScriptedConsole::BurstPending() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return !queue_.empty() && queue_.front().ContinuesBurst;
+}
+
+uint32_t ScriptedConsole::ReadRawKey() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (queue_.empty()) {
+    if (closing_) throw ScriptExhausted();
+    idle_ = true;
+    cv_.notify_all();
+    cv_.wait(lock);
+  }
+  idle_ = false;
+  uint32_t event = queue_.front().Event;
+  queue_.pop_front();
+  return event;
+}
+
+bool ScriptedConsole::WaitForKey(int milliseconds) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!queue_.empty()) return true;
+  // Time only passes in tests when the editor waits for it.
+  waitedMs_ += milliseconds;
+  return false;
+}
+
+void ScriptedConsole::PressAndWait(const std::vector<std::vector<uint32_t>>& presses) {
+  std::unique_lock<std::mutex> lock(mu_);
+  if (finished_) return;
+  for (const auto& burst : presses)
+    for (size_t i = 0; i < burst.size(); ++i) queue_.push_back({burst[i], i > 0});
+  idle_ = false;
+  cv_.notify_all();
+  cv_.wait(lock, [&] { return finished_ || (idle_ && queue_.empty()); });
+}
+
+void ScriptedConsole::WaitIdle() {
+  std::unique_lock<std::mutex> lock(mu_);
+  cv_.wait(lock, [&] { return finished_ || (idle_ && queue_.empty()); });
+}
+
+void ScriptedConsole::Close() {
+  std::lock_guard<std::mutex> lock(mu_);
+  closing_ = true;
+  cv_.notify_all();
+}
+
+void ScriptedConsole::MarkFinished() {
+  std::lock_guard<std::mutex> lock(mu_);
+  finished_ = true;
+  cv_.notify_all();
+}
+
+std::vector<uint32_t> KeyPress(Build build, std::string_view name) {
+  std::vector<uint32_t> burst = RawBurstForName(build, name);
+  EXPECT_FALSE(burst.empty()) << "unknown key name: " << name;
+  return burst;
+}
+
+Session::Session(SessionOptions options)
+    : options_(std::move(options)), con_(options_.Width, options_.Height) {
+  char templ[] = "/tmp/vesk-test-XXXXXX";
+  const char* made = mkdtemp(templ);
+  if (made == nullptr) throw std::runtime_error("cannot make a test directory");
+  dir_ = made;
+
+  std::vector<std::string> args;
+  if (options_.Isolated) {
+    args.push_back("-X" + dir_ + "/");
+    args.push_back("-I" + dir_ + "/");
+  }
+  for (const auto& o : options_.Options) args.push_back(o);
+  if (!options_.NoFile) {
+    if (options_.Text) {
+      std::ofstream out(FilePath(), std::ios::binary);
+      out << *options_.Text;
+    }
+    args.push_back(FilePath());
+  } else {
+    args.clear();
+  }
+
+  ed_ = std::make_unique<Editor>(con_, options_.Variant);
+  ed_->Memory.SetLimit(options_.MemoryLimit);
+  ed_->Platform.RunProgram = [](const std::vector<std::string>&) { return -1; };
+  thread_ = std::thread([this, args] { Run(args); });
+  con_.WaitIdle();
+  Check();
+}
+
+Session::~Session() {
+  con_.Close();
+  if (thread_.joinable()) thread_.join();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void Session::Run(std::vector<std::string> args) {
+  try {
+    exitCode_ = RunEditor(*ed_, args);
+    ended_ = true;
+  } catch (const ScriptExhausted&) {
+  } catch (...) {
+    error_ = std::current_exception();
+  }
+  con_.MarkFinished();
+}
+
+void Session::Check() {
+  if (error_) {
+    try {
+      std::rethrow_exception(error_);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the editor failed: " << e.what();
+    } catch (...) {
+      ADD_FAILURE() << "the editor failed with an unknown exception";
+    }
+    error_ = nullptr;
+  }
+}
+
+void Session::Keys(std::string_view names) {
+  std::istringstream in{std::string(names)};
+  std::string name;
+  while (in >> name) {
+    con_.PressAndWait({KeyPress(ed_->Variant, name)});
+    Check();
+  }
+}
+
+void Session::Type(std::string_view text) {
+  for (char c : text) {
+    con_.PressAndWait({{CharacterEvent(static_cast<uint8_t>(c))}});
+    Check();
+  }
+}
+
+void Session::Press(const std::vector<uint32_t>& burst) {
+  con_.PressAndWait({burst});
+  Check();
+}
+
+void Session::TypeAhead(std::string_view names) {
+  std::istringstream in{std::string(names)};
+  std::string name;
+  std::vector<std::vector<uint32_t>> presses;
+  while (in >> name) presses.push_back(KeyPress(ed_->Variant, name));
+  con_.PressAndWait(presses);
+  Check();
+}
+
+std::vector<std::string> Session::Lines() {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= ed_->Text.LineCount; ++n) {
+    std::string s = GetLine(*ed_, n).Str();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    lines.push_back(s);
+  }
+  return lines;
+}
+
+std::string Session::RowBytes(int row) {
+  std::string s;
+  for (int c = 1; c <= con_.Width(); ++c) s += static_cast<char>(con_.At(row, c) & 0xFF);
+  return s;
+}
+
+std::string Session::RowText(int row) {
+  std::string s;
+  for (int c = 1; c <= con_.Width(); ++c) AppendUtf8(s, CellGlyph(con_.At(row, c) & 0xFF));
+  return s;
+}
+
+uint8_t Session::Attr(int row, int column) { return static_cast<uint8_t>(con_.At(row, column) >> 8); }
+
+std::string Session::ReadFile(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace vesk::test

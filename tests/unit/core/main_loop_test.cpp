@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/dispatch.h"
+#include "core/editor.h"
+#include "core/main_loop.h"
+#include "core/startup.h"
+#include "input/key_names.h"
+#include "screen/memory_console.h"
+#include "support/session.h"
+
+namespace vesk {
+namespace {
+
+using test::Session;
+using test::SessionOptions;
+
+// Runs window keeping the way the loop does: until nothing moves any more.
+void Keep(Editor& ed) {
+  for (int i = 0; i < 10 && KeepCursorVisible(ed); ++i) {
+  }
+}
+
+TEST(WindowKeeping, HorizontalShiftByHalfScreenOrJustEnough) {
+  struct Case {
+    const char* Name;
+    bool Half;
+    int Column;
+    int StartShift;
+    int Shift;
+    int ScreenColumn;
+  };
+  const Case cases[] = {
+      {"half screen to the right", true, 100, 0, 40, 60},
+      {"just enough to the right", false, 100, 0, 20, 80},
+      {"left from column 41 back to the left edge", true, 40, 40, 0, 40},
+      {"half screen never below 0", true, 1, 40, 0, 1},
+      {"just enough to the left", false, 30, 40, 29, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MemoryConsole con(80, 25);
+    Editor ed(con, Build::A);
+    SetStartValues(ed);
+    ed.Cursor.HalfScreenShift = c.Half;
+    ed.Cursor.CursorColumn = c.Column;
+    ed.Cursor.HorizontalShift = c.StartShift;
+    Keep(ed);
+    EXPECT_EQ(ed.Cursor.HorizontalShift, c.Shift);
+    EXPECT_EQ(ed.Cursor.ScreenColumn, c.ScreenColumn);
+  }
+}
+
+TEST(WindowKeeping, VerticalScrollBringsTheCurrentLineIntoTheWindow) {
+  MemoryConsole con(80, 25);
+  Editor ed(con, Build::A);
+  SetStartValues(ed);
+  ed.Cursor.TopLine = 10;
+  ed.Cursor.CurrentLine = 4;
+  Keep(ed);
+  EXPECT_EQ(ed.Cursor.TopLine, 4);
+  EXPECT_EQ(ed.Cursor.ScreenRow, 3);
+  ed.Cursor.CurrentLine = 40;
+  Keep(ed);
+  EXPECT_EQ(ed.Cursor.TopLine, 40 - 22);
+  EXPECT_EQ(ed.Cursor.ScreenRow, 25);
+}
+
+TEST(MainLoop, AHeldKeyLosesEveryOtherRepeatWhileTheEditorIsBusy) {
+  Session s({.Text = "one\ntwo\n"});
+  // Three Alt+R presses already waiting: the second is thrown away after the first.
+  s.TypeAhead("Alt+R Alt+R Alt+R");
+  EXPECT_EQ(s.Ed().Text.LineCount, 4);
+}
+
+TEST(MainLoop, TypedTextIsNeverThinnedOut) {
+  Session s({.Text = "\n"});
+  std::string names;
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (char c : text) names += std::string(1, c) + " ";
+  s.TypeAhead(names);
+  EXPECT_EQ(s.Lines()[0], text);
+}
+
+TEST(DispatchTable, EveryEventHasOneCommandPerBuild) {
+  for (Build build : {Build::A, Build::B}) {
+    std::set<uint32_t> seen;
+    for (const DispatchRow& row : DispatchTable()) {
+      uint32_t e = build == Build::A ? row.A : row.B;
+      if (e == kNoEvent) continue;
+      EXPECT_TRUE(seen.insert(e).second) << row.Name << " repeats " << std::hex << e;
+      EXPECT_EQ(FindCommand(build, e), &row);
+    }
+  }
+}
+
+TEST(DispatchTable, RowsAgreeWithTheKeyNames) {
+  // A row named after a key must expect exactly the event that key delivers.
+  for (const DispatchRow& row : DispatchTable()) {
+    uint32_t a = KeyValue(Build::A, row.Name);
+    uint32_t b = KeyValue(Build::B, row.Name);
+    if (a == kNoEvent && b == kNoEvent) continue;  // rows for folded forms without a key name
+    SCOPED_TRACE(std::string(row.Name));
+    EXPECT_EQ(a, row.A);
+    EXPECT_EQ(b, row.B);
+  }
+}
+
+TEST(DispatchTable, EveryRowIsReachableFromTheKeyboardInBothBuilds) {
+  for (const DispatchRow& row : DispatchTable()) {
+    for (Build build : {Build::A, Build::B}) {
+      uint32_t e = build == Build::A ? row.A : row.B;
+      if (e == kNoEvent) continue;
+      EXPECT_FALSE(RawBurstFor(build, e).empty())
+          << row.Name << " cannot be typed in build " << (build == Build::A ? "A" : "B");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk

@@ -1,0 +1,168 @@
+#pragma once
+// Files tests: a temporary directory that removes itself, and an editor with
+// the start values of start-up on a console that remembers every flushed
+// picture of rows 1 and 2 (messages and choice bars are taken down again
+// before a test can look).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/editor.h"
+#include "core/startup.h"
+#include "screen/memory_console.h"
+#include "text/line_table.h"
+
+namespace vesk::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-files-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+  // Names in the directory, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline size_t SplitCount(std::string_view bytes) {
+  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+inline struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("no such file: " + path);
+  return st;
+}
+
+class RecordingConsole : public MemoryConsole {
+ public:
+  void FlushScreen(bool force) override {
+    MemoryConsole::FlushScreen(force);
+    Record(2, MessageRows);
+    Record(1, TopRows);
+  }
+  // True when some flushed picture of the message row began with text.
+  bool Showed(std::string_view text) const { return Any(MessageRows, text); }
+  bool ShowedOnTop(std::string_view text) const { return Any(TopRows, text); }
+  // Plain keys: a character c arrives as (scan << 8) | c, scan 0 being fine.
+  void Type(std::string_view text) {
+    for (char c : text) PushKey(static_cast<uint8_t>(c));
+  }
+
+  // The first key read while a choice bar stood on row 1 saw these attributes.
+  uint32_t ReadRawKey() override {
+    if (FirstBarAttributes.empty() && RowText(1).find('|') != std::string::npos)
+      for (int c = 1; c <= Width(); ++c) FirstBarAttributes.push_back(At(1, c) >> 8);
+    return MemoryConsole::ReadRawKey();
+  }
+
+  std::vector<std::string> MessageRows;
+  std::vector<std::string> TopRows;
+  std::vector<uint8_t> FirstBarAttributes;
+
+ private:
+  std::string RowText(int row) const {
+    std::string text;
+    for (int c = 1; c <= Width(); ++c) text += static_cast<char>(At(row, c) & 0xFF);
+    return text;
+  }
+  void Record(int row, std::vector<std::string>& rows) {
+    std::string text = RowText(row);
+    if (rows.empty() || rows.back() != text) rows.push_back(text);
+  }
+  static bool Any(const std::vector<std::string>& rows, std::string_view text) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& r) { return r.find(text) != std::string::npos; });
+  }
+};
+
+// Keys as ReadKey hands them over.
+constexpr uint32_t kEscKey = 0x0000011B;
+constexpr uint32_t kEnterKey = 0x00001C0D;
+constexpr uint32_t kBackSpaceKey = 0x00000E08;
+constexpr uint32_t kDigit1 = 0x00000231;
+constexpr uint32_t kDigit2 = 0x00000332;
+constexpr uint32_t kDigit3 = 0x00000433;
+
+struct FilesEditor {
+  RecordingConsole Con;
+  Editor Ed{Con, Build::A};
+
+  FilesEditor() {
+    SetStartValues(Ed);
+    Ed.Platform.TimedMessageMs = 0;
+    if (!ReserveLineTable(Ed)) throw std::runtime_error("no memory for the line table");
+  }
+
+  // Replaces the text with these lines, allocated as loading does, unmodified.
+  void SetText(const std::vector<std::string>& lines) {
+    FreeAllLines(Ed);
+    for (const auto& l : lines)
+      if (!AppendLoadedLine(Ed, LineString(l), Ed.Text.MinLineAllocation))
+        throw std::runtime_error("could not store a line");
+    Ed.Text.Modified = false;
+  }
+
+  // Line n's text without trailing blanks.
+  std::string Line(int n) const {
+    std::string s = GetLine(Ed, n).Str();
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int n = 1; n <= Ed.Text.LineCount; ++n) out.push_back(Line(n));
+    return out;
+  }
+};
+
+}  // namespace vesk::test
