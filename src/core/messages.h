@@ -29,4 +29,13 @@ inline constexpr std::string_view CannotReadFile = " Cannot read this file, it i
 inline constexpr std::string_view LostAtLoadQuestion =
     " Lines were cut at loading. Save anyway ? | 1 - yes | 2 - no |";
 
+// Cursor movement, bookmarks and line editing.
+inline constexpr std::string_view LastLine = " This is the last line. To add a line - F3 or Enter.";
+inline constexpr std::string_view NoSuchBookmark = " No such bookmark!";
+inline constexpr std::string_view EnterLineNumber = "     Enter line number:";
+inline constexpr std::string_view DeleteBlockQuestion =
+    " Delete the marked block ? | 1 - yes | 2 - no | 3 or Esc - nothing |";
+inline constexpr std::string_view DeleteLastLineQuestion =
+    " This is the last line. To delete ? | 1 - yes | 2 or Esc - no |";
+
 }  // namespace vesk::msg

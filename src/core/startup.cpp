@@ -174,15 +174,19 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       FinalExit(ed);
     }
 
+    // Without a safe private directory the shared files are simply not used
+    // (empty names), rather than landing in the current directory.
     std::string prefix = SharedFilesPrefix();
-    ed.Files.ClipFile = Limit(prefix + "VeskClip", kSharedNameLimit);
-    ed.Files.HistoryFile = Limit(prefix + "VeskSS", kSharedNameLimit);
-    ed.Files.SettingsFile = Limit(prefix + "VeskINI", kSharedNameLimit);
+    auto shared = [&](const std::string& name) {
+      return prefix.empty() ? std::string() : Limit(prefix + name, kSharedNameLimit);
+    };
+    ed.Files.ClipFile = shared("VeskClip");
+    ed.Files.HistoryFile = shared("VeskSS");
+    ed.Files.SettingsFile = shared("VeskINI");
 
     if (!args.empty()) {
       ed.Files.FileName = Limit(args.back(), kFileNameLimit);
-      ed.Files.SettingsFile =
-          Limit(prefix + BaseName(ed.Files.FileName) + ".VsIni", kSharedNameLimit);
+      ed.Files.SettingsFile = shared(BaseName(ed.Files.FileName) + ".VsIni");
       std::string optionText;
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
       ed.Startup.OptionText = optionText;

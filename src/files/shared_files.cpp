@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "files/file_io.h"
 
@@ -19,7 +20,13 @@ bool OwnRegularFile(const struct stat& st) {
 
 }  // namespace
 
-std::string SharedFilesPrefix() { return PrivateDirectoryPrefix("/tmp"); }
+std::string SharedFilesPrefix() {
+  // TMPDIR is honoured like other programs do; only an absolute one counts.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string parent = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  return PrivateDirectoryPrefix(parent);
+}
 
 std::string PrivateDirectoryPrefix(const std::string& parent) {
   std::string dir = parent + "/vesktext-" + std::to_string(::getuid());

@@ -338,7 +338,7 @@ uint32_t ShiftByte(int mods) {
 
 // Letters with Ctrl or Alt name their key, Shift coming from the capital;
 // Shift is part of any other printable character already.
-KeyPress Normalize(KeyPress k) {
+KeyCombo Normalize(KeyCombo k) {
   if (k.Key < 0x100) {
     if ((k.Mods & (kModCtrl | kModAlt)) && IsLetter(k.Key)) {
       if (k.Key < 'a') k.Mods |= kModShift;
@@ -350,7 +350,7 @@ KeyPress Normalize(KeyPress k) {
   return k;
 }
 
-uint64_t LookupKey(const KeyPress& k) {
+uint64_t LookupKey(const KeyCombo& k) {
   return (static_cast<uint64_t>(k.Variant) << 40) | (static_cast<uint64_t>(k.AfterEsc) << 32) |
          (static_cast<uint64_t>(k.Mods) << 16) | static_cast<uint64_t>(k.Key);
 }
@@ -360,7 +360,7 @@ const std::vector<std::pair<uint64_t, const KeyNameRow*>>& RowIndex() {
   static const auto index = [] {
     std::vector<std::pair<uint64_t, const KeyNameRow*>> rows;
     for (const KeyNameRow& row : kRows) {
-      KeyPress k;
+      KeyCombo k;
       if (ParseKeyName(row.Name, k)) rows.emplace_back(LookupKey(Normalize(k)), &row);
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -370,7 +370,7 @@ const std::vector<std::pair<uint64_t, const KeyNameRow*>>& RowIndex() {
   return index;
 }
 
-const KeyNameRow* FindRow(const KeyPress& normalized) {
+const KeyNameRow* FindRow(const KeyCombo& normalized) {
   const auto& index = RowIndex();
   uint64_t key = LookupKey(normalized);
   auto it = std::lower_bound(index.begin(), index.end(), key,
@@ -393,7 +393,7 @@ uint32_t EscCharacter(Build build, int c) {
 }
 
 // The character and scan code of a character key with its modifiers.
-uint32_t CharacterKeyCode(const KeyPress& k) {
+uint32_t CharacterKeyCode(const KeyCombo& k) {
   switch (k.Key) {
     case kKeyEsc:
       return 0x011B;
@@ -413,7 +413,7 @@ uint32_t CharacterKeyCode(const KeyPress& k) {
 }
 
 // The event of a key the tables do not name, by the rules of the build.
-uint32_t UnnamedKeyValue(Build build, const KeyPress& k, bool afterEsc) {
+uint32_t UnnamedKeyValue(Build build, const KeyCombo& k, bool afterEsc) {
   uint32_t shift = ShiftByte(k.Mods);
   if (IsFunctionKey(k.Key)) {
     // Build B's console reports such keys in the function-key numbering with
@@ -478,8 +478,8 @@ uint32_t CharacterEvent(uint8_t c) {
   return (static_cast<uint32_t>(ScanOf(c)) << 8) | c;
 }
 
-bool ParseKeyName(std::string_view name, KeyPress& out) {
-  KeyPress k;
+bool ParseKeyName(std::string_view name, KeyCombo& out) {
+  KeyCombo k;
   if (name.size() > 2 && name[name.size() - 2] == '~' && name.back() >= '2' && name.back() <= '9') {
     k.Variant = name.back() - '0';
     name.remove_suffix(2);
@@ -519,8 +519,8 @@ bool ParseKeyName(std::string_view name, KeyPress& out) {
   return true;
 }
 
-KeyPress KeyForByte(uint8_t b) {
-  KeyPress k;
+KeyCombo KeyForByte(uint8_t b) {
+  KeyCombo k;
   switch (b) {
     case 0x00:
       k.Key = ' ';
@@ -566,8 +566,8 @@ KeyPress KeyForByte(uint8_t b) {
   return k;
 }
 
-uint32_t KeyPressValue(Build build, const KeyPress& key) {
-  KeyPress k = Normalize(key);
+uint32_t KeyPressValue(Build build, const KeyCombo& key) {
+  KeyCombo k = Normalize(key);
   if (k.Key == kKeyEsc && k.Variant == 0) return 0x0000011B;  // Esc is Esc, held keys or not
   if (k.Variant != 0) {
     const KeyNameRow* row = FindRow(k);
@@ -586,7 +586,7 @@ uint32_t KeyPressValue(Build build, const KeyPress& key) {
     if (Column(build, *row) != kNoEvent) return Column(build, *row);
   } else if (k.Key < 0x100 && (k.Mods & kModShift) && IsLetter(k.Key)) {
     // Alt+Shift+X is Alt+X unless the tables name it.
-    KeyPress unshifted = k;
+    KeyCombo unshifted = k;
     unshifted.Mods &= ~kModShift;
     if (const KeyNameRow* r = FindRow(unshifted); r != nullptr && Column(build, *r) != kNoEvent)
       return Column(build, *r);
@@ -594,7 +594,7 @@ uint32_t KeyPressValue(Build build, const KeyPress& key) {
   return UnnamedKeyValue(build, k, afterEsc);
 }
 
-std::string_view XtermSequenceText(const KeyPress& key, char (&buffer)[16]) {
+std::string_view XtermSequenceText(const KeyCombo& key, char (&buffer)[16]) {
   if (!IsFunctionKey(key.Key)) return {};
   int m = 1 + ((key.Mods & kModShift) ? 1 : 0) + ((key.Mods & kModAlt) ? 2 : 0) +
           ((key.Mods & kModCtrl) ? 4 : 0);
@@ -694,7 +694,7 @@ std::vector<uint32_t> RawBurstFor(Build build, uint32_t value) {
 }
 
 std::vector<uint32_t> RawBurstForName(Build build, std::string_view name) {
-  KeyPress k;
+  KeyCombo k;
   if (name.size() == 1) {
     auto c = static_cast<uint8_t>(name[0]);
     if (IsPrintable(c)) return {CharacterEvent(c)};

@@ -85,7 +85,7 @@ constexpr int kKeyBackSpace = 0x201;
 constexpr int kKeyTab = 0x202;
 constexpr int kKeyEnter = 0x203;
 
-struct KeyPress {
+struct KeyCombo {
   int Key = 0;            // a character byte (as typed) or one of the kKey values
   int Mods = 0;           // kMod bits
   bool AfterEsc = false;  // Esc was pressed and released before the key
@@ -93,11 +93,11 @@ struct KeyPress {
 };
 
 // Parses a key name; false when it is not one.
-bool ParseKeyName(std::string_view name, KeyPress& out);
+bool ParseKeyName(std::string_view name, KeyCombo& out);
 
 // The key a terminal byte outside escape sequences stands for (0x11 is
 // Ctrl+Q, 0x0D Enter, 0x7F BackSpace, 0x00 Ctrl+Space, "a" the character a).
-KeyPress KeyForByte(uint8_t b);
+KeyCombo KeyForByte(uint8_t b);
 
 // True for a function or editing key (F1..F12, Home..Del).
 constexpr bool IsFunctionKey(int key) {
@@ -108,11 +108,11 @@ constexpr bool IsFunctionKey(int key) {
 // name the key, otherwise the event the key has by the rules of the build.
 // kNoEvent when build A must hand the key over as an escape sequence it does
 // not know (a function or editing key with modifiers it has no value for).
-uint32_t KeyPressValue(Build build, const KeyPress& key);
+uint32_t KeyPressValue(Build build, const KeyCombo& key);
 
 // The escape sequence text after "Esc [" (xterm form) of a function or editing
 // key with modifiers, e.g. "1;3S" for Alt+F4; empty for other keys.
-std::string_view XtermSequenceText(const KeyPress& key, char (&buffer)[16]);
+std::string_view XtermSequenceText(const KeyCombo& key, char (&buffer)[16]);
 
 // Appends the raw events of an escape sequence the keyboard layer does not
 // know (seq: the bytes after Esc), as one burst: build A gives Esc and "["

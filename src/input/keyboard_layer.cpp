@@ -36,11 +36,11 @@ enum class SeqKind { Key, Unknown, Incomplete, NotSequence, Ignore };
 struct Seq {
   SeqKind Kind;
   size_t Length = 0;
-  KeyPress Key{};
+  KeyCombo Key{};
 };
 
 Seq KeySeq(size_t length, int key, int mods = 0) {
-  KeyPress k;
+  KeyCombo k;
   k.Key = key;
   k.Mods = mods;
   return {SeqKind::Key, length, k};
@@ -58,7 +58,7 @@ int ModsFromParam(int m) {
 
 // A key given by its character code (modifyOtherKeys and CSI u forms).
 Seq CodeSeq(size_t length, long code, int mods) {
-  KeyPress k;
+  KeyCombo k;
   k.Mods = mods;
   switch (code) {
     case 8:
@@ -336,8 +336,8 @@ Seq ParseSs3(std::string_view s) {
 // A terminfo capability name as a key: kf1..kf63 (13.. Shift, 25.. Ctrl,
 // 37.. Ctrl+Shift, 49.. Alt, 61.. Alt+Shift), the cursor and editing keys,
 // and the shifted (kLFT, kUP ...) and modified (kUP5 ...) forms.
-bool CapabilityKey(std::string_view cap, KeyPress& k) {
-  k = KeyPress{};
+bool CapabilityKey(std::string_view cap, KeyCombo& k) {
+  k = KeyCombo{};
   if (cap.size() >= 3 && cap.substr(0, 2) == "kf") {
     int n = 0;
     for (char c : cap.substr(2)) {
@@ -421,7 +421,7 @@ int ConsoleMods(int shift) {
 struct PlainKey {
   size_t Used;  // 0: wait for more bytes
   bool HasKey;  // false: the bytes are dropped
-  KeyPress Key;
+  KeyCombo Key;
 };
 
 bool IsContinuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
@@ -439,7 +439,7 @@ struct KeyboardLayer::Impl {
     Push(kl, kl.scratch_);
   }
 
-  static void Emit(KeyboardLayer& kl, KeyPress k) {
+  static void Emit(KeyboardLayer& kl, KeyCombo k) {
     k.Mods |= ConsoleMods(kl.shift_);
     uint32_t value = KeyPressValue(kl.build_, k);
     if (value == kNoEvent) {
@@ -510,7 +510,7 @@ struct KeyboardLayer::Impl {
     return best;
   }
 
-  static KeyPress WithPrefix(KeyPress k, bool afterEsc, bool alt) {
+  static KeyCombo WithPrefix(KeyCombo k, bool afterEsc, bool alt) {
     if (afterEsc) k.AfterEsc = true;
     if (alt) k.Mods |= kModAlt;
     return k;
@@ -553,7 +553,7 @@ struct KeyboardLayer::Impl {
     PlainKey p = DecodePlain(kl, s.substr(1), expire);
     if (p.Used == 0) return 0;
     if (p.HasKey) {
-      KeyPress k = WithPrefix(p.Key, outerEsc, outerAlt);
+      KeyCombo k = WithPrefix(p.Key, outerEsc, outerAlt);
       Emit(kl, WithPrefix(k, escAlone, !escAlone));
     }
     return 1 + p.Used;
@@ -606,7 +606,7 @@ KeyboardLayer::KeyboardLayer(Build build, bool utf8) : build_(build), utf8_(utf8
 void KeyboardLayer::AddTerminfoKey(std::string_view capability, std::string_view bytes) {
   // Single bytes (kbs=^H, kent=^M) are decoded as bytes; only sequences count.
   if (bytes.size() < 2 || bytes[0] != kEscByte) return;
-  KeyPress k;
+  KeyCombo k;
   if (!CapabilityKey(capability, k)) return;
   auto same = std::find_if(terminfo_.begin(), terminfo_.end(),
                            [&](const TerminfoKey& t) { return t.Bytes == bytes; });

@@ -34,7 +34,10 @@ class KeyboardLayer {
   KeyboardLayer(Build build, bool utf8);
 
   // A key sequence of the terminal's description, by terminfo capability
-  // name ("kf1", "kcuu1", "kUP5", "kf13", ...).
+  // name ("kf1", "kcuu1", "kUP5", "kf13", ...). Sequences the layer knows
+  // itself keep their meaning (the F13..F20 of rxvt and the Linux console are
+  // Shift+F3..F10 there, not the Shift+F1.. of xterm's numbering); the entry
+  // adds what it does not know. Single bytes are decoded as bytes.
   void AddTerminfoKey(std::string_view capability, std::string_view bytes);
 
   // The bytes of one read from the terminal, with the console's modifier
@@ -61,7 +64,7 @@ class KeyboardLayer {
   struct Impl;
   struct TerminfoKey {
     std::string Bytes;
-    KeyPress Key;
+    KeyCombo Key;
   };
   Build build_;
   bool utf8_;

@@ -397,13 +397,18 @@ void TerminalConsole::AddTerminfoKeys() {
   auto add = [&](const std::string& name) {
     if (const char* bytes = RawCap(name.c_str())) layer_->AddTerminfoKey(name, bytes);
   };
-  for (int i = 1; i <= 63; ++i) add("kf" + std::to_string(i));
-  for (const char* name : {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp",
-                           "kich1", "kdch1", "kcbt", "kent", "kbs", "kUP", "kDN"})
+  // Plain keys first: where two capabilities share a sequence the first wins.
+  for (const char* name :
+       {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1",
+        "kcbt",  "kent",  "kbs",   "kfnd",  "kslt",  "ka1",  "ka3", "kb2", "kc1",   "kc3"})
     add(name);
+  for (int i = 0; i <= 63; ++i) add("kf" + std::to_string(i));
+  // Shifted (kUP) and modified (kUP3..kUP8) editing keys.
   for (const char* base :
-       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"})
-    for (int m = 3; m <= 7; ++m) add(std::string(base) + std::to_string(m));
+       {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
+    add(base);
+    for (int m = 2; m <= 8; ++m) add(std::string(base) + std::to_string(m));
+  }
 }
 
 void TerminalConsole::ChooseCharset(const std::string& codeset) {
@@ -488,7 +493,6 @@ void TerminalConsole::LeaveTerminal() {
 
 void TerminalConsole::Suspend() {
   if (closed_ || !entered_) return;
-  WritePending();
   LeaveTerminal();
 }
 
@@ -828,7 +832,8 @@ std::string TerminalConsole::ReadLine() {
         break;
       }
       line.append(buf, static_cast<size_t>(r));
-      ended = line.find('\n') != std::string::npos;
+      // Keys typed ahead in raw mode keep their CR.
+      ended = line.find_first_of("\r\n") != std::string::npos;
     }
   }
   tcsetattr(options_.InFd, TCSANOW, &raw_);
@@ -841,7 +846,7 @@ std::string TerminalConsole::ReadLine() {
   dirty_ = true;
   if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
 
-  if (size_t nl = line.find('\n'); nl != std::string::npos) line.resize(nl);
+  if (size_t end = line.find_first_of("\r\n"); end != std::string::npos) line.resize(end);
   if (charset_ != Charset::Utf8) return line;
   // Typed UTF-8 becomes the text's KOI8-R; what KOI8-R lacks becomes "?".
   std::string koi;

@@ -1,5 +1,6 @@
 #pragma once
-// The dispatch rows of the cursor-movement and line-editing commands.
+// The dispatch rows of the cursor-movement and line-editing commands, with
+// the continuation each hands back to the main loop.
 
 #include <span>
 

@@ -1,30 +1,295 @@
+// Typing one character. The line is copied once into a work string, changed
+// there and stored with ReplaceLine; the stored line is left alone until the
+// character is certain to go in, so a refused character changes nothing.
+
 #include "text/typing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/editor.h"
 #include "display/text_window.h"
+#include "screen/cells.h"
+#include "screen/message_row.h"
+#include "text/characters.h"
+#include "text/cursor_moves.h"
 #include "text/line_history.h"
 #include "text/line_table.h"
 
 namespace vesk {
 
-// Plain insertion at the cursor; word wrap and the margins join with the
-// line-editing commands.
-Continuation InsertChar(Editor& ed, uint8_t c) {
-  int col = ed.Cursor.CursorColumn;
-  if (col < 1 || col > 255) return Continuation::Reposition;
-  LineString line = CurrentLineText(ed);
-  line.PadTo(255);
-  if (ed.Text.InsertMode) {
-    if (TextLength(line) >= 255) return Continuation::Reposition;  // nothing may fall off the end
-    for (int i = 255; i > col; --i) line[i] = line[i - 1];
+namespace {
+
+constexpr uint16_t kLengthLimitOffBit = 0x800;
+constexpr int kMaxLength = 255;
+constexpr int kRefusalPause = 1000;
+
+// The running total of characters moved on by wraps, read by the copy that
+// keeps its mark. It belongs in the editor record; until it is there it is
+// kept here, one total per editor.
+void AddToWrapShift(Editor& ed, int n) {
+  static std::mutex mu;
+  static std::unordered_map<const Editor*, int> totals;
+  std::lock_guard<std::mutex> lock(mu);
+  totals[&ed] += n;
+}
+
+uint8_t CharAt(const LineString& s, int i) { return i >= 1 && i <= s.Length() ? s[i] : ' '; }
+
+// Position of the last byte that is not a blank (colour codes included):
+// what the line's allocation must hold.
+int LastNonBlank(const LineString& s) {
+  int i = s.Length();
+  while (i > 0 && s[i] == ' ') --i;
+  return i;
+}
+
+void EraseAt(LineString& s, int p, int count) {
+  const int length = s.Length();
+  if (p < 1 || p > length || count <= 0) return;
+  count = std::min(count, length - p + 1);
+  std::memmove(&s.b[static_cast<size_t>(p)], &s.b[static_cast<size_t>(p + count)],
+               static_cast<size_t>(length - p - count + 1));
+  s.SetLength(length - count);
+}
+
+// Inserts text at p (at most one past the end); what passes 255 falls off.
+void InsertAt(LineString& s, int p, const LineString& text) {
+  const int length = s.Length();
+  const int n = std::min(text.Length(), kMaxLength - p + 1);
+  if (p < 1 || p > length + 1 || n <= 0) return;
+  const int kept = std::min(length - p + 1, kMaxLength - p + 1 - n);
+  if (kept > 0)
+    std::memmove(&s.b[static_cast<size_t>(p + n)], &s.b[static_cast<size_t>(p)],
+                 static_cast<size_t>(kept));
+  std::memcpy(&s.b[static_cast<size_t>(p)], &text.b[1], static_cast<size_t>(n));
+  s.SetLength(std::min(length + n, kMaxLength));
+}
+
+// Whether n begins with at least count blanks.
+bool IndentedBy(const LineString& n, int count) {
+  for (int i = 1; i <= count; ++i)
+    if (CharAt(n, i) != ' ') return false;
+  return true;
+}
+
+bool BeginsWith(const LineString& s, std::string_view prefix, int from = 1) {
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (CharAt(s, from + static_cast<int>(i)) != static_cast<uint8_t>(prefix[i])) return false;
+  return true;
+}
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The box on the cursor's line moves right with the text typed in front of it.
+// True when the window must be drawn again.
+bool MoveBoxWithText(Editor& ed) {
+  BlockState& b = ed.Blocks;
+  const CursorState& c = ed.Cursor;
+  if (!ed.Text.InsertMode || b.BoxFirstLine == 0) return false;
+  if (b.BoxFirstLine != c.CurrentLine || b.BoxLastLine != c.CurrentLine) return false;
+  if (b.BoxFirstColumn < c.CursorColumn) return false;
+  ++b.BoxFirstColumn;
+  ++b.BoxLastColumn;
+  if (b.BoxLastColumn > ed.Text.RightMargin) {
+    UnmarkBlocks(ed);
+    return true;
   }
-  line[col] = c;
-  line.SetLength(TextLength(line) > col ? TextLength(line) : col);
-  SaveLineForRestore(ed, ed.Cursor.CurrentLine);
-  ReplaceLine(ed, line, ed.Cursor.CurrentLine);
-  ed.Cursor.CursorColumn = col + 1;
+  return false;
+}
+
+void Refuse(Editor& ed) { ShortPause(ed, kRefusalPause); }
+
+}  // namespace
+
+bool LengthLimitOff(const Editor& ed) { return (ed.Screen.SeparatorCell & kLengthLimitOffBit) != 0; }
+
+void SetLengthLimitOff(Editor& ed, bool off) {
+  if (off) {
+    ed.Screen.SeparatorCell |= kLengthLimitOffBit;
+  } else {
+    ed.Screen.SeparatorCell &= static_cast<uint16_t>(~kLengthLimitOffBit);
+  }
+}
+
+void ToggleInsertMode(Editor& ed) {
+  // The main loop shows the mode in the terminal cursor's shape every cycle.
+  ed.Text.InsertMode = !ed.Text.InsertMode;
+}
+
+void ToggleLengthLimit(Editor& ed) {
+  SetLengthLimitOff(ed, !LengthLimitOff(ed));
+  DrawMessageRow(ed);
+}
+
+void ListMarkerIndent(int& col, const LineString& s, const LineString& n) {
+  static constexpr std::string_view kSuffixes[] = {" ", ") ", ". "};
+  for (char d = '0'; d <= '9'; ++d) {
+    for (std::string_view suffix : kSuffixes) {
+      std::string marker(1, d);
+      marker += suffix;
+      int length = 0;
+      if (BeginsWith(s, marker)) {
+        length = static_cast<int>(marker.size());
+      } else if (IsDigit(CharAt(s, 1)) && BeginsWith(s, marker, 2)) {
+        length = static_cast<int>(marker.size()) + 1;
+      }
+      if (length > 0 && IndentedBy(n, length)) {
+        col += length;
+        return;
+      }
+    }
+  }
+  if (BeginsWith(s, "* ") && IndentedBy(n, 2)) col += 2;
+}
+
+Continuation InsertChar(Editor& ed, uint8_t ch) {
+  TextState& t = ed.Text;
+  CursorState& cur = ed.Cursor;
+  const int L = cur.CurrentLine;
+  if (L < 1 || L > t.LineCount) return Continuation::Reposition;
+  const int LL = t.MinLineAllocation;
+  const int RM = t.RightMargin;
+  const int LM = t.LeftMargin();
+  const int PI = t.TabStops[2];
+  const bool limitOn = !LengthLimitOff(ed);
+  const int c = std::max(cur.CursorColumn, 1);
+
+  // The work string: the line with its whole allocation; in overwrite mode
+  // without the character under the cursor.
+  LineString s = GetLine(ed, L);
+  const int allocation = s.Length();
+  if (!t.InsertMode) {
+    EraseAt(s, c, 1);
+    s.PadTo(allocation);
+  }
+  const int storedLength = TextLength(s);
+  int T = storedLength;
+
+  if (c > LL) {
+    if (ch == ' ' && limitOn && allocation <= LL && T < c) {
+      // A blank past the standard length starts the next line instead.
+      const LineString next = GetLine(ed, L + 1);
+      const int first = FirstNonBlank(next);
+      const bool joinsNext =
+          L + 1 <= t.LineCount && first != 0 && first != PI && WordEndRight(next, LM, 0) <= RM;
+      if (!joinsNext) {
+        int n = L + 1;
+        AddLine(ed, LL, n);
+        if (t.ErrorFlag > 0) return Continuation::Redraw;
+      }
+      cur.CurrentLine = L + 1;
+      int col = LM;
+      ListMarkerIndent(col, s, GetLine(ed, L + 1));
+      cur.CursorColumn = col;
+      ed.History.LineSaved = false;
+      return Continuation::Redraw;
+    }
+    if ((ch == ' ' || !limitOn || allocation > LL) && c > T) s.PadTo(c - 1);
+  }
+
+  // Where the character lands: at the cursor, or right after the end of the
+  // work string when the cursor stands further out.
+  const int at = std::min(c, s.Length() + 1);
+  // Nothing typed may push text off the end of a full line.
+  if (at > kMaxLength || (s.Length() == kMaxLength && s[kMaxLength] != ' ')) {
+    Refuse(ed);
+    return Continuation::Reposition;
+  }
+  InsertAt(s, at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+  T = std::max(TextLength(s), at);
+
+  int col = at;   // the cursor, once the character is in
+  int W = 0;      // the line that received a wrapped word
+  int k = 0;      // where that word started in line L
+  int p = 0;      // where it went in line W
+  int n = 0;      // its length
+  bool redrawAll = false;
+
+  // Past the margin the last word wraps, unless the limitation is off or the
+  // line is already longer than the standard length; then the line grows.
+  if (T > RM && limitOn && storedLength <= LL) {
+    k = T;
+    while (k > 0 && CharAt(s, k) != ' ') --k;
+    if (k < LM || (ch == ' ' && k <= LM)) {
+      Refuse(ed);
+      return Continuation::Reposition;
+    }
+    n = T - k;
+    if (LM + n <= RM) {
+      W = L + 1;
+      const int first = FirstNonBlank(GetLine(ed, W));
+      if (W > t.LineCount || first == 0 || first == PI) {
+        int w = W;
+        AddLine(ed, LL, w);
+        if (t.ErrorFlag > 0) return Continuation::Redraw;
+      }
+      // A continuation line without room for the word gets a fresh line in front.
+      while (LM + n > RM - TextLength(GetLine(ed, W))) {
+        int w = W;
+        AddLine(ed, LL, w);
+        if (t.ErrorFlag > 0) return Continuation::Redraw;
+      }
+      LineString receiving = GetLine(ed, W);
+      ++k;
+      p = 1;
+      ListMarkerIndent(p, s, receiving);
+      while (CharAt(receiving, p) == ' ' && p < LM) ++p;
+      // A deep list indent must not push the word's end off the line.
+      p = std::min(p, kMaxLength - n);
+      LineString word;
+      for (int i = k; i < k + n; ++i) word.Append(CharAt(s, i));
+      word.Append(' ');
+      receiving.PadTo(p - 1);
+      InsertAt(receiving, p, word);
+      EraseAt(s, k, n);
+      ReplaceLine(ed, receiving, W);
+      redrawAll = true;
+    }
+  }
+
+  // Without memory to grow the line nothing is stored.
+  const int need = LastNonBlank(s);
+  if (need > allocation && ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need))
+    return Continuation::Reposition;
+  SaveLineForRestore(ed, L);
+  ReplaceLine(ed, s, L);
+  if (W != 0) {
+    AddToWrapShift(ed, n + 1);
+    if (at >= k) {
+      cur.CurrentLine = W;
+      col = at - k + p;
+      // The visit to line L is over; the next change saves line W.
+      ed.History.LineSaved = false;
+    }
+    HistoryState& h = ed.History;
+    h.LastStateIndex = 1 - h.LastStateIndex;
+    const auto i = static_cast<size_t>(h.LastStateIndex);
+    h.LastStateLines[i] = CurrentLineText(ed);
+    h.LastStateColumns[i] = std::min(col + 1, 255);
+  }
+  // The cursor passes the character it typed, also beyond the margin: left
+  // on it, the next character would go in front of it.
+  cur.CursorColumn = col + 1;
+
+  if (MoveBoxWithText(ed)) redrawAll = true;
+  if (redrawAll) return Continuation::Redraw;
   RedrawCurrentLine(ed);
   return Continuation::Reposition;
+}
+
+Continuation InsertString(Editor& ed, const LineString& s) {
+  Continuation result = Continuation::Reposition;
+  for (int i = 1; i <= s.Length(); ++i) {
+    if (InsertChar(ed, s[i]) == Continuation::Redraw) result = Continuation::Redraw;
+    const int column = ed.Cursor.CursorColumn - ed.Cursor.HorizontalShift;
+    const int row = ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3;
+    if (column >= 1 && column <= ed.Screen.ScreenWidth && row >= 3 && row <= ed.Screen.ScreenHeight)
+      PlaceCursor(ed, column, row);
+  }
+  return result;
 }
 
 }  // namespace vesk

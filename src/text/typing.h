@@ -1,5 +1,7 @@
 #pragma once
-// Typing and line editing.
+// Typing at the cursor: insert and overwrite, the move to a new line for a
+// blank typed past the standard line length, word wrap at the right margin,
+// and the switches for insert mode and the length limitation.
 
 #include <cstdint>
 
@@ -10,8 +12,24 @@ namespace vesk {
 
 struct Editor;
 
-// Types one character at the cursor (insert or overwrite mode) and redraws
-// what it changed; returns how the loop goes on.
+// Types one character at the cursor. Hands back Reposition when it redrew
+// just the cursor's line, Redraw when other lines changed (a wrap, a new
+// line). A character with no room (no blank to wrap at, a full line) is
+// refused with a short pause: nothing changes and the cursor stays.
 Continuation InsertChar(Editor& ed, uint8_t c);
+// InsertChar for every character of s, the terminal cursor following each.
+Continuation InsertString(Editor& ed, const LineString& s);
+
+// Adds to col the width of the list marker ("3) ", "12. ", "* ") that s
+// begins with, when n is indented at least that far.
+void ListMarkerIndent(int& col, const LineString& s, const LineString& n);
+
+// The length limitation lives in bit 0x800 of the separator row's cell, so
+// that the row shows it.
+bool LengthLimitOff(const Editor& ed);
+void SetLengthLimitOff(Editor& ed, bool off);
+
+void ToggleInsertMode(Editor& ed);
+void ToggleLengthLimit(Editor& ed);
 
 }  // namespace vesk

@@ -107,7 +107,10 @@ Session::Session(SessionOptions options)
     }
     args.push_back(FilePath());
   } else {
+    // Without a file there are no options: keep the shared files in the
+    // session's directory through TMPDIR instead.
     args.clear();
+    setenv("TMPDIR", dir_.c_str(), 1);
   }
 
   ed_ = std::make_unique<Editor>(con_, options_.Variant);

@@ -37,7 +37,7 @@ TEST(KeyNames, EveryNameResolvesToItsOwnRow) {
   for (const KeyNameRow& row : KeyNameTable()) {
     SCOPED_TRACE(std::string(row.Name));
     EXPECT_TRUE(names.insert(std::string(row.Name)).second) << "named twice";
-    KeyPress k;
+    KeyCombo k;
     EXPECT_TRUE(ParseKeyName(row.Name, k));
     EXPECT_EQ(Hex(KeyValue(Build::A, row.Name)), Hex(row.A));
     EXPECT_EQ(Hex(KeyValue(Build::B, row.Name)), Hex(row.B));

@@ -527,6 +527,31 @@ TEST(KeyboardLayer, RandomBytesNeverCrashAndKeepTypedCharacters) {
   }
 }
 
+TEST(KeyboardLayer, ArbitraryBytesGiveWholeKeyPresses) {
+  // Any bytes at all, Esc included: every burst is one key press for ReadKey
+  // (FoldAll checks that), and nothing stays held once the wait runs out.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    const Build build = round % 2 ? Build::A : Build::B;
+    KeyboardLayer layer(build, round % 3 != 0);
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) {
+      unsigned r = rng() % 8;
+      bytes += static_cast<char>(r == 0 ? 0x1B : r == 1 ? '[' : r == 2 ? 'O' : rng() % 256);
+    }
+    for (size_t i = 0; i < bytes.size();) {
+      size_t n = 1 + rng() % 6;
+      layer.Feed(std::string_view(bytes).substr(i, n), rng() % 4 == 0 ? int(rng() % 16) : -1);
+      i += n;
+      if (rng() % 3 == 0 && layer.Waiting()) layer.Expire();
+    }
+    layer.Expire();
+    EXPECT_FALSE(layer.Waiting());
+    keytest::FoldAll(keytest::TakeBursts(layer), build);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 TEST(KeyboardLayer, TerminfoSequences) {
   for (Build build : {Build::A, Build::B}) {
     KeyboardLayer layer(build, true);

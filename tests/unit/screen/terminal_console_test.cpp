@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "input/key_names.h"
 #include "screen/charset.h"
+#include "screen/linux_console.h"
 #include "support/vterm_screen.h"
 
 namespace vesk {
@@ -57,9 +60,11 @@ struct Pty {
 
 // A console on a pseudo-terminal whose output goes into an emulator.
 struct Rig {
-  Rig(const std::string& term, int cols, int rows, const std::string& codeset = "UTF-8")
+  Rig(const std::string& term, int cols, int rows, const std::string& codeset = "UTF-8",
+      Build build = Build::A)
       : Tty(cols, rows), Vt(rows, cols) {
     TerminalOptions o;
+    o.Variant = build;
     o.InFd = o.OutFd = Tty.Slave;
     o.Term = term;
     o.Codeset = codeset;
@@ -383,6 +388,109 @@ TEST(TerminalConsoleOutput, CellsNeverSendControlBytes) {
       EXPECT_FALSE(con.Utf8());
     }
   }
+}
+
+// Bytes typed on the terminal, as the console hands them to the editor.
+struct InputRig : Rig {
+  explicit InputRig(Build build = Build::A) : Rig("xterm-256color", 40, 10, "UTF-8", build) {}
+  void Type(std::string_view bytes) const {
+    ASSERT_EQ(write(Tty.Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+};
+
+TEST(TerminalConsoleInput, TerminalBytesBecomeRawKeyEvents) {
+  setenv("VESKTEXT_ESCDELAY", "20", 1);
+  InputRig rig;
+  TerminalConsole& con = *rig.Con;
+  EXPECT_FALSE(con.KeyPressed());
+  EXPECT_FALSE(con.WaitForKey(30));
+
+  rig.Type("a");
+  EXPECT_TRUE(con.WaitForKey(2000));
+  EXPECT_EQ(con.ReadRawKey(), CharacterEvent('a'));
+
+  // A key of the terminal's description, and typed UTF-8 Cyrillic as KOI8-R.
+  rig.Type("\x1bOP");
+  EXPECT_EQ(con.ReadRawKey(), 0x0200FF01u);
+  rig.Type("Ж");
+  EXPECT_EQ(con.ReadRawKey(), CharacterEvent(0xF6));
+
+  // Keys typed ahead are all there without waiting.
+  rig.Type("xy");
+  EXPECT_EQ(con.ReadRawKey(), CharacterEvent('x'));
+  EXPECT_TRUE(con.KeyPressed());
+  EXPECT_EQ(con.ReadRawKey(), CharacterEvent('y'));
+
+  // Esc alone arrives once the wait for a following key runs out.
+  rig.Type("\x1b");
+  EXPECT_EQ(con.ReadRawKey(), 0x0000011Bu);
+  unsetenv("VESKTEXT_ESCDELAY");
+}
+
+TEST(TerminalConsoleInput, ControlKeysArriveAsKeysInBothBuilds) {
+  for (Build build : {Build::A, Build::B}) {
+    SCOPED_TRACE(build == Build::A ? "build A" : "build B");
+    InputRig rig(build);
+    // Ctrl+C, Ctrl+Q, Ctrl+S, Ctrl+Z, Ctrl+\ and Enter (CR, not turned into LF).
+    rig.Type("\x03\x11\x13\x1a\x1c\r");
+    for (const char* name : {"Ctrl+C", "Ctrl+Q", "Ctrl+S", "Ctrl+Z", "Ctrl+\\", "Enter"}) {
+      SCOPED_TRACE(name);
+      std::vector<uint32_t> burst = RawBurstForName(build, name);
+      ASSERT_FALSE(burst.empty());
+      for (uint32_t event : burst) EXPECT_EQ(rig.Con->ReadRawKey(), event);
+    }
+  }
+}
+
+TEST(TerminalConsoleInput, AGoneTerminalEndsReadingForGood) {
+  InputRig rig;
+  rig.Type("qr");
+  EXPECT_EQ(rig.Con->ReadRawKey(), CharacterEvent('q'));
+  close(rig.Tty.Master);
+  rig.Tty.Master = -1;
+  // What was read before still counts; then the end, again and again.
+  EXPECT_EQ(rig.Con->ReadRawKey(), CharacterEvent('r'));
+  for (int i = 0; i < 3; ++i) {
+    try {
+      rig.Con->ReadRawKey();
+      ADD_FAILURE() << "read a key from a closed terminal";
+    } catch (const ConsoleClosed& e) {
+      EXPECT_EQ(e.Signal, 0);
+    }
+  }
+  EXPECT_TRUE(rig.Con->KeyPressed()) << "reported, so that the reader comes and ends";
+  EXPECT_THROW(rig.Con->WaitForKey(10), ConsoleClosed);
+}
+
+TEST(TerminalConsoleInput, ReadLineTakesALineAndGivesRawModeBack) {
+  InputRig rig;
+  TerminalConsole& con = *rig.Con;
+  rig.Type("12 Жук\r");
+  EXPECT_EQ(con.ReadLine(), "12 \xF6\xD5\xCB");
+  struct termios modes {};
+  tcgetattr(rig.Tty.Slave, &modes);
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  rig.Type("z");
+  EXPECT_EQ(con.ReadRawKey(), CharacterEvent('z'));
+}
+
+TEST(LinuxConsole, ShiftStateBitsAsTheKeyboardLayerWantsThem) {
+  // The console's byte has one bit per key group: Shift, AltGr, Ctrl, Alt,
+  // then left/right Shift and Ctrl, which some keymaps use instead.
+  struct Case {
+    unsigned char State;
+    int Want;
+  };
+  const Case cases[] = {{0x00, 0}, {0x01, 1},  {0x02, 2},     {0x04, 4},    {0x08, 8},
+                        {0x10, 1}, {0x20, 1},  {0x40, 4},     {0x80, 4},    {0x0C, 0x0C},
+                        {0x09, 9}, {0xFF, 15}, {0x50, 1 | 4}, {0x28, 1 | 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Hex(c.State));
+    EXPECT_EQ(linux_console::FoldShiftState(c.State), c.Want);
+  }
+  Pty tty(80, 25);
+  EXPECT_FALSE(linux_console::IsVirtualConsole(tty.Slave)) << "a pseudo-terminal is no VT";
+  EXPECT_EQ(linux_console::ShiftState(tty.Slave), -1);
 }
 
 TEST(TerminalConsoleModes, RawModeAndExactRestore) {

@@ -1,0 +1,263 @@
+// Line editing commands. Every change goes through the line table's
+// primitives, after the line has been saved for restore.
+
+#include "text/line_editing.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/dispatch.h"
+#include "core/editor.h"
+#include "core/messages.h"
+#include "screen/cells.h"
+#include "screen/choice_bar.h"
+#include "screen/message_row.h"
+#include "text/characters.h"
+#include "text/line_history.h"
+#include "text/line_table.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kMaxLength = 255;
+constexpr uint32_t kDelKey = 0x0200FF2A;
+// Alt+G, the block deletion, in each build.
+constexpr uint32_t kDeleteBlockA = 0x03082200;
+constexpr uint32_t kDeleteBlockB = 0x09083000;
+
+uint8_t CharAt(const LineString& s, int i) { return i >= 1 && i <= s.Length() ? s[i] : ' '; }
+
+int LastNonBlank(const LineString& s) {
+  int i = s.Length();
+  while (i > 0 && s[i] == ' ') --i;
+  return i;
+}
+
+void EraseAt(LineString& s, int p, int count) {
+  const int length = s.Length();
+  if (p < 1 || p > length || count <= 0) return;
+  count = std::min(count, length - p + 1);
+  std::memmove(&s.b[static_cast<size_t>(p)], &s.b[static_cast<size_t>(p + count)],
+               static_cast<size_t>(length - p - count + 1));
+  s.SetLength(length - count);
+}
+
+bool TableFull(Editor& ed) {
+  if (ed.Text.LineCount < LineTable::kMaxLines) return false;
+  ShowMessage(ed, LineString(msg::TooManyLines), 1);
+  return true;
+}
+
+// The box on the cursor's line follows the text that moved left under it.
+bool BoxFollowsDeletion(Editor& ed) {
+  BlockState& b = ed.Blocks;
+  const int line = ed.Cursor.CurrentLine;
+  if (b.BoxFirstLine != line || b.BoxLastLine != line) return false;
+  if (ed.Cursor.CursorColumn >= b.BoxFirstColumn) return false;
+  --b.BoxFirstColumn;
+  --b.BoxLastColumn;
+  return true;
+}
+
+// A question with 1 for yes; true when the answer was 1.
+bool AskYes(Editor& ed, std::string_view question) {
+  ed.Screen.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
+  return ed.Screen.ChoiceResult == 1;
+}
+
+void DeleteUnderCursor(Editor& ed) {
+  SaveLineForRestore(ed, ed.Cursor.CurrentLine);
+  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  BoxFollowsDeletion(ed);
+}
+
+}  // namespace
+
+void DeleteCharAtCursor(Editor& ed) {
+  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  if (BoxFollowsDeletion(ed)) ed.Cursor.RedrawTop = 0;
+}
+
+void BackspaceChar(Editor& ed) {
+  if (ed.Cursor.CursorColumn <= 1) return;
+  --ed.Cursor.CursorColumn;
+  DeleteUnderCursor(ed);
+}
+
+Continuation DeleteKey(Editor& ed) {
+  const bool delKey = ed.Keys.CurrentKey == kDelKey;
+  if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) {
+    ed.Screen.ChoiceSelection = 1;
+    ChoiceBar(ed, LineString(msg::DeleteBlockQuestion), LineString(), 63, 13, 95, 47);
+    if (ed.Screen.ChoiceResult == 1) {
+      // The block commands own the deletion; run it as Alt+G does.
+      const DispatchRow* row =
+          FindCommand(ed.Variant, ed.Variant == Build::A ? kDeleteBlockA : kDeleteBlockB);
+      return row != nullptr ? row->Command(ed) : Continuation::AfterCommand;
+    }
+    if (ed.Screen.ChoiceResult != 2) return Continuation::AfterCommand;
+  }
+  SaveLineForRestore(ed, ed.Cursor.CurrentLine);
+  if (delKey && TextLength(CurrentLineText(ed)) < ed.Cursor.CursorColumn) {
+    JoinLine(ed);
+    return Continuation::AfterCommand;
+  }
+  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  BoxFollowsDeletion(ed);
+  return Continuation::AfterCommand;
+}
+
+void DeleteLineCommand(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  int row = std::max(c.CurrentLine - c.TopLine + 3, 3);
+  if (c.CurrentLine >= ed.Text.LineCount) {
+    if (!AskYes(ed, msg::DeleteLastLineQuestion)) return;
+    if (row > 3) --row;
+  }
+  ed.History.LineSaved = false;
+  // The deleted line always enters the restore ring.
+  SaveLineForRestore(ed, c.CurrentLine);
+  int n = c.CurrentLine;
+  DeleteLine(ed, n);
+  if (c.CurrentLine == ed.Text.LineCount && row == 3) c.TopLine = c.CurrentLine;
+  DrawMessageRow(ed);
+}
+
+void AddEmptyLine(Editor& ed) {
+  if (TableFull(ed)) return;
+  ed.Cursor.CursorColumn = ed.Text.LeftMargin();
+  ++ed.Cursor.CurrentLine;
+  AddLine(ed, ed.Text.MinLineAllocation, ed.Cursor.CurrentLine);
+  if (ed.Text.ErrorFlag > 0) return;
+  ed.History.LineSaved = false;
+}
+
+void DuplicateLine(Editor& ed) {
+  if (TableFull(ed)) return;
+  const LineString copy = CurrentLineText(ed);
+  ++ed.Cursor.CurrentLine;
+  AddLine(ed, copy.Length(), ed.Cursor.CurrentLine);
+  if (ed.Text.ErrorFlag > 0) return;
+  ed.History.LineSaved = false;
+  ReplaceLine(ed, copy, ed.Cursor.CurrentLine);
+}
+
+void SplitLine(Editor& ed) {
+  if (TableFull(ed)) return;
+  const LineString line = CurrentLineText(ed);
+  LineString tail;
+  for (int i = ed.Cursor.CursorColumn; i <= line.Length(); ++i) tail.Append(line[i]);
+  // The new line starts at the left margin, unless its text would then no
+  // longer fit in a line: the text is kept whole, the indent gives way.
+  const int indent = std::clamp(ed.Text.LeftMargin() - 1, 0, kMaxLength - LastNonBlank(tail));
+  LineString r;
+  r.PadTo(indent);
+  r.Append(tail.View());
+  int n = ed.Cursor.CurrentLine + 1;
+  AddLine(ed, std::max(ed.Text.MinLineAllocation, LastNonBlank(r)), n);
+  if (ed.Text.ErrorFlag > 0) return;
+  ReplaceLine(ed, r, n);
+  // Saves the line for restore before blanking its end.
+  BlankToEnd(ed);
+}
+
+void JoinLine(Editor& ed) {
+  const int L = ed.Cursor.CurrentLine;
+  if (L >= ed.Text.LineCount) return;
+  const int col = std::max(ed.Cursor.CursorColumn, 1);
+  const int rm = ed.Text.RightMargin;
+  const LineString line = CurrentLineText(ed);
+  LineString a;
+  for (int i = 1; i < col; ++i) a.Append(CharAt(line, i));
+
+  LineString b = GetLine(ed, L + 1);
+  const int t = TextLength(b);
+  int p = FirstNonBlank(b);
+  if (p == 0) p = t + 1;
+  // One blank of the indentation stays as a separator.
+  if (p > 1 && col > 1 && CharAt(a, col - 1) != ' ') --p;
+
+  if (col + t - p <= rm) {
+    for (int i = p; i <= t; ++i) a.Append(b[i]);
+    SaveLineForRestore(ed, L);
+    int next = L + 1;
+    DeleteLine(ed, next);
+    ReplaceLine(ed, a, L);
+    return;
+  }
+  // Only the whole words that fit within the margin move up.
+  int q = std::min(p + rm - col + 1, b.Length());
+  while (q > 0 && CharAt(b, q) != ' ') --q;
+  if (q <= p) return;
+  for (int i = p; i < q; ++i) a.Append(b[i]);
+  EraseAt(b, p, q - p);
+  while (p <= TextLength(b) && b[p] == ' ') EraseAt(b, p, 1);
+  SaveLineForRestore(ed, L);
+  ReplaceLine(ed, b, L + 1);
+  ReplaceLine(ed, a, L);
+}
+
+void DeleteWord(Editor& ed) {
+  const int col = ed.Cursor.CursorColumn;
+  const LineString line = CurrentLineText(ed);
+  const uint8_t x = CharAt(line, col);
+  const bool blank = x == ' ';
+  if ((blank && TextLength(line) >= col) ||
+      (IsDelimiter(x) && (col == 1 || CharAt(line, col - 1) == ' '))) {
+    SaveLineForRestore(ed, ed.Cursor.CurrentLine);
+    while (IsDelimiter(CharAt(CurrentLineText(ed), col))) DeleteCharAtCursor(ed);
+    for (LineString now = CurrentLineText(ed); col <= TextLength(now) && now[col] == ' ';
+         now = CurrentLineText(ed))
+      DeleteCharAtCursor(ed);
+    return;
+  }
+  if (blank) return;
+  SaveLineForRestore(ed, ed.Cursor.CurrentLine);
+  ed.Cursor.CursorColumn = WordEndRight(line, col, 0);
+  DeleteWordLeft(ed, true);
+}
+
+void DeleteWordLeft(Editor& ed, bool keepDelimiter) {
+  const int col = ed.Cursor.CursorColumn;
+  if (col <= 1) return;
+  const int L = ed.Cursor.CurrentLine;
+  SaveLineForRestore(ed, L);
+  LineString w = CurrentLineText(ed);
+  int p = std::min(col, w.Length() + 1);
+  if (CharAt(w, col - 1) == ' ') keepDelimiter = true;
+  if (IsDelimiter(CharAt(w, p)) && IsDelimiter(CharAt(w, p - 1))) ++p;
+  p = PreviousWordStart(w, p);
+  int q = WordEndRight(w, p, 0);
+  const uint8_t end = CharAt(w, q);
+  if (end != ' ' && (!IsDelimiter(end) || keepDelimiter)) --q;
+  EraseAt(w, p, q - p + 1);
+  ed.Cursor.CursorColumn = p;
+  ReplaceLine(ed, w, L);
+}
+
+void JustifyToCursor(Editor& ed, int target) {
+  const int L = ed.Cursor.CurrentLine;
+  LineString line = CurrentLineText(ed);
+  const int i = FirstNonBlank(line);
+  if (i == 0) return;  // a blank line has no text to move
+  const int d = std::max(target, 1) - i;
+  if (d == 0) return;
+  if (d > 0) {
+    if (LastNonBlank(line) + d > kMaxLength) {
+      ShortPause(ed, 1000);
+      return;
+    }
+    LineString moved;
+    moved.PadTo(d);
+    moved.Append(line.View());
+    line = moved;
+  } else {
+    EraseAt(line, 1, -d);
+  }
+  SaveLineForRestore(ed, L);
+  ReplaceLine(ed, line, L);
+}
+
+}  // namespace vesk

@@ -1,0 +1,145 @@
+// Bookmarks and the jump history. Pointed lines and positions follow line
+// insertions and deletions in the line table; the history does not, so a
+// record whose line has gone is skipped by Get back.
+
+#include "text/marks.h"
+
+#include <algorithm>
+
+#include "core/editor.h"
+#include "core/messages.h"
+#include "screen/message_row.h"
+#include "text/line_history.h"
+#include "text/line_table.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kRingSize = 16;
+constexpr int kMaxColumn = 256;
+
+bool ValidLine(const Editor& ed, int n) { return n >= 1 && n <= ed.Text.LineCount; }
+
+// A jump puts the target line at the top of the window.
+void JumpTo(Editor& ed, int n) {
+  PushPositionHistory(ed);
+  if (n != ed.Cursor.CurrentLine) {
+    ed.History.LineSaved = false;
+    ed.Cursor.TopLine = ed.Cursor.CurrentLine = n;
+  }
+}
+
+bool HasF12Mark(const LineString& line) {
+  const int t = TextLength(line);
+  return t > 0 && line[t] == 0;
+}
+
+}  // namespace
+
+void PushPositionHistory(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  c.PositionHistoryIndex = (c.PositionHistoryIndex + 1) % kRingSize;
+  c.PositionHistory[static_cast<size_t>(c.PositionHistoryIndex)] = {c.TopLine, c.CurrentLine,
+                                                                    c.CursorColumn};
+}
+
+void PointLine(Editor& ed, int k) {
+  if (k >= 1 && k <= 3) ed.Cursor.PointedLine[static_cast<size_t>(k)] = ed.Cursor.CurrentLine;
+}
+
+void GoToPointedLine(Editor& ed, int k) {
+  if (k < 1 || k > 3) return;
+  const int n = ed.Cursor.PointedLine[static_cast<size_t>(k)];
+  if (!ValidLine(ed, n)) {
+    ShowMessage(ed, LineString(msg::NoSuchBookmark), 1);
+    return;
+  }
+  JumpTo(ed, n);
+}
+
+void PointPosition(Editor& ed, int k) {
+  if (k < 1 || k > 2) return;
+  CursorState& c = ed.Cursor;
+  const auto i = static_cast<size_t>(k);
+  c.PointedPositionColumn[i] = c.CursorColumn;
+  c.PointedPositionLine[i] = c.CurrentLine;
+  c.PointedPositionTop[i] = c.TopLine;
+}
+
+void GoToPointedPosition(Editor& ed, int k) {
+  if (k < 1 || k > 2) return;
+  CursorState& c = ed.Cursor;
+  const auto i = static_cast<size_t>(k);
+  if (!ValidLine(ed, c.PointedPositionLine[i])) {
+    ShowMessage(ed, LineString(msg::NoSuchBookmark), 1);
+    return;
+  }
+  JumpTo(ed, c.PointedPositionLine[i]);
+  // Columns come from the settings file too: keep them on the line.
+  c.CursorColumn = std::clamp(c.PointedPositionColumn[i], 1, kMaxColumn);
+}
+
+void PointColumn(Editor& ed) { ed.Cursor.PointedColumn = ed.Cursor.CursorColumn; }
+
+void GoToPointedColumn(Editor& ed) {
+  ed.Cursor.CursorColumn = std::clamp(ed.Cursor.PointedColumn, 1, kMaxColumn);
+}
+
+void ToggleF12Mark(Editor& ed) {
+  const int n = ed.Cursor.CurrentLine;
+  if (!ValidLine(ed, n)) return;
+  const bool modified = ed.Text.Modified;
+  const bool lineSaved = ed.History.LineSaved;
+  const int column = ed.Cursor.CursorColumn;
+  const bool limitOff = LengthLimitOff(ed);
+  // The mark is typed past the end of the text: no wrap, no new line.
+  SetLengthLimitOff(ed, true);
+
+  LineString line = GetLine(ed, n);
+  const int t = TextLength(line);
+  if (HasF12Mark(line)) {
+    SaveLineForRestore(ed, n);
+    line[t] = ' ';
+    ReplaceLine(ed, line, n);
+  } else {
+    ed.Cursor.CursorColumn = t + 1;
+    InsertChar(ed, ' ');
+    InsertChar(ed, 0);
+  }
+
+  ed.Cursor.CursorColumn = column;
+  ed.History.LineSaved = lineSaved;
+  ed.Text.Modified = modified;
+  SetLengthLimitOff(ed, limitOff);
+}
+
+void GoToNextF12Line(Editor& ed) {
+  const int count = ed.Text.LineCount;
+  const int from = ed.Cursor.CurrentLine;
+  for (int i = 1; i < count; ++i) {
+    const int n = (from - 1 + i) % count + 1;
+    if (HasF12Mark(GetLine(ed, n))) {
+      JumpTo(ed, n);
+      return;
+    }
+  }
+}
+
+void GetBack(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  const int i = c.PositionHistoryIndex;
+  const CursorState::Position record = c.PositionHistory[static_cast<size_t>(i)];
+  if (record.Column > 0 && record.Line >= 1 && record.Line <= ed.Text.LineCount) {
+    PushPositionHistory(ed);
+    c.PositionHistoryIndex = i;
+    if (record.Line != c.CurrentLine) ed.History.LineSaved = false;
+    c.CurrentLine = record.Line;
+    c.TopLine = std::clamp(record.Top, 1, record.Line);
+    c.CursorColumn = std::min(record.Column, kMaxColumn);
+  }
+  c.PositionHistoryIndex = (c.PositionHistoryIndex + kRingSize - 1) % kRingSize;
+}
+
+}  // namespace vesk
