@@ -94,6 +94,7 @@ struct TextState {
   int CommentColour = 3;
   bool RussianLayout = false;
   bool DrawingMode = false;      // build A box drawing with the digit keys
+  int WrapShift = 0;             // characters moved on by word wrap (byte, wraps at 256)
   int LeftMargin() const { return TabStops[1]; }
 };
 

@@ -18,7 +18,7 @@ inline constexpr std::string_view ShortsOk = " shorts.vsk - OK!";
 // Credits screen.
 inline constexpr std::string_view CreditsMenu = "Menu - F10";
 inline constexpr std::string_view CreditsLine1 =
-    " vesktext - a text editor for Russian and English texts and program sources ";
+    " vesktext - a text editor for Russian and English texts and sources ";
 inline constexpr std::string_view CreditsLine2 = " KOI8-R, DOS 866 and Windows 1251 ";
 inline constexpr std::string_view CreditsPressKey = " Press any key. ";
 

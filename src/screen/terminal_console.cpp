@@ -319,6 +319,7 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
     committed_.assign(static_cast<size_t>(CellCount()), kBlankCell);
     front_.assign(static_cast<size_t>(CellCount()), kUnknown);
     EnterTerminal();
+    lastActivityMs_ = NowMs();
   } catch (...) {
     Close();
     throw;
@@ -674,6 +675,9 @@ void TerminalConsole::FlushScreen(bool force) {
   std::copy(Cells(), Cells() + CellCount(), committed_.begin());
   if (force) force_ = true;
   dirty_ = true;
+  // The terminal is normally brought up to date when the editor waits for
+  // a key; a long command shows its pictures now and then meanwhile.
+  if (NowMs() - lastActivityMs_ >= options_.LongCommandMs) WritePending();
 }
 
 void TerminalConsole::PlaceCursor(int column, int row) {
@@ -755,6 +759,7 @@ void TerminalConsole::WritePending() {
   if (show) MoveTo(out, wantRow_, wantCol_);
   dirty_ = false;
   Emit(out);
+  lastActivityMs_ = NowMs();
 }
 
 void TerminalConsole::WriteLine(const std::string& text) {
@@ -986,7 +991,10 @@ uint32_t TerminalConsole::ReadRawKey() {
     if (closed_) throw ConsoleClosed(0);
     ServeSignals();
     if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
-    if (layer_->HasEvent()) return layer_->Next().Event;
+    if (layer_->HasEvent()) {
+      lastActivityMs_ = NowMs();
+      return layer_->Next().Event;
+    }
     if (gone_) throw ConsoleClosed(0);
     // Keys typed ahead are taken before the screen is brought up to date.
     if (ReadInput(0) || EscWaitOver()) continue;
@@ -1004,12 +1012,18 @@ bool TerminalConsole::WaitForKey(int milliseconds) {
     if (closed_) throw ConsoleClosed(0);
     ServeSignals();
     if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
-    if (layer_->HasEvent()) return true;
+    if (layer_->HasEvent()) {
+      lastActivityMs_ = NowMs();
+      return true;
+    }
     if (gone_) throw ConsoleClosed(0);
     if (ReadInput(0) || EscWaitOver()) continue;
     WritePending();
     long long now = NowMs();
-    if (now >= deadline) return false;
+    if (now >= deadline) {
+      lastActivityMs_ = now;
+      return false;
+    }
     long long wait = deadline - now;
     if (layer_->Waiting()) wait = std::min(wait, std::max(0LL, escDeadline_ - now));
     ReadInput(static_cast<int>(wait));

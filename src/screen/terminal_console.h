@@ -36,6 +36,9 @@ struct TerminalOptions {
   bool HandleSignals = true;
   // Tests: where the bytes go instead of OutFd, one call per update.
   std::function<void(std::string_view)> Writer;
+  // A command that has run this long without asking for a key gets its
+  // flushed pictures shown as it goes (progress of a long save or replace).
+  int LongCommandMs = 200;
 };
 
 class TerminalConsole : public Console {
@@ -149,6 +152,7 @@ class TerminalConsole : public Console {
   int wakeRead_ = -1;        // self-pipe the signal handlers write to
   int wakeWrite_ = -1;
   long long escDeadline_ = 0;  // steady-clock ms when a held Esc is given up
+  long long lastActivityMs_ = 0;  // a key handed out or the terminal brought up to date
 
   // Real terminal size, which may differ from the editor's after a resize.
   int termWidth_ = 0;

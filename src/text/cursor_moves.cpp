@@ -117,7 +117,9 @@ bool ParseWholeNumber(std::string_view text, long long& value) {
 
 bool ShiftHeld(const Editor& ed) { return ((ed.Keys.CurrentKey >> 16) & 0x03) != 0; }
 
-void ForceShift(Editor& ed) { ed.Keys.CurrentKey = (ed.Keys.CurrentKey & 0xFF00FFFFu) | 0x00030000u; }
+void ForceShift(Editor& ed) {
+  ed.Keys.CurrentKey = (ed.Keys.CurrentKey & 0xFF00FFFFu) | 0x00030000u;
+}
 
 void UnmarkBlocks(Editor& ed) {
   if (ed.Blocks.LineBlockFirst > 0) {

@@ -38,8 +38,8 @@ void EraseAt(LineString& s, int p, int count) {
   const int length = s.Length();
   if (p < 1 || p > length || count <= 0) return;
   count = std::min(count, length - p + 1);
-  std::memmove(&s.b[static_cast<size_t>(p)], &s.b[static_cast<size_t>(p + count)],
-               static_cast<size_t>(length - p - count + 1));
+  uint8_t* at = s.b.data() + p;
+  std::memmove(at, at + count, static_cast<size_t>(length - p - count + 1));
   s.SetLength(length - count);
 }
 
@@ -50,14 +50,13 @@ bool TableFull(Editor& ed) {
 }
 
 // The box on the cursor's line follows the text that moved left under it.
-bool BoxFollowsDeletion(Editor& ed) {
+void BoxFollowsDeletion(Editor& ed) {
   BlockState& b = ed.Blocks;
   const int line = ed.Cursor.CurrentLine;
-  if (b.BoxFirstLine != line || b.BoxLastLine != line) return false;
-  if (ed.Cursor.CursorColumn >= b.BoxFirstColumn) return false;
+  if (b.BoxFirstLine != line || b.BoxLastLine != line) return;
+  if (ed.Cursor.CursorColumn >= b.BoxFirstColumn) return;
   --b.BoxFirstColumn;
   --b.BoxLastColumn;
-  return true;
 }
 
 // A question with 1 for yes; true when the answer was 1.
@@ -77,7 +76,7 @@ void DeleteUnderCursor(Editor& ed) {
 
 void DeleteCharAtCursor(Editor& ed) {
   DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
-  if (BoxFollowsDeletion(ed)) ed.Cursor.RedrawTop = 0;
+  BoxFollowsDeletion(ed);
 }
 
 void BackspaceChar(Editor& ed) {

@@ -270,7 +270,7 @@ void DeleteChars(Editor& ed, int lineNo, int column, int count) {
   const int length = s.Length();
   if (column < 1 || column > length || count <= 0) return;
   count = std::min(count, length - column + 1);
-  std::memmove(&s.b[static_cast<size_t>(column)], &s.b[static_cast<size_t>(column + count)],
+  std::memmove(s.b.data() + column, s.b.data() + column + count,
                static_cast<size_t>(length - column - count + 1));
   s.SetLength(length - count);
   ReplaceLine(ed, s, lineNo);

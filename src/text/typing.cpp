@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 #include "core/editor.h"
 #include "display/text_window.h"
@@ -26,16 +24,6 @@ constexpr uint16_t kLengthLimitOffBit = 0x800;
 constexpr int kMaxLength = 255;
 constexpr int kRefusalPause = 1000;
 
-// The running total of characters moved on by wraps, read by the copy that
-// keeps its mark. It belongs in the editor record; until it is there it is
-// kept here, one total per editor.
-void AddToWrapShift(Editor& ed, int n) {
-  static std::mutex mu;
-  static std::unordered_map<const Editor*, int> totals;
-  std::lock_guard<std::mutex> lock(mu);
-  totals[&ed] += n;
-}
-
 uint8_t CharAt(const LineString& s, int i) { return i >= 1 && i <= s.Length() ? s[i] : ' '; }
 
 // Position of the last byte that is not a blank (colour codes included):
@@ -50,8 +38,8 @@ void EraseAt(LineString& s, int p, int count) {
   const int length = s.Length();
   if (p < 1 || p > length || count <= 0) return;
   count = std::min(count, length - p + 1);
-  std::memmove(&s.b[static_cast<size_t>(p)], &s.b[static_cast<size_t>(p + count)],
-               static_cast<size_t>(length - p - count + 1));
+  uint8_t* at = s.b.data() + p;
+  std::memmove(at, at + count, static_cast<size_t>(length - p - count + 1));
   s.SetLength(length - count);
 }
 
@@ -104,7 +92,9 @@ void Refuse(Editor& ed) { ShortPause(ed, kRefusalPause); }
 
 }  // namespace
 
-bool LengthLimitOff(const Editor& ed) { return (ed.Screen.SeparatorCell & kLengthLimitOffBit) != 0; }
+bool LengthLimitOff(const Editor& ed) {
+  return (ed.Screen.SeparatorCell & kLengthLimitOffBit) != 0;
+}
 
 void SetLengthLimitOff(Editor& ed, bool off) {
   if (off) {
@@ -201,11 +191,11 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   InsertAt(s, at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
   T = std::max(TextLength(s), at);
 
-  int col = at;   // the cursor, once the character is in
-  int W = 0;      // the line that received a wrapped word
-  int k = 0;      // where that word started in line L
-  int p = 0;      // where it went in line W
-  int n = 0;      // its length
+  int col = at;  // the cursor, once the character is in
+  int W = 0;     // the line that received a wrapped word
+  int k = 0;     // where that word started in line L
+  int p = 0;     // where it went in line W
+  int n = 0;     // its length
   bool redrawAll = false;
 
   // Past the margin the last word wraps, unless the limitation is off or the
@@ -257,7 +247,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   SaveLineForRestore(ed, L);
   ReplaceLine(ed, s, L);
   if (W != 0) {
-    AddToWrapShift(ed, n + 1);
+    t.WrapShift = (t.WrapShift + n + 1) & 0xFF;
     if (at >= k) {
       cur.CurrentLine = W;
       col = at - k + p;

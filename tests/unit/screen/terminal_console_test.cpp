@@ -61,10 +61,11 @@ struct Pty {
 // A console on a pseudo-terminal whose output goes into an emulator.
 struct Rig {
   Rig(const std::string& term, int cols, int rows, const std::string& codeset = "UTF-8",
-      Build build = Build::A)
+      Build build = Build::A, int longCommandMs = 1 << 30)
       : Tty(cols, rows), Vt(rows, cols) {
     TerminalOptions o;
     o.Variant = build;
+    o.LongCommandMs = longCommandMs;
     o.InFd = o.OutFd = Tty.Slave;
     o.Term = term;
     o.Codeset = codeset;
@@ -355,6 +356,17 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   rig.Update();
   EXPECT_EQ(rig.Writes, writes + 1);
   EXPECT_EQ(rig.Vt.RowText(9).substr(0, 50), std::string(50, 'a'));
+}
+
+TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
+  // Here every command counts as long: each flush reaches the terminal at once.
+  Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 0);
+  TerminalConsole& con = *rig.Con;
+  for (int i = 1; i <= 3; ++i) {
+    con.At(2, i) = static_cast<Cell>(0x0730 + i);
+    con.FlushScreen(false);
+    EXPECT_EQ(rig.Vt.CellAt(1, i - 1).Text, std::to_string(i)) << "without waiting for a key";
+  }
 }
 
 TEST(TerminalConsoleOutput, CellsNeverSendControlBytes) {

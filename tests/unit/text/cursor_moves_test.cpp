@@ -1,6 +1,8 @@
 // Cursor movement through the keys of both builds: lines, pages, columns,
 // words, the ends of the file, scrolling, and the blocks the Shift forms mark.
 
+#include "text/cursor_moves.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "core/editor.h"
 #include "core/messages.h"
 #include "support/session.h"
-#include "text/cursor_moves.h"
 #include "text_fixture.h"
 
 namespace vesk {
@@ -78,8 +79,8 @@ TEST(LineMoves, FourAndEightLineMovesStopAtTheEnds) {
     int To;
   };
   const Case cases[] = {
-      {"Alt+Up", 3, 1},     {"Alt+Up", 10, 6},   {"Alt+Down", 5, 9},   {"Alt+Down", 18, 20},
-      {"Ctrl+Up", 20, 12},  {"Ctrl+Up", 5, 1},   {"Ctrl+Down", 1, 9},  {"Ctrl+Down", 17, 20},
+      {"Alt+Up", 3, 1},    {"Alt+Up", 10, 6}, {"Alt+Down", 5, 9},  {"Alt+Down", 18, 20},
+      {"Ctrl+Up", 20, 12}, {"Ctrl+Up", 5, 1}, {"Ctrl+Down", 1, 9}, {"Ctrl+Down", 17, 20},
   };
   for (Build build : kBuilds) {
     Session s({.Variant = build, .Text = Numbered(20)});
@@ -221,12 +222,9 @@ TEST(GoToLine, EmptyCancelledZeroAndTooLargeAnswersStay) {
     int History;  // index of the position ring afterwards
   };
   const Case cases[] = {
-      {"empty", "", "Enter", 0},
-      {"cancelled", "12", "Esc", 0},
-      {"zero", "0", "Enter", 0},
-      {"negative", "-3", "Enter", 0},
-      {"past the end", "500", "Enter", 1},
-      {"far past the end", "99999999999999999999", "Enter", 1},
+      {"empty", "", "Enter", 0},           {"cancelled", "12", "Esc", 0},
+      {"zero", "0", "Enter", 0},           {"negative", "-3", "Enter", 0},
+      {"past the end", "500", "Enter", 1}, {"far past the end", "99999999999999999999", "Enter", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -404,6 +402,26 @@ TEST(EnterMove, GoesToTheNextLineAndAddsOneOnlyAtTheEnd) {
     EXPECT_EQ(s.Line(), 3);
     EXPECT_EQ(s.Lines(), (Lines{"first line", "second", ""}));
   }
+}
+
+TEST(EnterMove, AfterCtrlQEnterTypesTheCollectedCode) {
+  Session s({.Text = "ab\ncd\n"});
+  s.Ed().Keys.LiteralPending = true;
+  s.Ed().Keys.LiteralCode = 196;
+  s.Keys("Right Enter");
+  EXPECT_EQ(s.Lines()[0],
+            "a\xC4"
+            "b");
+  EXPECT_FALSE(s.Ed().Keys.LiteralPending);
+  // A vertical line character goes on downwards.
+  s.Ed().Keys.LiteralPending = true;
+  s.Ed().Keys.LiteralCode = 0x81;
+  s.Keys("Enter");
+  EXPECT_EQ(s.Lines()[0],
+            "a\xC4\x81"
+            "b");
+  EXPECT_EQ(s.Line(), 2);
+  EXPECT_EQ(s.Column(), 3);
 }
 
 TEST(EnterMove, PastedLinesArriveWhole) {

@@ -44,8 +44,8 @@ TEST(PointedLines, JumpPutsTheLineOnTopAndKeepsTheColumn) {
     EXPECT_EQ(s.Column(), 3);
     s.Keys("Alt+6");
     EXPECT_EQ(s.Line(), 40);
-    const auto& last = s.Ed().Cursor.PositionHistory[static_cast<size_t>(
-        s.Ed().Cursor.PositionHistoryIndex)];
+    const auto& last =
+        s.Ed().Cursor.PositionHistory[static_cast<size_t>(s.Ed().Cursor.PositionHistoryIndex)];
     EXPECT_EQ(last.Line, 5) << "the jump is remembered";
   }
 }
@@ -91,8 +91,8 @@ TEST(PointedPositions, JumpRestoresLineAndColumnAndRemembersTheOldColumn) {
     EXPECT_EQ(s.Line(), 28);
     EXPECT_EQ(s.Column(), 8);
     EXPECT_EQ(s.Ed().Cursor.TopLine, 28);
-    const auto& last = s.Ed().Cursor.PositionHistory[static_cast<size_t>(
-        s.Ed().Cursor.PositionHistoryIndex)];
+    const auto& last =
+        s.Ed().Cursor.PositionHistory[static_cast<size_t>(s.Ed().Cursor.PositionHistoryIndex)];
     EXPECT_EQ(last.Line, 50);
     EXPECT_EQ(last.Column, 2) << "the column before the jump";
   }

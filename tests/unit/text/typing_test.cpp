@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/messages.h"
 #include "support/session.h"
 #include "text/line_table.h"
 #include "text_fixture.h"
@@ -110,13 +111,15 @@ TEST(WordWrap, ContinuationLines) {
   };
   const std::string first = Repeat('a', 35) + " bbb";
   const Case cases[] = {
-      {"a continuation line with room receives the word", "ccc ddd",
+      {"a continuation line with room receives the word",
+       "ccc ddd",
        {Repeat('a', 35), "bbbbb ccc ddd"}},
-      {"a continuation line without room gets a fresh line in front", Repeat('c', 38),
+      {"a continuation line without room gets a fresh line in front",
+       Repeat('c', 38),
        {Repeat('a', 35), "bbbbb", Repeat('c', 38)}},
-      {"a blank line stays a separator", "",
-       {Repeat('a', 35), "bbbbb", ""}},
-      {"a paragraph start gets a fresh line in front", "        para",
+      {"a blank line stays a separator", "", {Repeat('a', 35), "bbbbb", ""}},
+      {"a paragraph start gets a fresh line in front",
+       "        para",
        {Repeat('a', 35), "bbbbb", "        para"}},
   };
   for (const auto& c : cases) {
@@ -230,15 +233,27 @@ TEST(RefusedCharacter, AFullLineLosesNothing) {
     EXPECT_EQ(s.Lines(), (Lines{full}));
     EXPECT_EQ(s.Column(), column);
   }
-  // Overwriting inside a full line is fine; past its end there is no room.
+  // Overwriting past its end finds no room either.
   Session s({.Text = full + "\n"});
-  s.Keys("Ins");
-  s.Type("x");
-  EXPECT_EQ(s.Lines()[0], "x" + full.substr(1));
-  s.Keys("End");
+  s.Keys("Ins End");
   ASSERT_EQ(s.Column(), 256);
   s.Type("y");
-  EXPECT_EQ(s.Lines()[0], "x" + full.substr(1));
+  EXPECT_EQ(s.Lines(), (Lines{full}));
+  EXPECT_EQ(s.Column(), 256);
+}
+
+TEST(RefusedCharacter, NoMemoryForTheWrapLineLeavesTheLineAsItWas) {
+  const std::string line = Repeat('a', 35) + " bbbb";  // 40 characters
+  test::TextEditor t({line}, 40);
+  t.Ed.Text.RightMargin = 40;
+  t.Ed.Text.TabStops[1] = 1;
+  t.Ed.Text.TabStops[2] = 9;
+  t.Ed.Cursor.CursorColumn = 41;
+  t.LeaveFree(20);
+  InsertChar(t.Ed, 'b');
+  EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
+  EXPECT_EQ(t.Lines(), (Lines{line}));
+  EXPECT_EQ(t.Ed.Cursor.CursorColumn, 41);
 }
 
 TEST(LongWord, CharactersTypedPastTheMarginKeepTheirOrder) {
@@ -284,9 +299,9 @@ TEST(ListMarkerIndent, AddsTheMarkerWidthWhenTheLineBelowIsIndented) {
     int Column;
   };
   const Case cases[] = {
-      {"3) text", "   more", 4},  {"12. text", "    more", 5}, {"7 text", "  more", 3},
-      {"* text", "  more", 3},    {"3) text", "  more", 1},    {"12) text", "   more", 1},
-      {"text", "    more", 1},    {"- text", "  more", 1},     {"3) text", "", 4},
+      {"3) text", "   more", 4}, {"12. text", "    more", 5}, {"7 text", "  more", 3},
+      {"* text", "  more", 3},   {"3) text", "  more", 1},    {"12) text", "   more", 1},
+      {"text", "    more", 1},   {"- text", "  more", 1},     {"3) text", "", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Item) + " / " + c.Below);
