@@ -103,7 +103,7 @@ struct Pty {
 struct Workspace {
   std::string dir;
   Workspace() {
-    char templ[] = "/tmp/vesk-bench-XXXXXX";
+    char templ[] = "/tmp/vesktest_bench_XXXXXX";
     const char* made = mkdtemp(templ);
     if (made != nullptr) dir = made;
   }

@@ -26,7 +26,7 @@ constexpr int kLines = LineTable::kMaxLines;
 class BenchFile {
  public:
   BenchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-bench-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesktest_bench_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     dir_ = pattern;
     path_ = dir_ + "/big.txt";

@@ -111,6 +111,9 @@ struct HistoryState {
 // Keys as the main loop sees them.
 struct KeyState {
   uint32_t CurrentKey = 0;
+  // A key press read ahead and handed back: the next ReadKey returns it.
+  bool HasUnread = false;
+  uint32_t Unread = 0;
   bool LiteralPending = false;
   int LiteralCode = 0;
   int ExtendPosition = 0;

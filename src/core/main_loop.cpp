@@ -25,11 +25,19 @@ uint8_t ShiftByte(uint32_t key) { return static_cast<uint8_t>(key >> 16); }
 
 constexpr uint16_t kF10Code = 0xFF0A;
 
-Step Continue(Editor& ed, Continuation c) {
+// `pressed` is the key press the command was dispatched for.
+Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
   switch (c) {
     case Continuation::AfterCommand:
-      // A key held down must not queue up cycles: one waiting key press goes.
-      if (KeyPressed(ed)) ReadKey(ed);
+      // A key held down must not queue up cycles: one waiting repeat of the
+      // same key goes. Any other key waiting (typed ahead, pasted) is kept,
+      // so that nothing the user typed is lost.
+      if (KeyPressed(ed)) {
+        uint32_t current = ed.Keys.CurrentKey;
+        ReadKey(ed);
+        if (ed.Keys.CurrentKey != pressed) UnreadKey(ed, ed.Keys.CurrentKey);
+        ed.Keys.CurrentKey = current;
+      }
       return Step::Redraw;
     case Continuation::RestoreMessageRow:
       DrawMessageRow(ed);
@@ -48,8 +56,9 @@ Step Continue(Editor& ed, Continuation c) {
 }
 
 // Steps 7 to 10 of the cycle: fetch a key, pre-dispatch, dispatch.
-Continuation FetchAndDispatch(Editor& ed) {
+Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   ReadKey(ed);
+  pressed = ed.Keys.CurrentKey;
   ed.Keys.KeyCounter++;
   if (ed.Keys.AutoSaveEvery >= 1 && ed.Keys.KeyCounter > ed.Keys.AutoSaveEvery) {
     ed.Keys.KeyCounter = 0;
@@ -117,7 +126,9 @@ void MainLoop(Editor& ed) {
       case Step::ReadKeyNow:
         break;
     }
-    step = Continue(ed, FetchAndDispatch(ed));
+    uint32_t pressed = 0;
+    Continuation c = FetchAndDispatch(ed, pressed);
+    step = Continue(ed, c, pressed);
   }
 }
 

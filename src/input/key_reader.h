@@ -23,6 +23,8 @@ uint32_t ReadKey(Console& console, Build build);
 void ReadKey(Editor& ed);
 // True when a key event is pending; never waits.
 bool KeyPressed(Editor& ed);
+// Hands a key press back: the next ReadKey(ed) returns it.
+void UnreadKey(Editor& ed, uint32_t event);
 
 // Build A: sets the KeyCode of *event from a three-part sequence.
 void DecodeModifiedFunctionKey(uint32_t& event, uint16_t first, uint16_t second);

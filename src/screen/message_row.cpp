@@ -93,7 +93,7 @@ void ShowMessage(Editor& ed, const LineString& text, int duration) {
     long long ms = ed.Platform.TimedMessageMs;
     if (duration != 1) ms = (ms * steps + full - 1) / full;
     // Ends at once when a key is pending; the key stays for the caller.
-    ed.Con.WaitForKey(static_cast<int>(ms));
+    if (!KeyPressed(ed)) ed.Con.WaitForKey(static_cast<int>(ms));
   }
   DrawMessageRow(ed);
 }

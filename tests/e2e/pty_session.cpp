@@ -30,7 +30,7 @@ long long NowMs() {
 }
 
 std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vesk-e2e-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "vesktest_e2e_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }

@@ -89,7 +89,7 @@ std::vector<uint32_t> KeyPress(Build build, std::string_view name) {
 
 Session::Session(SessionOptions options)
     : options_(std::move(options)), con_(options_.Width, options_.Height) {
-  char templ[] = "/tmp/vesk-test-XXXXXX";
+  char templ[] = "/tmp/vesktest_XXXXXX";
   const char* made = mkdtemp(templ);
   if (made == nullptr) throw std::runtime_error("cannot make a test directory");
   dir_ = made;
@@ -110,6 +110,8 @@ Session::Session(SessionOptions options)
     // Without a file there are no options: keep the shared files in the
     // session's directory through TMPDIR instead.
     args.clear();
+    if (const char* old = getenv("TMPDIR")) oldTmpDir_ = old;
+    tmpDirSet_ = true;
     setenv("TMPDIR", dir_.c_str(), 1);
   }
 
@@ -124,6 +126,10 @@ Session::Session(SessionOptions options)
 Session::~Session() {
   con_.Close();
   if (thread_.joinable()) thread_.join();
+  if (tmpDirSet_) {
+    if (oldTmpDir_) setenv("TMPDIR", oldTmpDir_->c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }

@@ -128,6 +128,8 @@ class Session {
   bool ended_ = false;
   int exitCode_ = -1;
   std::exception_ptr error_;
+  bool tmpDirSet_ = false;
+  std::optional<std::string> oldTmpDir_;
 };
 
 // The raw events of a key name in a build (fails the test for an unknown name).

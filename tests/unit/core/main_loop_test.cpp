@@ -74,6 +74,17 @@ TEST(MainLoop, AHeldKeyLosesEveryOtherRepeatWhileTheEditorIsBusy) {
   EXPECT_EQ(s.Ed().Text.LineCount, 4);
 }
 
+TEST(MainLoop, AKeyTypedAfterACommandIsNotThrownAway) {
+  Session s({.Text = "one\ntwo\n"});
+  // End and a blank arrive together, as from a fast typist or a paste: only
+  // a repeat of End itself could be a held key.
+  s.TypeAhead("End Space x");
+  EXPECT_EQ(s.Lines()[0], "one x");
+  s.TypeAhead("Alt+R Down");
+  EXPECT_EQ(s.Ed().Text.LineCount, 3);
+  EXPECT_EQ(s.Line(), 2);
+}
+
 TEST(MainLoop, TypedTextIsNeverThinnedOut) {
   Session s({.Text = "\n"});
   std::string names;

@@ -28,7 +28,7 @@ namespace vesk::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-files-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesktest_files_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
