@@ -10,23 +10,13 @@
 #include "input/key_names.h"
 #include "screen/message_row.h"
 #include "text/line_history.h"
+#include "text/box_extend.h"
 #include "text/editing_commands.h"
 #include "text/line_table.h"
 
 namespace vesk {
 
 namespace {
-
-Continuation Unmark(Editor& ed) {
-  BlockState& b = ed.Blocks;
-  if (b.LineBlockFirst > 0) {
-    b.LineBlockFirst = b.LineBlockLast = 0;
-  } else {
-    b.BoxFirstLine = b.BoxLastLine = b.BoxFirstColumn = b.BoxLastColumn = 0;
-  }
-  DrawMessageRow(ed);
-  return Continuation::Redraw;
-}
 
 Continuation EscapeKey(Editor& ed) {
   if (ed.Keys.ExtendPosition > 0) {

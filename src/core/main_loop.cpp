@@ -169,6 +169,11 @@ Continuation TypedCharacter(Editor& ed) {
     }
   }
 
+  return TypeCharacter(ed, c);
+}
+
+Continuation TypeCharacter(Editor& ed, uint8_t c) {
+  KeyState& k = ed.Keys;
   k.LiteralPending = false;
   k.LiteralCode = 0;
   k.ExtendPosition = 0;
@@ -176,7 +181,7 @@ Continuation TypedCharacter(Editor& ed) {
   if (c == 0x81 || c == 0xA1) {
     // A vertical line continues downwards.
     ed.Cursor.CursorColumn -= 1;
-    k.CurrentKey = key & 0xFF00FFFFu;
+    k.CurrentKey &= 0xFF00FFFFu;
     if (const DispatchRow* down = FindCommand(ed.Variant, 0x0200FF27)) return down->Command(ed);
   }
   return next;

@@ -18,5 +18,8 @@ bool KeepCursorVisible(Editor& ed);
 
 // The typed-character path for an event no command takes.
 Continuation TypedCharacter(Editor& ed);
+// Its last step: ends literal entry and types c; a vertical line character
+// continues downwards.
+Continuation TypeCharacter(Editor& ed, uint8_t c);
 
 }  // namespace vesk

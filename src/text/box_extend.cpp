@@ -3,6 +3,7 @@
 #include "text/box_extend.h"
 
 #include "core/editor.h"
+#include "screen/message_row.h"
 
 namespace vesk {
 
@@ -51,6 +52,16 @@ void ExtendBox(Editor& ed, int column) {
   } else if (column < b.BoxFirstColumn) {
     b.BoxFirstColumn = column;
   }
+}
+
+void Unmark(Editor& ed) {
+  BlockState& b = ed.Blocks;
+  if (b.LineBlockFirst > 0) {
+    b.LineBlockFirst = b.LineBlockLast = 0;
+  } else {
+    b.BoxFirstLine = b.BoxLastLine = b.BoxFirstColumn = b.BoxLastColumn = 0;
+  }
+  DrawMessageRow(ed);
 }
 
 }  // namespace vesk

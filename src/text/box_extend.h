@@ -1,6 +1,7 @@
 #pragma once
-// Growing the marked blocks to the cursor. The block commands and the word
-// marking of the character scans share these; nothing here draws.
+// Marking blocks: growing them to the cursor and removing the mark. The block
+// commands, the Shift moves and the word marking of the character scans share
+// these; only Unmark draws (the message row shows the block size).
 
 namespace vesk {
 
@@ -12,5 +13,7 @@ void ExtendLineBlock(Editor& ed);
 // The any-corner rule: the box grows to take in (CurrentLine, column), or
 // becomes that cell; with a line block marked, the line block grows instead.
 void ExtendBox(Editor& ed, int column);
+// Clears the line block when there is one, else the box; redraws the message row.
+void Unmark(Editor& ed);
 
 }  // namespace vesk

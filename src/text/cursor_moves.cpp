@@ -26,8 +26,6 @@ namespace {
 constexpr int kMaxColumn = 256;  // one past the longest line
 constexpr int kMaxBoxColumn = 255;
 
-uint8_t CharAt(const LineString& s, int i) { return i >= 1 && i <= s.Length() ? s[i] : ' '; }
-
 // The cursor's screen row as window keeping will find it.
 int CursorRow(const Editor& ed) {
   return std::clamp(ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3, 3,
@@ -119,15 +117,6 @@ bool ShiftHeld(const Editor& ed) { return ((ed.Keys.CurrentKey >> 16) & 0x03) !=
 
 void ForceShift(Editor& ed) {
   ed.Keys.CurrentKey = (ed.Keys.CurrentKey & 0xFF00FFFFu) | 0x00030000u;
-}
-
-void UnmarkBlocks(Editor& ed) {
-  if (ed.Blocks.LineBlockFirst > 0) {
-    ClearLineBlock(ed);
-  } else {
-    ClearBox(ed);
-  }
-  DrawMessageRow(ed);
 }
 
 void LineUp(Editor& ed) {
@@ -391,7 +380,7 @@ void WordLeft(Editor& ed) {
     }
   }
   if (cur.CursorColumn > 1 && cur.CursorColumn >= TextLength(line) &&
-      CharAt(line, cur.CursorColumn - 1) != ' ')
+      line.CharAt(cur.CursorColumn - 1) != ' ')
     ++cur.CursorColumn;
   cur.CursorColumn = PreviousWordStart(line, cur.CursorColumn);
   if (cur.CursorColumn == s && cur.CursorColumn >= 2) --cur.CursorColumn;
@@ -399,7 +388,7 @@ void WordLeft(Editor& ed) {
   if (cur.CursorColumn < b.BoxFirstColumn) {
     ExtendBox(ed, cur.CursorColumn);
   } else if (cur.CursorColumn == b.BoxFirstColumn || cur.CursorColumn - 1 < 1) {
-    UnmarkBlocks(ed);
+    Unmark(ed);
   } else {
     ExtendBox(ed, cur.CursorColumn - 1);
   }
@@ -424,7 +413,7 @@ void WordRight(Editor& ed) {
   if (cur.CursorColumn < b.BoxFirstColumn) {
     ExtendBox(ed, cur.CursorColumn);
   } else if (b.BoxFirstColumn == cur.CursorColumn - 1 || cur.CursorColumn - 1 < 1) {
-    UnmarkBlocks(ed);
+    Unmark(ed);
   } else {
     ExtendBox(ed, cur.CursorColumn - 1);
   }

@@ -15,9 +15,6 @@ bool ShiftHeld(const Editor& ed);
 // run a move as if Shift were held.
 void ForceShift(Editor& ed);
 
-// The block commands' Unmark: the line block if there is one, else the box;
-// redraws the separator row (the caller redraws the window).
-void UnmarkBlocks(Editor& ed);
 
 // Line and page moves.
 void LineUp(Editor& ed);    // the caller checks CurrentLine > 1

@@ -6,6 +6,7 @@
 #include "text/editing_commands.h"
 
 #include "core/editor.h"
+#include "core/main_loop.h"
 #include "input/key_names.h"
 #include "text/cursor_moves.h"
 #include "text/line_editing.h"
@@ -25,19 +26,7 @@ C EnterCommand(Editor& ed) {
     EnterMove(ed);
     return C::Redraw;
   }
-  const auto c = static_cast<uint8_t>(k.LiteralCode);
-  k.LiteralPending = false;
-  k.LiteralCode = 0;
-  k.ExtendPosition = 0;
-  C next = InsertChar(ed, c);
-  if (c == 0x81 || c == 0xA1) {
-    // A vertical line continues downwards.
-    --ed.Cursor.CursorColumn;
-    k.CurrentKey &= 0xFF00FFFFu;
-    LineDown(ed);
-    return C::RestoreMessageRow;
-  }
-  return next;
+  return TypeCharacter(ed, static_cast<uint8_t>(k.LiteralCode));
 }
 
 template <void (*Op)(Editor&), C Next = C::AfterCommand>

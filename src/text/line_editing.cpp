@@ -26,23 +26,6 @@ constexpr uint32_t kDelKey = 0x0200FF2A;
 constexpr uint32_t kDeleteBlockA = 0x03082200;
 constexpr uint32_t kDeleteBlockB = 0x09083000;
 
-uint8_t CharAt(const LineString& s, int i) { return i >= 1 && i <= s.Length() ? s[i] : ' '; }
-
-int LastNonBlank(const LineString& s) {
-  int i = s.Length();
-  while (i > 0 && s[i] == ' ') --i;
-  return i;
-}
-
-void EraseAt(LineString& s, int p, int count) {
-  const int length = s.Length();
-  if (p < 1 || p > length || count <= 0) return;
-  count = std::min(count, length - p + 1);
-  uint8_t* at = s.b.data() + p;
-  std::memmove(at, at + count, static_cast<size_t>(length - p - count + 1));
-  s.SetLength(length - count);
-}
-
 bool TableFull(Editor& ed) {
   if (ed.Text.LineCount < LineTable::kMaxLines) return false;
   ShowMessage(ed, LineString(msg::TooManyLines), 1);
@@ -150,12 +133,12 @@ void SplitLine(Editor& ed) {
   for (int i = ed.Cursor.CursorColumn; i <= line.Length(); ++i) tail.Append(line[i]);
   // The new line starts at the left margin, unless its text would then no
   // longer fit in a line: the text is kept whole, the indent gives way.
-  const int indent = std::clamp(ed.Text.LeftMargin() - 1, 0, kMaxLength - LastNonBlank(tail));
+  const int indent = std::clamp(ed.Text.LeftMargin() - 1, 0, kMaxLength - tail.LastNonBlank());
   LineString r;
   r.PadTo(indent);
   r.Append(tail.View());
   int n = ed.Cursor.CurrentLine + 1;
-  AddLine(ed, std::max(ed.Text.MinLineAllocation, LastNonBlank(r)), n);
+  AddLine(ed, std::max(ed.Text.MinLineAllocation, r.LastNonBlank()), n);
   if (ed.Text.ErrorFlag > 0) return;
   ReplaceLine(ed, r, n);
   // Saves the line for restore before blanking its end.
@@ -169,14 +152,14 @@ void JoinLine(Editor& ed) {
   const int rm = ed.Text.RightMargin;
   const LineString line = CurrentLineText(ed);
   LineString a;
-  for (int i = 1; i < col; ++i) a.Append(CharAt(line, i));
+  for (int i = 1; i < col; ++i) a.Append(line.CharAt(i));
 
   LineString b = GetLine(ed, L + 1);
   const int t = TextLength(b);
   int p = FirstNonBlank(b);
   if (p == 0) p = t + 1;
   // One blank of the indentation stays as a separator.
-  if (p > 1 && col > 1 && CharAt(a, col - 1) != ' ') --p;
+  if (p > 1 && col > 1 && a.CharAt(col - 1) != ' ') --p;
 
   if (col + t - p <= rm) {
     for (int i = p; i <= t; ++i) a.Append(b[i]);
@@ -188,11 +171,11 @@ void JoinLine(Editor& ed) {
   }
   // Only the whole words that fit within the margin move up.
   int q = std::min(p + rm - col + 1, b.Length());
-  while (q > 0 && CharAt(b, q) != ' ') --q;
+  while (q > 0 && b.CharAt(q) != ' ') --q;
   if (q <= p) return;
   for (int i = p; i < q; ++i) a.Append(b[i]);
-  EraseAt(b, p, q - p);
-  while (p <= TextLength(b) && b[p] == ' ') EraseAt(b, p, 1);
+  b.Erase(p, q - p);
+  while (p <= TextLength(b) && b[p] == ' ') b.Erase(p, 1);
   SaveLineForRestore(ed, L);
   ReplaceLine(ed, b, L + 1);
   ReplaceLine(ed, a, L);
@@ -201,12 +184,12 @@ void JoinLine(Editor& ed) {
 void DeleteWord(Editor& ed) {
   const int col = ed.Cursor.CursorColumn;
   const LineString line = CurrentLineText(ed);
-  const uint8_t x = CharAt(line, col);
+  const uint8_t x = line.CharAt(col);
   const bool blank = x == ' ';
   if ((blank && TextLength(line) >= col) ||
-      (IsDelimiter(x) && (col == 1 || CharAt(line, col - 1) == ' '))) {
+      (IsDelimiter(x) && (col == 1 || line.CharAt(col - 1) == ' '))) {
     SaveLineForRestore(ed, ed.Cursor.CurrentLine);
-    while (IsDelimiter(CharAt(CurrentLineText(ed), col))) DeleteCharAtCursor(ed);
+    while (IsDelimiter(CurrentLineText(ed).CharAt(col))) DeleteCharAtCursor(ed);
     for (LineString now = CurrentLineText(ed); col <= TextLength(now) && now[col] == ' ';
          now = CurrentLineText(ed))
       DeleteCharAtCursor(ed);
@@ -225,13 +208,13 @@ void DeleteWordLeft(Editor& ed, bool keepDelimiter) {
   SaveLineForRestore(ed, L);
   LineString w = CurrentLineText(ed);
   int p = std::min(col, w.Length() + 1);
-  if (CharAt(w, col - 1) == ' ') keepDelimiter = true;
-  if (IsDelimiter(CharAt(w, p)) && IsDelimiter(CharAt(w, p - 1))) ++p;
+  if (w.CharAt(col - 1) == ' ') keepDelimiter = true;
+  if (IsDelimiter(w.CharAt(p)) && IsDelimiter(w.CharAt(p - 1))) ++p;
   p = PreviousWordStart(w, p);
   int q = WordEndRight(w, p, 0);
-  const uint8_t end = CharAt(w, q);
+  const uint8_t end = w.CharAt(q);
   if (end != ' ' && (!IsDelimiter(end) || keepDelimiter)) --q;
-  EraseAt(w, p, q - p + 1);
+  w.Erase(p, q - p + 1);
   ed.Cursor.CursorColumn = p;
   ReplaceLine(ed, w, L);
 }
@@ -244,7 +227,7 @@ void JustifyToCursor(Editor& ed, int target) {
   const int d = std::max(target, 1) - i;
   if (d == 0) return;
   if (d > 0) {
-    if (LastNonBlank(line) + d > kMaxLength) {
+    if (line.LastNonBlank() + d > kMaxLength) {
       ShortPause(ed, 1000);
       return;
     }
@@ -253,7 +236,7 @@ void JustifyToCursor(Editor& ed, int target) {
     moved.Append(line.View());
     line = moved;
   } else {
-    EraseAt(line, 1, -d);
+    line.Erase(1, -d);
   }
   SaveLineForRestore(ed, L);
   ReplaceLine(ed, line, L);

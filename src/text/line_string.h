@@ -48,6 +48,36 @@ struct LineString {
     while (b[0] < n) b[++b[0]] = ' ';
   }
 
+  // The character at i, a blank outside 1..Length.
+  uint8_t CharAt(int i) const { return i >= 1 && i <= b[0] ? b[static_cast<size_t>(i)] : ' '; }
+  // Position of the last character that is not a blank; 0 when there is none.
+  int LastNonBlank() const {
+    int i = b[0];
+    while (i > 0 && b[static_cast<size_t>(i)] == ' ') --i;
+    return i;
+  }
+  // Removes count characters from p on.
+  void Erase(int p, int count) {
+    const int length = b[0];
+    if (p < 1 || p > length || count <= 0) return;
+    if (count > length - p + 1) count = length - p + 1;
+    uint8_t* at = b.data() + p;
+    std::memmove(at, at + count, static_cast<size_t>(length - p - count + 1));
+    b[0] = static_cast<uint8_t>(length - count);
+  }
+  // Inserts text at p (at most one past the end); what passes 255 falls off.
+  void Insert(int p, const LineString& text) {
+    const int length = b[0];
+    int n = text.Length();
+    if (n > 255 - p + 1) n = 255 - p + 1;
+    if (p < 1 || p > length + 1 || n <= 0) return;
+    int kept = length - p + 1;
+    if (kept > 255 - p + 1 - n) kept = 255 - p + 1 - n;
+    if (kept > 0) std::memmove(b.data() + p + n, b.data() + p, static_cast<size_t>(kept));
+    std::memcpy(b.data() + p, text.b.data() + 1, static_cast<size_t>(n));
+    b[0] = static_cast<uint8_t>(length + n > 255 ? 255 : length + n);
+  }
+
   std::string_view View() const { return {reinterpret_cast<const char*>(&b[1]), b[0]}; }
   std::string Str() const { return std::string(View()); }
 

@@ -28,13 +28,6 @@ bool IsLine(const Editor& ed, int n) {
   return ed.Text.Lines.Reserved() && n >= 1 && n <= ed.Text.LineCount;
 }
 
-// Position of the last byte that is not a blank, colour codes included.
-int LastNonBlank(const LineString& s) {
-  int i = s.Length();
-  while (i > 0 && s[i] == ' ') --i;
-  return i;
-}
-
 void ShiftForInsert(Editor& ed, int n) {
   auto up = [n](int& v) {
     if (v >= n) ++v;
@@ -181,7 +174,7 @@ void ReplaceLine(Editor& ed, const LineString& text, int n) {
   s.PadTo(allocation);
   // Grow to the last non-blank byte, not just TextLength: a trailing colour
   // code past the old allocation would otherwise be cut in half.
-  int need = LastNonBlank(s);
+  int need = s.LastNonBlank();
   if (allocation < need) {
     if (ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need)) return;
     ed.Memory.Give(static_cast<size_t>(allocation) + 1);

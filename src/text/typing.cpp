@@ -12,6 +12,7 @@
 #include "screen/cells.h"
 #include "screen/message_row.h"
 #include "text/characters.h"
+#include "text/box_extend.h"
 #include "text/cursor_moves.h"
 #include "text/line_history.h"
 #include "text/line_table.h"
@@ -24,48 +25,16 @@ constexpr uint16_t kLengthLimitOffBit = 0x800;
 constexpr int kMaxLength = 255;
 constexpr int kRefusalPause = 1000;
 
-uint8_t CharAt(const LineString& s, int i) { return i >= 1 && i <= s.Length() ? s[i] : ' '; }
-
-// Position of the last byte that is not a blank (colour codes included):
-// what the line's allocation must hold.
-int LastNonBlank(const LineString& s) {
-  int i = s.Length();
-  while (i > 0 && s[i] == ' ') --i;
-  return i;
-}
-
-void EraseAt(LineString& s, int p, int count) {
-  const int length = s.Length();
-  if (p < 1 || p > length || count <= 0) return;
-  count = std::min(count, length - p + 1);
-  uint8_t* at = s.b.data() + p;
-  std::memmove(at, at + count, static_cast<size_t>(length - p - count + 1));
-  s.SetLength(length - count);
-}
-
-// Inserts text at p (at most one past the end); what passes 255 falls off.
-void InsertAt(LineString& s, int p, const LineString& text) {
-  const int length = s.Length();
-  const int n = std::min(text.Length(), kMaxLength - p + 1);
-  if (p < 1 || p > length + 1 || n <= 0) return;
-  const int kept = std::min(length - p + 1, kMaxLength - p + 1 - n);
-  if (kept > 0)
-    std::memmove(&s.b[static_cast<size_t>(p + n)], &s.b[static_cast<size_t>(p)],
-                 static_cast<size_t>(kept));
-  std::memcpy(&s.b[static_cast<size_t>(p)], &text.b[1], static_cast<size_t>(n));
-  s.SetLength(std::min(length + n, kMaxLength));
-}
-
 // Whether n begins with at least count blanks.
 bool IndentedBy(const LineString& n, int count) {
   for (int i = 1; i <= count; ++i)
-    if (CharAt(n, i) != ' ') return false;
+    if (n.CharAt(i) != ' ') return false;
   return true;
 }
 
 bool BeginsWith(const LineString& s, std::string_view prefix, int from = 1) {
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (CharAt(s, from + static_cast<int>(i)) != static_cast<uint8_t>(prefix[i])) return false;
+    if (s.CharAt(from + static_cast<int>(i)) != static_cast<uint8_t>(prefix[i])) return false;
   return true;
 }
 
@@ -82,7 +51,7 @@ bool MoveBoxWithText(Editor& ed) {
   ++b.BoxFirstColumn;
   ++b.BoxLastColumn;
   if (b.BoxLastColumn > ed.Text.RightMargin) {
-    UnmarkBlocks(ed);
+    Unmark(ed);
     return true;
   }
   return false;
@@ -123,7 +92,7 @@ void ListMarkerIndent(int& col, const LineString& s, const LineString& n) {
       int length = 0;
       if (BeginsWith(s, marker)) {
         length = static_cast<int>(marker.size());
-      } else if (IsDigit(CharAt(s, 1)) && BeginsWith(s, marker, 2)) {
+      } else if (IsDigit(s.CharAt(1)) && BeginsWith(s, marker, 2)) {
         length = static_cast<int>(marker.size()) + 1;
       }
       if (length > 0 && IndentedBy(n, length)) {
@@ -152,7 +121,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   LineString s = GetLine(ed, L);
   const int allocation = s.Length();
   if (!t.InsertMode) {
-    EraseAt(s, c, 1);
+    s.Erase(c, 1);
     s.PadTo(allocation);
   }
   const int storedLength = TextLength(s);
@@ -188,7 +157,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
     Refuse(ed);
     return Continuation::Reposition;
   }
-  InsertAt(s, at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+  s.Insert(at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
   T = std::max(TextLength(s), at);
 
   int col = at;  // the cursor, once the character is in
@@ -202,7 +171,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   // line is already longer than the standard length; then the line grows.
   if (T > RM && limitOn && storedLength <= LL) {
     k = T;
-    while (k > 0 && CharAt(s, k) != ' ') --k;
+    while (k > 0 && s.CharAt(k) != ' ') --k;
     if (k < LM || (ch == ' ' && k <= LM)) {
       Refuse(ed);
       return Continuation::Reposition;
@@ -226,22 +195,22 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
       ++k;
       p = 1;
       ListMarkerIndent(p, s, receiving);
-      while (CharAt(receiving, p) == ' ' && p < LM) ++p;
+      while (receiving.CharAt(p) == ' ' && p < LM) ++p;
       // A deep list indent must not push the word's end off the line.
       p = std::min(p, kMaxLength - n);
       LineString word;
-      for (int i = k; i < k + n; ++i) word.Append(CharAt(s, i));
+      for (int i = k; i < k + n; ++i) word.Append(s.CharAt(i));
       word.Append(' ');
       receiving.PadTo(p - 1);
-      InsertAt(receiving, p, word);
-      EraseAt(s, k, n);
+      receiving.Insert(p, word);
+      s.Erase(k, n);
       ReplaceLine(ed, receiving, W);
       redrawAll = true;
     }
   }
 
   // Without memory to grow the line nothing is stored.
-  const int need = LastNonBlank(s);
+  const int need = s.LastNonBlank();
   if (need > allocation && ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need))
     return Continuation::Reposition;
   SaveLineForRestore(ed, L);
