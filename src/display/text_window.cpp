@@ -260,10 +260,7 @@ void DrawLine(Editor& ed, int h, int n, int row) {
 void DrawEntry0(Editor& ed, const LineString& text, int row) {
   LineString s = text;
   if (s.Length() > LineTable::kEntry0Bytes - 1) s.SetLength(LineTable::kEntry0Bytes - 1);
-  if (ed.Text.Lines.Reserved()) {
-    uint8_t* block = ed.Text.Lines.Block(0);
-    std::memcpy(block, s.b.data(), static_cast<size_t>(s.Length()) + 1);
-  }
+  StoreEntry0(ed, s);
   Render(ed, s, 0, 0, row);
 }
 
