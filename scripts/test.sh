@@ -6,6 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 
+# Only the terminal console speaks terminfo; everything else draws cells.
+if grep -rlE '#include <(term|curses|ncurses)\.h>' "$root/src" | grep -v 'src/screen/terminal_console.cpp'; then
+  echo "terminfo headers outside the terminal console (above)" >&2
+  exit 1
+fi
+
 run_suite() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
