@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/child_process.h"
 #include "core/editor.h"
 #include "core/startup.h"
 #include "screen/terminal_console.h"
@@ -28,6 +29,9 @@ int RunProgram(int argc, char** argv, Build build) {
 
   auto ed = std::make_unique<Editor>(*console, build);
   ed->Startup.ProgramPath = argc > 0 ? argv[0] : "vesktext";
+  ed->Platform.RunProgram = [con = console.get()](const std::vector<std::string>& a) {
+    return RunChildProgram(*con, a);
+  };
   int code = 2;
   try {
     code = RunEditor(*ed, args);
