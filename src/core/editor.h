@@ -36,7 +36,8 @@ struct ScreenState {
   int ScreenWidth = 80;
   int ScreenHeight = 25;
   int CellPointer = 0;           // linear index of the cell SetCellPointer chose
-  uint16_t SeparatorCell = 0x0791;  // bit 0x800 is LengthLimitOff
+  static constexpr uint16_t kLengthLimitOff = 0x800;  // the bit of SeparatorCell
+  uint16_t SeparatorCell = 0x0791;
   int ChoiceSelection = 0;
   int ChoiceCount = 0;
   int ChoiceResult = 0;

@@ -3,6 +3,7 @@
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "files/load_save.h"
+#include "input/key_event.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -23,7 +24,6 @@ uint8_t CharByte(uint32_t key) { return static_cast<uint8_t>(key); }
 uint8_t ScanByte(uint32_t key) { return static_cast<uint8_t>(key >> 8); }
 uint8_t ShiftByte(uint32_t key) { return static_cast<uint8_t>(key >> 16); }
 
-constexpr uint16_t kF10Code = 0xFF0A;
 
 // `pressed` is the key press the command was dispatched for.
 Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
@@ -68,7 +68,7 @@ Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   uint32_t key = ed.Keys.CurrentKey;
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Keys.ExtendPosition = 0;
-  if ((key & 0xFFFF) != kF10Code) ed.Keys.UngetLast = 0;
+  if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
@@ -182,7 +182,7 @@ Continuation TypeCharacter(Editor& ed, uint8_t c) {
     // A vertical line continues downwards.
     ed.Cursor.CursorColumn -= 1;
     k.CurrentKey &= 0xFF00FFFFu;
-    if (const DispatchRow* down = FindCommand(ed.Variant, 0x0200FF27)) return down->Command(ed);
+    if (const DispatchRow* down = FindCommand(ed.Variant, key::Down)) return down->Command(ed);
   }
   return next;
 }

@@ -21,7 +21,6 @@ namespace {
 constexpr int kSettingsLines = 16;
 constexpr int kHistorySlots = 16;
 constexpr size_t kHistoryEntryLimit = 53;
-constexpr uint16_t kLengthLimitOffBit = 0x800;
 
 // A decimal number alone on its line (blanks around it allowed) within
 // [low, high]; nothing for anything else, so the field keeps its value.
@@ -97,7 +96,7 @@ void ReadSettingsFile(Editor& ed) {
   ReadFlag(lines, 13, ed.Text.RussianLayout);
   long separator = 0;
   ReadField(lines, 14, 0, kWordMax, separator);
-  ed.Screen.SeparatorCell |= static_cast<uint16_t>(separator & kLengthLimitOffBit);
+  ed.Screen.SeparatorCell |= static_cast<uint16_t>(separator & ScreenState::kLengthLimitOff);
   ReadField(lines, 15, 0, kByteMax, c.PointedColumn);
   ClampSettings(ed);
 }

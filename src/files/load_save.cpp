@@ -23,7 +23,6 @@ namespace vesk {
 
 namespace {
 
-constexpr uint16_t kLengthLimitOffBit = 0x800;
 constexpr int kCompactAllocation = 7;
 // After a failed automatic save the next one waits this many times as long.
 constexpr int kAutoSaveBackOff = 10;
@@ -117,7 +116,7 @@ bool ReadEditedFile(Editor& ed, int fd) {
     if (pass == Pass::ReadError) return false;
     ed.Text.MinLineAllocation = kCompactAllocation;
     SetBlankLine(ed);
-    ed.Screen.SeparatorCell ^= kLengthLimitOffBit;
+    ed.Screen.SeparatorCell ^= ScreenState::kLengthLimitOff;
     ed.Files.LostAtLoad = false;
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
   }

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "core/messages.h"
 #include "files/file_io.h"
+#include "input/key_event.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -26,13 +27,6 @@ constexpr int kRow = 2;
 constexpr int kFirstColumn = 28;  // the answer starts after the 27-character label space
 constexpr uint8_t kAnswerAttr = 0x5A;
 
-constexpr uint32_t kEsc = 0x0000011B;
-constexpr uint32_t kBackSpace = 0x00000E08;
-constexpr uint32_t kHome = 0x0200FF20;
-constexpr uint32_t kLeft = 0x0200FF23;
-constexpr uint32_t kRight = 0x0200FF25;
-constexpr uint32_t kEnd = 0x0200FF26;
-constexpr uint32_t kDel = 0x0200FF2A;
 
 LineString WithName(std::string_view text, const std::string& name) {
   LineString s(text);
@@ -87,30 +81,30 @@ bool FileNameInput(Editor& ed, std::string& answer) {
     uint8_t shift = static_cast<uint8_t>(key >> 16);
     uint8_t kind = static_cast<uint8_t>(key >> 24);
 
-    if (key == kEsc) return false;
+    if (key == key::Esc) return false;
     if (ch == 0x0D) return true;  // Enter in every form it arrives in
     switch (key) {
-      case kBackSpace:
+      case key::BackSpace:
         if (column > kFirstColumn) {
           --column;
           started |= DeleteAt(answer, column - kFirstColumn);
         }
         continue;
-      case kDel:
+      case key::Del:
         started |= DeleteAt(answer, column - kFirstColumn);
         continue;
-      case kHome:
+      case key::Home:
         column = kFirstColumn;
         started = true;
         continue;
-      case kEnd:
+      case key::End:
         column = answerEnd() + 1;
         continue;
-      case kLeft:
+      case key::Left:
         if (column > kFirstColumn) --column;
         started = true;
         continue;
-      case kRight:
+      case key::Right:
         if (column <= answerEnd()) ++column;
         started = true;
         continue;

@@ -5,6 +5,7 @@
 
 #include "core/editor.h"
 #include "display/text_window.h"
+#include "input/key_event.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr int kNullAnswer = 80;
 constexpr int kNoAnswer = 255;
 
-constexpr uint32_t kEsc = 0x0000011B;
-constexpr uint32_t kHome = 0x0200FF20;
-constexpr uint32_t kEnd = 0x0200FF26;
-constexpr uint32_t kLeft = 0x0200FF23;
-constexpr uint32_t kRight = 0x0200FF25;
-constexpr uint32_t kF1 = 0x0200FF01;
-constexpr uint32_t kF12 = 0x0200FF0C;
 
 constexpr std::array<uint32_t, 2> kEnterA = {0x00001C0D, 0x30001C0D};
 constexpr std::array<uint32_t, 4> kEnterB = {0x00001C0D, 0x0000E00D, 0x09081F00, 0x0C030CFF};
@@ -45,19 +39,19 @@ bool Decode(Editor& ed) {
   ScreenState& sc = ed.Screen;
   uint32_t key = ed.Keys.CurrentKey;
   bool buildA = ed.Variant == Build::A;
-  if (key == kEsc) {
+  if (key == key::Esc) {
     sc.ChoiceResult = 0;
   } else if (buildA ? OneOf(key, kEnterA) : OneOf(key, kEnterB)) {
     sc.ChoiceResult = sc.ChoiceSelection;
-  } else if (key >= kF1 && key <= kF12) {
-    sc.ChoiceResult = static_cast<int>(key - kF1) + 1;
-  } else if (key == kHome) {
+  } else if (key >= key::F1 && key <= key::F12) {
+    sc.ChoiceResult = static_cast<int>(key - key::F1) + 1;
+  } else if (key == key::Home) {
     sc.ChoiceSelection = 1;
-  } else if (key == kEnd) {
+  } else if (key == key::End) {
     sc.ChoiceSelection = sc.ChoiceCount;
-  } else if (key == kLeft) {
+  } else if (key == key::Left) {
     sc.ChoiceSelection = sc.ChoiceSelection == 1 ? sc.ChoiceCount : sc.ChoiceSelection - 1;
-  } else if (key == kRight) {
+  } else if (key == key::Right) {
     sc.ChoiceSelection = sc.ChoiceSelection == sc.ChoiceCount ? 1 : sc.ChoiceSelection + 1;
   } else if (buildA && OneOf(key, kNullA)) {
     sc.ChoiceResult = kNullAnswer;

@@ -9,6 +9,7 @@
 
 #include "core/editor.h"
 #include "core/messages.h"
+#include "input/key_event.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -61,8 +62,6 @@ void GrowBoxLast(Editor& ed) {
 // The answer field of the line-number question starts where every prompt's does.
 constexpr int kAnswerColumn = 28;
 constexpr uint8_t kAnswerAttr = 0x5A;
-constexpr uint32_t kEsc = 0x0000011B;
-constexpr uint32_t kBackSpace = 0x00000E08;
 
 // A plain number input on the message row: digits and signs typed at the
 // end, BackSpace, Enter, Esc. False when left with Esc.
@@ -79,9 +78,9 @@ bool NumberInput(Editor& ed, std::string& answer) {
     ReadKey(ed);
     const uint32_t key = ed.Keys.CurrentKey;
     const auto ch = static_cast<uint8_t>(key);
-    if (key == kEsc) return false;
+    if (key == key::Esc) return false;
     if (ch == 0x0D) return true;
-    if (key == kBackSpace) {
+    if (key == key::BackSpace) {
       if (!answer.empty()) answer.pop_back();
       continue;
     }

@@ -9,6 +9,7 @@
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "core/messages.h"
+#include "input/key_event.h"
 #include "screen/cells.h"
 #include "screen/choice_bar.h"
 #include "screen/message_row.h"
@@ -21,7 +22,6 @@ namespace vesk {
 namespace {
 
 constexpr int kMaxLength = 255;
-constexpr uint32_t kDelKey = 0x0200FF2A;
 // Alt+G, the block deletion, in each build.
 constexpr uint32_t kDeleteBlockA = 0x03082200;
 constexpr uint32_t kDeleteBlockB = 0x09083000;
@@ -69,7 +69,7 @@ void BackspaceChar(Editor& ed) {
 }
 
 Continuation DeleteKey(Editor& ed) {
-  const bool delKey = ed.Keys.CurrentKey == kDelKey;
+  const bool delKey = ed.Keys.CurrentKey == key::Del;
   if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) {
     ed.Screen.ChoiceSelection = 1;
     ChoiceBar(ed, LineString(msg::DeleteBlockQuestion), LineString(), 63, 13, 95, 47);

@@ -21,7 +21,6 @@ namespace vesk {
 
 namespace {
 
-constexpr uint16_t kLengthLimitOffBit = 0x800;
 constexpr int kMaxLength = 255;
 constexpr int kRefusalPause = 1000;
 
@@ -62,14 +61,14 @@ void Refuse(Editor& ed) { ShortPause(ed, kRefusalPause); }
 }  // namespace
 
 bool LengthLimitOff(const Editor& ed) {
-  return (ed.Screen.SeparatorCell & kLengthLimitOffBit) != 0;
+  return (ed.Screen.SeparatorCell & ScreenState::kLengthLimitOff) != 0;
 }
 
 void SetLengthLimitOff(Editor& ed, bool off) {
   if (off) {
-    ed.Screen.SeparatorCell |= kLengthLimitOffBit;
+    ed.Screen.SeparatorCell |= ScreenState::kLengthLimitOff;
   } else {
-    ed.Screen.SeparatorCell &= static_cast<uint16_t>(~kLengthLimitOffBit);
+    ed.Screen.SeparatorCell &= static_cast<uint16_t>(~ScreenState::kLengthLimitOff);
   }
 }
 
