@@ -1,0 +1,55 @@
+// A paragraph typed into a real terminal wraps at the right margin and is
+// saved as it is shown.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "pty_session.h"
+
+namespace vesk::test {
+namespace {
+
+// Words filled greedily into lines of at most width characters.
+std::vector<std::string> Fill(const std::string& text, size_t width) {
+  std::vector<std::string> lines(1);
+  std::istringstream words(text);
+  std::string w;
+  while (words >> w) {
+    if (!lines.back().empty() && lines.back().size() + 1 + w.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += w;
+  }
+  return lines;
+}
+
+TEST(Typing, AParagraphWrapsAtTheMarginAndIsSavedAsShown) {
+  const std::string paragraph =
+      "The editor keeps its text in lines, and a word that passes the right margin "
+      "moves to the next line while the typist goes on without a pause.";
+  const std::vector<std::string> want = Fill(paragraph, 40);
+  ASSERT_GE(want.size(), 3u);
+  for (const char* program : {VESK_PROGRAM_A, VESK_PROGRAM_B}) {
+    SCOPED_TRACE(program);
+    // The numeric extension sets the line length to 40.
+    PtySession s({.Program = program, .File = "notes.40"});
+    s.Start();
+    ASSERT_TRUE(s.WaitForRow(1, "line=1")) << s.Dump();
+    // Typed as a person types: a few characters at a time.
+    for (size_t i = 0; i < paragraph.size(); i += 7) s.Send(paragraph.substr(i, 7));
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_TRUE(s.WaitForRow(3 + static_cast<int>(i), want[i])) << "row " << i << s.Dump();
+
+    s.SendKey("kf2");
+    std::string file;
+    for (const auto& line : want) file += line + "\n";
+    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("notes.40") == file; }))
+        << "file holds:\n" << s.ReadFile("notes.40");
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitCode(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vesk::test
