@@ -1,5 +1,7 @@
 #include "support/session.h"
 
+#include "support/recording_console.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -188,15 +190,7 @@ void Session::TypeAhead(std::string_view names) {
   Check();
 }
 
-std::vector<std::string> Session::Lines() {
-  std::vector<std::string> lines;
-  for (int n = 1; n <= ed_->Text.LineCount; ++n) {
-    std::string s = GetLine(*ed_, n).Str();
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    lines.push_back(s);
-  }
-  return lines;
-}
+std::vector<std::string> Session::Lines() { return TextLines(*ed_); }
 
 std::string Session::RowBytes(int row) {
   std::string s;

@@ -20,7 +20,7 @@
 
 #include "core/editor.h"
 #include "core/startup.h"
-#include "screen/memory_console.h"
+#include "support/recording_console.h"
 #include "text/line_table.h"
 
 namespace vesk::test {
@@ -83,48 +83,6 @@ inline struct stat StatOf(const std::string& path) {
   return st;
 }
 
-class RecordingConsole : public MemoryConsole {
- public:
-  void FlushScreen(bool force) override {
-    MemoryConsole::FlushScreen(force);
-    Record(2, MessageRows);
-    Record(1, TopRows);
-  }
-  // True when some flushed picture of the message row began with text.
-  bool Showed(std::string_view text) const { return Any(MessageRows, text); }
-  bool ShowedOnTop(std::string_view text) const { return Any(TopRows, text); }
-  // Plain keys: a character c arrives as (scan << 8) | c, scan 0 being fine.
-  void Type(std::string_view text) {
-    for (char c : text) PushKey(static_cast<uint8_t>(c));
-  }
-
-  // The first key read while a choice bar stood on row 1 saw these attributes.
-  uint32_t ReadRawKey() override {
-    if (FirstBarAttributes.empty() && RowText(1).find('|') != std::string::npos)
-      for (int c = 1; c <= Width(); ++c) FirstBarAttributes.push_back(At(1, c) >> 8);
-    return MemoryConsole::ReadRawKey();
-  }
-
-  std::vector<std::string> MessageRows;
-  std::vector<std::string> TopRows;
-  std::vector<uint8_t> FirstBarAttributes;
-
- private:
-  std::string RowText(int row) const {
-    std::string text;
-    for (int c = 1; c <= Width(); ++c) text += static_cast<char>(At(row, c) & 0xFF);
-    return text;
-  }
-  void Record(int row, std::vector<std::string>& rows) {
-    std::string text = RowText(row);
-    if (rows.empty() || rows.back() != text) rows.push_back(text);
-  }
-  static bool Any(const std::vector<std::string>& rows, std::string_view text) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const std::string& r) { return r.find(text) != std::string::npos; });
-  }
-};
-
 // Keys as ReadKey hands them over.
 constexpr uint32_t kEscKey = 0x0000011B;
 constexpr uint32_t kEnterKey = 0x00001C0D;
@@ -152,17 +110,8 @@ struct FilesEditor {
     Ed.Text.Modified = false;
   }
 
-  // Line n's text without trailing blanks.
-  std::string Line(int n) const {
-    std::string s = GetLine(Ed, n).Str();
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> out;
-    for (int n = 1; n <= Ed.Text.LineCount; ++n) out.push_back(Line(n));
-    return out;
-  }
+  std::string Line(int n) const { return TextLine(Ed, n); }
+  std::vector<std::string> Lines() const { return TextLines(Ed); }
 };
 
 }  // namespace vesk::test
