@@ -131,3 +131,24 @@ TEST(DispatchTable, EveryRowIsReachableFromTheKeyboardInBothBuilds) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(MainLoop, AutomaticSavingRunsOnEverySixthKeyWithM5) {
+  Session s({.Text = "abc\n", .Options = {"-W", "-M5"}});
+  s.Type("12345");
+  EXPECT_EQ(s.ReadFile(s.FilePath()), "abc\n") << "five keys: not yet";
+  s.Type("6");
+  // The sixth key read saves the text as it was before that key.
+  EXPECT_EQ(s.ReadFile(s.FilePath()), "12345abc\n");
+  s.Keys("F2");  // a Write by key does not restart the count
+  EXPECT_EQ(s.ReadFile(s.FilePath()), "123456abc\n");
+  s.Type("7890");
+  EXPECT_EQ(s.ReadFile(s.FilePath()), "123456abc\n");
+  s.Type("x");  // the twelfth key
+  EXPECT_EQ(s.ReadFile(s.FilePath()), "1234567890abc\n");
+}
+
+}  // namespace
+}  // namespace vesk
