@@ -3,6 +3,8 @@
 // changes beside the file, and a name that cannot be read.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <string>
@@ -86,6 +88,44 @@ TEST(Files, ANameThatCannotBeReadIsAskedForAgainAndLeftAlone) {
   struct stat st {};
   ASSERT_EQ(::stat(s.Path("adir").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+}  // namespace
+}  // namespace vesk::test
+
+namespace vesk::test {
+namespace {
+
+TEST(Files, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
+  // The file holds 3 KB; no file may grow past 4 KB, so the text, grown to
+  // 5 KB, cannot be written anywhere.
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += std::string(60, 'o') + "\n";
+  PtySession s({.File = "big.txt", .FileSizeLimit = 4096});
+  s.WriteFile("big.txt", text);
+  s.Start();
+  ASSERT_TRUE(s.WaitForRow(1, "size=50")) << s.Dump();
+  for (int i = 0; i < 31; ++i) s.SendKey("kf8");  // duplicate the line 31 times
+  ASSERT_TRUE(s.WaitForRow(1, "size=81")) << s.Dump();
+  s.SendKey("kf2");
+  ASSERT_TRUE(s.WaitForText("Write error or the file to be saved is read-only!")) << s.Dump();
+  EXPECT_EQ(s.ReadFile("big.txt"), text) << "the file on disk is unchanged";
+  // The name prompt follows; giving it up keeps the text in the editor,
+  // still changed.
+  ASSERT_TRUE(s.WaitForText("ENTER FILE NAME OR ESC")) << s.Dump();
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitFor([&] { return !s.Screen().Contains("ENTER FILE NAME"); }))
+      << s.Dump();
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForRow(1, "To save into file ?")) << s.Dump();
+  s.Send("2");
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+  EXPECT_EQ(s.ExitCode(), 3);
+  EXPECT_EQ(s.ReadFile("big.txt"), text);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(s.Dir(), ec))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << "a temporary file was left: " << entry.path();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include <sys/resource.h>
+
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -111,6 +113,11 @@ void PtySession::Start() {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(dir_.c_str()) != 0) _exit(126);
+    if (options_.FileSizeLimit > 0) {
+      struct rlimit limit {};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options_.FileSizeLimit);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     pid_t self = getpid();
     if (!options_.AsJob) {
       [[maybe_unused]] ssize_t w = write(report[1], &self, sizeof self);

@@ -33,6 +33,9 @@ struct ProgramOptions {
   // Run as a job of a small shell in the terminal's session, so that a stop
   // signal stops the program (a session leader's own group would ignore it).
   bool AsJob = false;
+  // A limit on the size of files the program writes (0: none), as a full
+  // disk would stop a save.
+  long FileSizeLimit = 0;
 };
 
 class PtySession {
