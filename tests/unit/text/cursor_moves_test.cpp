@@ -16,15 +16,9 @@
 namespace vesk {
 namespace {
 
+using test::Numbered;
 using test::Session;
 using Lines = std::vector<std::string>;
-
-// "line 1\n" .. "line n\n"
-std::string Numbered(int n) {
-  std::string s;
-  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\n";
-  return s;
-}
 
 constexpr Build kBuilds[] = {Build::A, Build::B};
 

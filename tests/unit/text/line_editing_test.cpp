@@ -207,58 +207,46 @@ TEST(JoinLine, JoinsWholeLinesOrTheWordsThatFit) {
   }
 }
 
-TEST(DeleteWord, TheWordTheBlanksOrTheDelimitersAtTheCursor) {
-  struct Case {
-    const char* Name;
-    const char* Line;
-    int Column;
-    const char* Want;
-    int WantColumn;
-  };
-  const Case cases[] = {
-      {"inside a word", "abc def ghi", 6, "abc ghi", 5},
-      {"at a word start", "abc def ghi", 5, "abc ghi", 5},
-      {"the last word", "abc def", 6, "abc", 5},
-      {"a word with a glued delimiter", "foo.bar baz", 2, "bar baz", 1},
-      {"blanks", "abc   def", 4, "abcdef", 4},
-      {"delimiters after a blank", "abc ,,, def", 5, "abc def", 5},
-      {"past the text", "abc", 6, "abc", 6},
-  };
+// One line, the cursor at a column, one key: the line and the column after it.
+struct WordCase {
+  const char* Name;
+  const char* Line;
+  int Column;
+  const char* Want;
+  int WantColumn;
+};
+
+void CheckWordCases(const char* key, std::initializer_list<WordCase> cases) {
   for (Build build : {Build::A, Build::B}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(build == Build::A ? "build A: " : "build B: ") + c.Name);
       Session s({.Variant = build, .Text = std::string(c.Line) + "\n"});
       s.Ed().Cursor.CursorColumn = c.Column;
-      s.Keys("Alt+W");
+      s.Keys(key);
       EXPECT_EQ(s.Lines()[0], c.Want);
       EXPECT_EQ(s.Column(), c.WantColumn);
     }
   }
 }
 
+TEST(DeleteWord, TheWordTheBlanksOrTheDelimitersAtTheCursor) {
+  CheckWordCases("Alt+W", {
+                              {"inside a word", "abc def ghi", 6, "abc ghi", 5},
+                              {"at a word start", "abc def ghi", 5, "abc ghi", 5},
+                              {"the last word", "abc def", 6, "abc", 5},
+                              {"a word with a glued delimiter", "foo.bar baz", 2, "bar baz", 1},
+                              {"blanks", "abc   def", 4, "abcdef", 4},
+                              {"delimiters after a blank", "abc ,,, def", 5, "abc def", 5},
+                              {"past the text", "abc", 6, "abc", 6},
+                          });
+}
+
 TEST(DeleteWordLeft, TheWordBeforeTheCursor) {
-  struct Case {
-    const char* Name;
-    const char* Line;
-    int Column;
-    const char* Want;
-    int WantColumn;
-  };
-  const Case cases[] = {
-      {"after the last word", "abc def", 8, "abc", 5},
-      {"at a word start", "abc def ghi", 5, "def ghi", 1},
-      {"at column 1 nothing", "abc", 1, "abc", 1},
-  };
-  for (Build build : {Build::A, Build::B}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(build == Build::A ? "build A: " : "build B: ") + c.Name);
-      Session s({.Variant = build, .Text = std::string(c.Line) + "\n"});
-      s.Ed().Cursor.CursorColumn = c.Column;
-      s.Keys("Ctrl+BackSpace");
-      EXPECT_EQ(s.Lines()[0], c.Want);
-      EXPECT_EQ(s.Column(), c.WantColumn);
-    }
-  }
+  CheckWordCases("Ctrl+BackSpace", {
+                                       {"after the last word", "abc def", 8, "abc", 5},
+                                       {"at a word start", "abc def ghi", 5, "def ghi", 1},
+                                       {"at column 1 nothing", "abc", 1, "abc", 1},
+                                   });
 }
 
 TEST(Justify, MovesTheTextToTheCursorOrTheMargin) {

@@ -16,14 +16,9 @@
 namespace vesk {
 namespace {
 
+using test::Numbered;
 using test::Session;
 using Lines = std::vector<std::string>;
-
-std::string Numbered(int n) {
-  std::string s;
-  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\n";
-  return s;
-}
 
 void GoTo(Session& s, int line) {
   s.Keys("F4");

@@ -13,6 +13,13 @@
 
 namespace vesk::test {
 
+// A text of n lines: "line 1\n" .. "line n\n".
+inline std::string Numbered(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\n";
+  return s;
+}
+
 struct TextEditor {
   RecordingConsole Con;
   Editor Ed{Con, Build::A};
