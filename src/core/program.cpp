@@ -41,6 +41,11 @@ int RunProgram(int argc, char** argv, Build build) {
     // The terminal is gone: changes were kept beside the file, the file itself
     // was not written.
     return ed->Text.Modified ? 3 : 0;
+  } catch (const std::exception& e) {
+    // Changes were kept in a .save copy on the way out.
+    console->Close();
+    std::fprintf(stderr, "vesktext: %s\n", e.what());
+    return 2;
   }
   console->Close();
   return code;

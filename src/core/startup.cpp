@@ -12,6 +12,7 @@
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
+#include "screen/memory_console.h"
 #include "screen/message_row.h"
 #include "text/characters.h"
 #include "text/line_table.h"
@@ -224,6 +225,12 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
   } catch (const ConsoleClosed&) {
     // The terminal went away or the editor was told to end: keep what the
     // user typed, then let the caller restore the terminal.
+    SaveOnHangup(ed);
+    throw;
+  } catch (const ScriptExhausted&) {
+    throw;  // a test ran out of keys: nothing went wrong
+  } catch (const std::exception&) {
+    // Whatever went wrong inside, the text is kept beside the file first.
     SaveOnHangup(ed);
     throw;
   }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "core/editor.h"
 #include "core/messages.h"
 #include "core/startup.h"
@@ -121,6 +125,39 @@ TEST(StartUp, TooLittleMemoryForTheLineTableEndsWithCode2) {
   Session s({.Text = "x\n", .MemoryLimit = 0x18000 - 1});
   EXPECT_TRUE(s.Ended());
   EXPECT_EQ(s.ExitCode(), 2);
+}
+
+}  // namespace
+}  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// Fails like an internal error would once its keys are used up.
+class FailingConsole : public MemoryConsole {
+ public:
+  uint32_t ReadRawKey() override {
+    if (Pending() == 0) throw std::runtime_error("internal error");
+    return MemoryConsole::ReadRawKey();
+  }
+};
+
+TEST(StartUp, AnInternalErrorKeepsTheChangedTextBesideTheFile) {
+  char templ[] = "/tmp/vesktest_XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  const std::string dir = templ;
+  const std::string file = dir + "/a.txt";
+  { std::ofstream(file) << "text\n"; }
+  FailingConsole con;
+  Editor ed(con, Build::A);
+  ed.Platform.TimedMessageMs = 0;
+  con.PushKey(0x00002D78);  // "x"
+  EXPECT_THROW(RunEditor(ed, {"-W", "-X" + dir + "/", "-I" + dir + "/", file}), std::runtime_error);
+  std::ifstream saved(file + ".save");
+  std::stringstream content;
+  content << saved.rdbuf();
+  EXPECT_EQ(content.str(), "xtext\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
