@@ -1,0 +1,49 @@
+#include "files/data_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "core/editor.h"
+
+#ifndef VESK_DATA_DIR
+#define VESK_DATA_DIR ""
+#endif
+
+namespace vesk {
+
+namespace {
+
+bool IsRegularFile(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string ProgramDirectory(const Editor& ed) {
+  const std::string& path = ed.Startup.ProgramPath;
+  std::string::size_type slash = path.rfind('/');
+  if (slash != std::string::npos) return path.substr(0, slash + 1);
+  // Started through PATH: argv[0] holds no directory, the kernel knows it.
+  std::array<char, 4096> buf{};
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "";
+  std::string self(buf.data(), static_cast<size_t>(n));
+  slash = self.rfind('/');
+  return slash == std::string::npos ? "" : self.substr(0, slash + 1);
+}
+
+std::string FindDataFile(const Editor& ed, const std::string& name) {
+  if (name.empty()) return "";
+  if (IsRegularFile(name)) return name;
+  if (name.size() > 12 || name.find('/') != std::string::npos) return "";
+  const std::string dir = ProgramDirectory(ed);
+  if (!dir.empty() && IsRegularFile(dir + name)) return dir + name;
+  const std::string data = VESK_DATA_DIR;
+  if (!data.empty() && IsRegularFile(data + "/" + name)) return data + "/" + name;
+  return "";
+}
+
+}  // namespace vesk
