@@ -25,6 +25,10 @@ struct term;  // ncurses' TERMINAL
 
 namespace vesk {
 
+// Whether a terminal of this name speaks the xterm dialect, so that xterm's
+// description serves when its own is missing.
+bool SpeaksXterm(const std::string& term);
+
 struct TerminalOptions {
   Build Variant = Build::A;
   int InFd = 0;
