@@ -6,6 +6,7 @@
 
 #include "input/key_reader.h"
 #include "screen/charset.h"
+#include "text/characters.h"
 
 // Sequences known without terminfo (Esc written as ^[):
 //   xterm, VTE, tmux  ^[[A..D ^[OA..D ^[[H ^[[F ^[OH ^[OF ^[[E  arrows, Home, End, keypad 5
@@ -441,6 +442,16 @@ struct KeyboardLayer::Impl {
 
   static void Emit(KeyboardLayer& kl, KeyCombo k) {
     k.Mods |= ConsoleMods(kl.shift_);
+    // With a Russian keyboard layout, Alt and Esc come with Cyrillic letters:
+    // the command is that of the Latin key in the same place.
+    if ((k.Mods & kModAlt || k.AfterEsc) && k.Key >= 0x80 && k.Key <= 0xFF) {
+      const uint8_t latin = CyrillicToLatin(static_cast<uint8_t>(k.Key));
+      if (latin < 0x80) {
+        const KeyCombo plain = KeyForByte(latin);
+        k.Key = plain.Key;
+        k.Mods |= plain.Mods;
+      }
+    }
     uint32_t value = KeyPressValue(kl.build_, k);
     if (value == kNoEvent) {
       // A key build A has no value for goes out as a sequence it does not know.
