@@ -250,6 +250,11 @@ void TerminalConsole::ReadCapabilities() {
   c.Smcup = Cap("smcup");
   c.Rmcup = Cap("rmcup");
   c.Smkx = Cap("smkx");
+  // Bracketed paste, where the description names it.
+  c.PasteOn = Cap("BE");
+  c.PasteOff = Cap("BD");
+  if (!c.PasteOn.empty() && c.PasteOff.empty() && c.PasteOn.back() == 'h')
+    c.PasteOff = c.PasteOn.substr(0, c.PasteOn.size() - 1) + "l";
   c.Rmkx = Cap("rmkx");
   c.Civis = Cap("civis");
   c.Cnorm = Cap("cnorm");
@@ -351,6 +356,7 @@ std::string TerminalConsole::RestoreBytes() const {
       out += "\x1b[?0c";  // the console's default cursor
   }
   out += caps_.Cnorm;
+  out += caps_.PasteOff;
   out += caps_.Rmkx;
   out += caps_.Rmcup;
   return out;
@@ -367,7 +373,7 @@ void TerminalConsole::ForgetTerminalState() {
 
 void TerminalConsole::EnterTerminal() {
   tcsetattr(options_.InFd, TCSANOW, &raw_);
-  Emit(caps_.Smcup + caps_.Smkx);
+  Emit(caps_.Smcup + caps_.Smkx + caps_.PasteOn);
   entered_ = true;
   if (options_.HandleSignals) gSignals.Entered = 1;
   ForgetTerminalState();

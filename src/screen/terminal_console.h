@@ -71,6 +71,7 @@ class TerminalConsole : public Console {
   uint32_t ReadRawKey() override;
   bool WaitForKey(int milliseconds) override;
   void SetCursorShape(bool insert) override;
+  bool TakePaste(std::string& text) override { return layer_->TakePaste(text); }
   void Suspend() override;
   void Resume() override;
   void WriteLine(const std::string& text) override;
@@ -96,6 +97,7 @@ class TerminalConsole : public Console {
   };
 
   struct Caps {
+    std::string PasteOn, PasteOff;
     std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm, Sgr0, Bold, Blink, Rev, Clear, Ich1, Smir,
         Rmir, Se;
     const char* Cup = nullptr;

@@ -66,6 +66,28 @@ TEST(Terminal, XtermLikeNamesWithoutADescriptionFallBackToXterm) {
   }
 }
 
+// The terminal brackets a paste: its lines arrive as text, in both programs.
+TEST(Paste, BracketedPasteInsertsTheLinesAsText) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    PtySession s({.Program = program, .File = "a.txt"});
+    s.WriteFile("a.txt", "head|tail\n");
+    s.Start();
+    ASSERT_TRUE(s.WaitForRow(3, "head|tail")) << s.Dump();
+    for (int i = 0; i < 5; ++i) {
+      s.Send("\x1b[C");  // Right
+      s.Settle(30);
+    }
+    s.Send("\x1b[200~if (x)\r\tgo();\r\xd0\x96\x1b[201~");  // "Ж" in UTF-8
+    ASSERT_TRUE(s.WaitForRow(5, "Жtail")) << s.Dump();
+    s.SendKey("kf2");
+    s.Settle();
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ReadFile("a.txt"), "head|if (x)\n\tgo();\n\xf6tail\n");
+  }
+}
+
 // git throws the message away when its editor ends with anything but 0; with
 // -E a text saved at the quit question ends with 0.
 TEST(Git, CommitsTwiceThroughTheEditor) {

@@ -694,3 +694,46 @@ TEST(KeyboardLayer, EscDelayFromTheEnvironment) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// A bracketed paste is one event, its text held aside in KOI8-R; keys around
+// it stay keys, whatever the text looks like and however the reads split it.
+TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
+  const std::string text = "a\x1b[Ab\r\x1b\tЖ\xe2\x82\xac";  // Esc sequences, CR, TAB, Ж, euro
+  const std::string bytes = "x\x1b[200~" + text + "\x1b[201~y";
+  std::vector<std::vector<std::string>> splits = {{bytes}};
+  std::vector<std::string> single;
+  for (char c : bytes) single.emplace_back(1, c);
+  splits.push_back(single);
+  for (const auto& reads : splits) {
+    for (Build build : {Build::A, Build::B}) {
+      KeyboardLayer layer(build, true);
+      std::vector<uint32_t> keys = keytest::Type(build, reads, kNoConsoleShift, true, &layer);
+      ASSERT_EQ(keys.size(), 3u);
+      EXPECT_EQ(keys[0] & 0xFF, 'x');
+      EXPECT_EQ(keys[1], kPasteEvent);
+      EXPECT_EQ(keys[2] & 0xFF, 'y');
+      std::string got;
+      ASSERT_TRUE(layer.TakePaste(got));
+      EXPECT_EQ(got, "a\x1b[Ab\r\x1b\t\xf6?");
+      EXPECT_FALSE(layer.TakePaste(got));
+    }
+  }
+  // An unfinished paste waits for its end however long it takes.
+  KeyboardLayer layer(Build::A, true);
+  layer.Feed("\x1b[200~abc\x1b[20");
+  EXPECT_FALSE(layer.Waiting());
+  layer.Expire();
+  EXPECT_FALSE(layer.HasEvent());
+  layer.Feed("1~");
+  ASSERT_TRUE(layer.HasEvent());
+  EXPECT_EQ(layer.Next().Event, kPasteEvent);
+  std::string got;
+  ASSERT_TRUE(layer.TakePaste(got));
+  EXPECT_EQ(got, "abc");
+}
+
+}  // namespace
+}  // namespace vesk
