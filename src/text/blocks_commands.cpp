@@ -1,0 +1,74 @@
+// Key rows of the block commands. Commands end with AfterCommand, which
+// draws the whole window again, unless their row says otherwise.
+
+#include "text/blocks_commands.h"
+
+#include <cstdint>
+
+#include "core/editor.h"
+#include "text/blocks.h"
+#include "text/box_extend.h"
+
+namespace vesk {
+
+namespace {
+
+using C = Continuation;
+
+template <void (*Op)(Editor&), C Next = C::AfterCommand>
+C Run(Editor& ed) {
+  Op(ed);
+  return Next;
+}
+
+C ExtendBoxAtCursor(Editor& ed) {
+  ExtendBox(ed, ed.Cursor.CursorColumn);
+  return C::AfterCommand;
+}
+
+C WordAsBoxCommand(Editor& ed) {
+  WordAsBox(ed, static_cast<int>(ed.Keys.CurrentKey & 0xFFFF));
+  return C::AfterCommand;
+}
+
+template <bool KeepMark>
+C CopyCommand(Editor& ed) {
+  CopyBlockCommand(ed, KeepMark);
+  return C::AfterCommand;
+}
+
+const DispatchRow kRows[] = {
+    // Marking.
+    {"Alt+L", "Mark lines: the line block grows to the current line", 0x03082600, 0x09081200,
+     Run<ExtendLineBlock, C::RestoreMessageRow>},
+    {"Alt+B", "Mark a box: the box grows to the cursor", 0x03083000, 0x09081900,
+     ExtendBoxAtCursor},
+    {"Shift+End", "Mark a box from the cursor to the end of the line", 0x000802FF, 0x0C0325CB,
+     Run<BoxToLineEnd>},
+    {"Alt+E", "Mark a box from the cursor to the end of the line", 0x03081200, 0x09082C00,
+     Run<BoxToLineEnd>},
+    {"Alt+N", "Mark the line's text as a box", 0x03083100, 0x09082400, Run<LineAsBox>},
+    {"Alt+Z", "Mark the word as a box, one column short", 0x03082C00, 0x09081400,
+     WordAsBoxCommand},
+    {"Alt+X", "Mark the word as a box", 0x03082D00, 0x09082100, WordAsBoxCommand},
+    {"Alt+V", "Mark the word as a box", 0x03082F00, 0x09082200, WordAsBoxCommand},
+
+    // Operations.
+    {"Alt+K", "Copy the block to the cursor and keep the mark", 0x03082500, 0x09081600,
+     CopyCommand<true>},
+    {"Alt+C", "Copy the block to the cursor", 0x03082E00, 0x09082F00, CopyCommand<false>},
+    {"Alt+M", "Move the block to the cursor", 0x03083200, 0x09082500,
+     Run<MoveBlock, C::RestoreMessageRow>},
+    {"Alt+G", "Delete the block", 0x03082200, 0x09083000, Run<DeleteBlock, C::RestoreMessageRow>},
+    {"Alt+Ins", "Indent the line block by one blank", 0x0308A200, 0x0808A200,
+     Run<IndentBlock, C::Redraw>},
+    {"Alt+Del", "Unindent the line block by one character", 0x0308A300, 0x0808A300,
+     Run<UnindentBlock, C::Redraw>},
+    {"Alt+/", "Go to the block", 0x000835FF, 0x09083500, Run<WhereBlock>},
+};
+
+}  // namespace
+
+std::span<const DispatchRow> BlockDispatchRows() { return kRows; }
+
+}  // namespace vesk
