@@ -8,6 +8,7 @@
 #include "core/editor.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
+#include "text/clipboard.h"
 
 namespace vesk {
 
@@ -65,6 +66,15 @@ const DispatchRow kRows[] = {
     {"Alt+Del", "Unindent the line block by one character", 0x0308A300, 0x0808A300,
      Run<UnindentBlock, C::Redraw>},
     {"Alt+/", "Go to the block", 0x000835FF, 0x09083500, Run<WhereBlock>},
+
+    // The clipboard file.
+    {"Ctrl+X", "Cut the block to the clipboard file", 0x00002D18, 0x00042D18, Run<CutToClipboard>},
+    {"Ctrl+C", "Copy the block to the clipboard file", 0x00002E03, 0x00042E03,
+     Run<CopyToClipboard>},
+    {"Shift+Ins", "Copy the block to the clipboard file", 0x000803FF, 0x0D041BBD,
+     Run<CopyToClipboard>},
+    {"Ctrl+V", "Paste the clipboard file at the cursor", 0x00002F16, 0x00042F16,
+     Run<PasteClipboard>},
 };
 
 }  // namespace
