@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/editor.h"
+#include "input/key_names.h"
+#include "text/block_transforms.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
 #include "text/clipboard.h"
@@ -35,6 +37,12 @@ C WordAsBoxCommand(Editor& ed) {
 template <bool KeepMark>
 C CopyCommand(Editor& ed) {
   CopyBlockCommand(ed, KeepMark);
+  return C::AfterCommand;
+}
+
+template <Conversion K>
+C Convert(Editor& ed) {
+  ConvertBlock(ed, K);
   return C::AfterCommand;
 }
 
@@ -75,6 +83,25 @@ const DispatchRow kRows[] = {
      Run<CopyToClipboard>},
     {"Ctrl+V", "Paste the clipboard file at the cursor", 0x00002F16, 0x00042F16,
      Run<PasteClipboard>},
+
+    // Transforms.
+    {"Shift+F3", "Latin to Cyrillic layout in the block or word", 0x0008E3FF, 0x0203FF03,
+     Convert<Conversion::LatinToCyrillic>},
+    {"Shift+F4", "Cyrillic to Latin layout in the block or word", 0x0008E4FF, 0x0203FF04,
+     Convert<Conversion::CyrillicToLatin>},
+    {"Shift+F5", "Upcase the block or word", 0x0008E5FF, 0x0203FF05, Convert<Conversion::Upcase>},
+    {"Shift+F6", "Downcase the block or word", 0x0008E6FF, 0x0203FF06,
+     Convert<Conversion::Downcase>},
+    {"Alt+F", "Fill the box with a character", 0x03082100, 0x09081E00, Run<FillBox>},
+    {"Ctrl+F5", "Capital letter at the cursor", 0x0008F5FF, 0x0D041FB3, Run<CursorCapital>},
+    {"Ctrl+F6", "Small letter at the cursor", 0x0008F6FF, 0x0D0414B4, Run<CursorSmall>},
+    {"Alt+F5", "Capital first letter of the word", 0x000F8938, 0x0208FF05, Run<WordStartCapital>},
+    {"Alt+F6", "Small first letter of the word", 0x000F8A39, 0x0208FF06, Run<WordStartSmall>},
+    // The folded forms build B's reader makes of Esc, then F5 or F6.
+    {"Word start capital, folded", "Capital first letter of the word", kNoEvent, 0x100710F1,
+     Run<WordStartCapital>},
+    {"Word start small, folded", "Small first letter of the word", kNoEvent, 0x100713F2,
+     Run<WordStartSmall>},
 };
 
 }  // namespace
