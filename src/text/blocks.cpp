@@ -1,7 +1,9 @@
 // Block operations. Box rows are read before any target line changes, so a
 // target that shares lines with the box never copies text it has just moved;
 // a row that would push text past the end of a line stops the operation
-// before anything changes.
+// before anything changes. A line block moves its lines themselves: the
+// result is that of a copy and a delete, but a move never needs room for
+// a second copy of the block.
 
 #include "text/blocks.h"
 
@@ -286,10 +288,14 @@ void MoveBlock(Editor& ed) {
   BlockState& b = ed.Blocks;
   CursorState& c = ed.Cursor;
   if (b.LineBlockFirst > 0) {
-    CopyBlock(ed);
-    if (ed.Text.ErrorFlag > 0) return;
-    if (c.CurrentLine > b.LineBlockFirst) ed.History.LineSaved = false;
-    DeleteBlock(ed);
+    ed.History.LineSaved = false;
+    if (b.LineBlockFirst <= c.CurrentLine && c.CurrentLine < b.LineBlockLast) {
+      BadOverlap(ed);
+      return;
+    }
+    MoveLines(ed, b.LineBlockFirst, b.LineBlockLast, c.CurrentLine);
+    if (c.CurrentLine < c.TopLine) c.TopLine = c.CurrentLine;
+    Unmark(ed);
     return;
   }
   if (b.BoxFirstLine == 0) {

@@ -150,4 +150,41 @@ void DeleteLines(Editor& ed, int n, int count) {
   }
 }
 
+void MoveLines(Editor& ed, int first, int last, int after) {
+  TextState& t = ed.Text;
+  LineTable& table = t.Lines;
+  const int count = t.LineCount;
+  if (!table.Reserved() || first < 1 || last > count || first > last || after < 0 ||
+      after > count || (after >= first && after < last)) {
+    return;
+  }
+  const int k = last - first + 1;
+  // The originals enter the restore ring as their deletion would put them.
+  for (int i = 0; i < k; ++i) {
+    SaveLineForRestore(ed, first + i);
+    ed.History.LineSaved = false;
+  }
+
+  std::vector<std::unique_ptr<uint8_t[]>> moving;
+  moving.reserve(static_cast<size_t>(k));
+  for (int n = first; n <= last; ++n) moving.push_back(Take(table, n));
+  int to = 0;
+  if (after < first) {
+    for (int j = first - 1; j > after; --j) table.SetBlock(j + k, Take(table, j));
+    to = after + 1;
+  } else {
+    for (int j = last + 1; j <= after; ++j) table.SetBlock(j - k, Take(table, j));
+    to = after - k + 1;
+  }
+  for (int i = 0; i < k; ++i) table.SetBlock(to + i, std::move(moving[static_cast<size_t>(i)]));
+
+  // Stored line numbers: the insertion of the copies after `after`, then the
+  // deletion of the originals where the insertion left them.
+  t.Modified = true;
+  t.LineCount = count + k;
+  ShiftForInsertions(ed, after + 1, k);
+  t.LineCount = count;
+  ShiftForDeletions(ed, after < first ? first + k : first, k);
+}
+
 }  // namespace vesk

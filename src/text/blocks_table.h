@@ -21,4 +21,10 @@ int InsertLineCopies(Editor& ed, int at, int first, int last);
 // follow, and deleting every line leaves one blank line.
 void DeleteLines(Editor& ed, int n, int count);
 
+// Moves lines first..last to after line `after` (before first, or at or
+// after last) as copying them there and then deleting the originals would
+// leave the editor, but without room for a second copy: the lines themselves
+// move, so the move never runs out of table or memory.
+void MoveLines(Editor& ed, int first, int last, int after);
+
 }  // namespace vesk

@@ -134,6 +134,41 @@ TEST(BulkLines, InsertingCopiesIsAddLineRepeated) {
   }
 }
 
+TEST(BulkLines, MovingIsCopyingThenDeletingTheOriginals) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 300; ++round) {
+    const int count = 2 + static_cast<int>(rng() % 30);
+    Pair p(RandomLines(rng, count));
+    RandomMarks(rng, p, count);
+    const int first = 1 + static_cast<int>(rng() % static_cast<unsigned>(count));
+    const int last = first + static_cast<int>(rng() % static_cast<unsigned>(count - first + 1));
+    int after = static_cast<int>(rng() % static_cast<unsigned>(count + 1));
+    if (after >= first && after < last) after = last;
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(first) + ".." +
+                 std::to_string(last) + " after " + std::to_string(after));
+    p.Both([](Editor& ed) { ed.Text.ErrorFlag = 0; });
+    const int k = last - first + 1;
+    InsertLineCopies(p.One.Ed, after + 1, first, last);
+    DeleteLines(p.One.Ed, after < first ? first + k : first, k);
+    MoveLines(p.Bulk.Ed, first, last, after);
+    ExpectSame(p.One.Ed, p.Bulk.Ed);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(BulkLines, AMoveNeedsNoRoomForASecondCopy) {
+  std::vector<std::string> lines(LineTable::kMaxLines, "x");
+  lines[0] = "first";
+  lines[LineTable::kMaxLines - 1] = "last";
+  TextEditor t(lines);
+  t.LeaveFree(0);
+  MoveLines(t.Ed, 1, 20000, LineTable::kMaxLines);
+  EXPECT_EQ(t.Ed.Text.LineCount, LineTable::kMaxLines);
+  EXPECT_EQ(t.Line(LineTable::kMaxLines - 20000), "last");
+  EXPECT_EQ(t.Line(LineTable::kMaxLines - 19999), "first");
+  EXPECT_FALSE(t.Con.Showed(msg::TooManyLines));
+}
+
 TEST(BulkLines, AFullTableTakesTheBlocksLastLinesAndSaysSo) {
   std::vector<std::string> lines(LineTable::kMaxLines - 2, "x");
   lines[0] = "a";
