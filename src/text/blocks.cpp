@@ -259,6 +259,7 @@ void CopyBlockCommand(Editor& ed, bool keepMark) {
   SaveLineForRestore(ed, ed.Cursor.CurrentLine);
   const int c0 = ed.Cursor.CurrentLine;
   ed.Text.WrapShift = 0;
+  const int nextLength = TextLength(GetLine(ed, c0 + 1));
   CopyBlock(ed);
   if (ed.Text.ErrorFlag > 0) return;
   if (!keepMark) {
@@ -273,8 +274,9 @@ void CopyBlockCommand(Editor& ed, bool keepMark) {
     // The copy went into the box's own rows to its left.
     shift = BoxWidth(b);
   } else if (ed.Text.WrapShift > 0 && b.BoxFirstLine == c0 + 1) {
-    // The wrap of the one-line copy pushed text into the box's line.
-    shift = ed.Text.WrapShift - (ed.Cursor.CurrentLine != c0 ? 1 : 0);
+    // The wrap of the one-line copy, and the typing that followed it there,
+    // put text in front of the box on its line: the box moves with its text.
+    shift = TextLength(GetLine(ed, c0 + 1)) - nextLength;
   } else {
     return;
   }

@@ -188,4 +188,8 @@ bool ReadClipboardFirstRow(Editor& ed, LineString& row) {
   return true;
 }
 
+bool WriteClipboardRow(Editor& ed, const LineString& row) {
+  return WriteSharedFile(ed.Files.ClipFile, "B\n" + row.Str());
+}
+
 }  // namespace vesk

@@ -27,5 +27,8 @@ void PasteClipboard(Editor& ed);
 // 255 bytes; empty when the block has no row). False when the file is
 // missing, unreadable or holds no block.
 bool ReadClipboardFirstRow(Editor& ed, LineString& row);
+// Replaces the clipboard file with a one-row box holding row (a copied
+// prompt answer); false, without a message, when it cannot be written.
+bool WriteClipboardRow(Editor& ed, const LineString& row);
 
 }  // namespace vesk

@@ -255,6 +255,12 @@ TEST(ClipboardFile, FirstRowForThePrompt) {
     LineString row("junk");
     EXPECT_EQ(ReadClipboardFirstRow(t.Ed, row), c.Ok);
     EXPECT_EQ(row.Str(), c.Row);
+    if (c.Ok) {
+      // What a prompt copies back reads the same.
+      ASSERT_TRUE(WriteClipboardRow(t.Ed, LineString("answer")));
+      EXPECT_TRUE(ReadClipboardFirstRow(t.Ed, row));
+      EXPECT_EQ(row.Str(), "answer");
+    }
     ::unlink(t.Ed.Files.ClipFile.c_str());
     ::rmdir(dir);
   }

@@ -302,3 +302,42 @@ TEST(WhereBlock, PutsTheBlocksFirstLineOnTop) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(CopyBoxKeepingTheMark, TheMarkFollowsTextAWrapPushedIntoItsLine) {
+  struct Case {
+    const char* Line2;
+    int Left, Right;  // the box on line 2
+    Lines Want;
+  };
+  // The one-line copy typed at the end of line 1 wraps into line 2, in
+  // front of the box: after the last character typed, or before it.
+  const Case cases[] = {
+      {"xy zz", 4, 5, {"aaaa bbbb cccc", "ddddzz xy zz"}},
+      {"xy zzz", 4, 6, {"aaaa bbbb cccc", "ddddzzz xy zzz"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line2);
+    test::TextEditor t({"aaaa bbbb cccc dddd", c.Line2});
+    t.Ed.Text.RightMargin = 20;
+    t.Ed.Cursor.CurrentLine = 2;
+    ExtendBox(t.Ed, c.Left);
+    ExtendBox(t.Ed, c.Right);
+    const std::string boxed = t.Line(2).substr(static_cast<size_t>(c.Left - 1),
+                                               static_cast<size_t>(c.Right - c.Left + 1));
+    t.Ed.Cursor.CurrentLine = 1;
+    t.Ed.Cursor.CursorColumn = 20;
+    CopyBlockCommand(t.Ed, true);
+    ASSERT_EQ(t.Lines(), c.Want);
+    const BlockState& b = t.Ed.Blocks;
+    ASSERT_GT(b.BoxFirstColumn, 0);
+    EXPECT_EQ(t.Line(2).substr(static_cast<size_t>(b.BoxFirstColumn - 1),
+                               static_cast<size_t>(b.BoxLastColumn - b.BoxFirstColumn + 1)),
+              boxed);
+  }
+}
+
+}  // namespace
+}  // namespace vesk
