@@ -38,4 +38,18 @@ inline constexpr std::string_view DeleteBlockQuestion =
 inline constexpr std::string_view DeleteLastLineQuestion =
     " This is the last line. To delete ? | 1 - yes | 2 or Esc - no |";
 
+// Search and replace, change by file.
+inline constexpr std::string_view SearchingFor = " Searching for the string  ";
+inline constexpr std::string_view StringNotFound = " String not found.";
+inline constexpr std::string_view AllReplacementsDone = " All replacements done.";
+inline constexpr std::string_view IgnoreCaseQuestion =
+    " To ignore case ? | 1 - yes | 2 - no | 3 or Esc - stop search |";
+inline constexpr std::string_view ReplaceRangeQuestion =
+    "Through all the file ? | 1 - yes | 2 - through line block | 3 or Esc - abort |";
+inline constexpr std::string_view AskEachQuestion =
+    " To ask OK for every case ? | 1 - yes | 2 - no | 3 or Esc - abort |";
+inline constexpr std::string_view ToChangeQuestion =
+    " To change ? | 1 - yes | 2 - no | 3 - all | 4 or Esc - dismiss process |";
+inline constexpr std::string_view OddNumberOfStrings = "Odd number of strings in file!";
+
 }  // namespace vesk::msg
