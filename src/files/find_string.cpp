@@ -135,6 +135,8 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
       if (at >= 0) found = at + 1;
     }
     if (found > 0) {
+      // A search from the top may land on another line than the cursor's.
+      if (ed.Cursor.CurrentLine != n) ed.History.LineSaved = false;
       ed.Cursor.CurrentLine = n;
       ed.Cursor.TopLine = n;
       ed.Cursor.CursorColumn = found;

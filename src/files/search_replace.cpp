@@ -1,4 +1,4 @@
-// The search commands and their keys.
+// The search commands and the keys of search and replace.
 
 #include "files/search_replace.h"
 
@@ -64,6 +64,7 @@ const DispatchRow kRows[] = {
     {"Alt+Enter", "Search next", 0x00081CFF, 0x08081C00, SearchNext},
     {"Ctrl+Enter~2", "Search next", 0x10081CFF, 0x030813FF, SearchNext},
     {"Ctrl+Enter~3", "Search next", 0x20081CFF, 0x400C1ABB, SearchNext},
+    {"F6", "Replace a string by another", 0x0200FF06, 0x0200FF06, ReplaceCommand},
     {"Ctrl+Z", "Go to the next empty line", 0x00002C1A, 0x00042C1A, NextEmptyLine},
 };
 
