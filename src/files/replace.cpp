@@ -133,11 +133,20 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
   c.CurrentLine = first;
   c.CursorColumn = 0;
   ed.Text.InsertMode = true;
+  // An empty string stands for empty lines, which the search looks for after
+  // the line it starts on: the range's first line is looked at here.
+  bool emptyFirstLine = r.ReplaceFind.Empty() && TextLength(GetLine(ed, first)) == 0;
   for (;;) {
     // Wrapped words may add lines to the text and to the block as it goes.
     const int last = inBlock ? ed.Blocks.LineBlockLast : ed.Text.LineCount;
-    const FindResult found = FindString(ed, r.ReplaceFind, c.CurrentLine, last, r.ReplaceCaseMode,
-                                        false, c.CursorColumn);
+    FindResult found = FindResult::Found;
+    if (emptyFirstLine) {
+      emptyFirstLine = false;
+      c.CursorColumn = ed.Text.LeftMargin();
+    } else {
+      found = FindString(ed, r.ReplaceFind, c.CurrentLine, last, r.ReplaceCaseMode, false,
+                         c.CursorColumn);
+    }
     if (found == FindResult::NotFound) return ReplaceEnd::NothingMore;
     if (found == FindResult::Stopped) return ReplaceEnd::Stopped;
     if (c.CurrentLine == r.LastMatchLine && c.CursorColumn == r.LastMatchColumn)

@@ -3,6 +3,7 @@
 #include "files/search_replace.h"
 
 #include "core/editor.h"
+#include "files/change_by_file.h"
 #include "files/find_string.h"
 #include "input/prompt_input.h"
 #include "text/marks.h"
@@ -65,6 +66,7 @@ const DispatchRow kRows[] = {
     {"Ctrl+Enter~2", "Search next", 0x10081CFF, 0x030813FF, SearchNext},
     {"Ctrl+Enter~3", "Search next", 0x20081CFF, 0x400C1ABB, SearchNext},
     {"F6", "Replace a string by another", 0x0200FF06, 0x0200FF06, ReplaceCommand},
+    {"Ctrl+Shift+F8", "Change by file, even lines to odd", 0x000F8332, 0x10072DD8, ChangeByFileKey},
     {"Ctrl+Z", "Go to the next empty line", 0x00002C1A, 0x00042C1A, NextEmptyLine},
 };
 
