@@ -49,29 +49,30 @@ void DrawAtCursor(Editor& ed) {
 // Replaces `count` characters at the cursor by `with` in one step, when
 // typing `with` there would do no more than insert it: no wrap, no full
 // line, no box on the line to move, memory enough. False (nothing changed)
-// otherwise.
+// otherwise; the rare lines where that is not plain go the typing way.
 bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
   const TextState& t = ed.Text;
   const int n = ed.Cursor.CurrentLine;
   const int c = ed.Cursor.CursorColumn;
   const int m = with.Length();
-  LineString s = GetLine(ed, n);
-  const int allocation = s.Length();
-  if (!t.InsertMode || c < 1 || c + m > allocation || c + m - 1 > t.MinLineAllocation) return false;
+  if (!t.InsertMode || c < 1 || c + m - 1 > t.MinLineAllocation) return false;
   for (int i = 1; i <= m; ++i)
     if (with[i] < 32) return false;
   const BlockState& b = ed.Blocks;
   if (b.BoxFirstLine == n && b.BoxLastLine == n && b.BoxFirstColumn >= c) return false;
+  LineString s = GetLine(ed, n);
+  const int allocation = s.Length();
+  if (c + m > allocation) return false;
 
   s.Erase(c, count);
   s.PadTo(allocation);
-  const int before = TextLength(s);
+  // Nothing may reach the last position, where typing refuses characters.
   if (s.LastNonBlank() + m > 254) return false;
   s.Insert(c, with);
-  const bool wraps = !LengthLimitOff(ed) && before <= t.MinLineAllocation &&
-                     std::max(TextLength(s), c + m - 1) > t.RightMargin;
-  if (wraps) return false;
   const int need = s.LastNonBlank();
+  // The text ends at or before its last non-blank character: within the
+  // margin there, typing wraps nothing.
+  if (!LengthLimitOff(ed) && std::max(need, c + m - 1) > t.RightMargin) return false;
   if (need > allocation && ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need)) return false;
   ReplaceLine(ed, s, n);
   ed.Cursor.CursorColumn = c + m;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/editor.h"
@@ -138,11 +139,16 @@ TEST(FindString, InteractiveSearchesSaySoAndTheReplacementsSayNothing) {
 
 // The commands through their keys.
 
+// Presses keys (the last of which asks for a string), types the string and Enter.
+void Find(Session& s, std::string_view keys, std::string_view text) {
+  s.Keys(keys);
+  s.Type(text);
+  s.Keys("Enter");
+}
+
 TEST(SearchCommands, F7FindsForwardsIgnoringCaseAndNextGoesOn) {
   Session s({.Text = "a\nFoo foo\nbar\nfoo\n"});
-  s.Keys("F7");
-  s.Type("foo");
-  s.Keys("Enter");
+  Find(s, "F7", "foo");
   EXPECT_EQ(s.Line(), 2);
   EXPECT_EQ(s.Column(), 1);
   EXPECT_EQ(s.Ed().Cursor.TopLine, 2);
@@ -158,9 +164,7 @@ TEST(SearchCommands, F7FindsForwardsIgnoringCaseAndNextGoesOn) {
 
 TEST(SearchCommands, ShiftF7IsCaseSensitive) {
   Session s({.Text = "a\nFoo\nfoo\n"});
-  s.Keys("Shift+F7");
-  s.Type("foo");
-  s.Keys("Enter");
+  Find(s, "Shift+F7", "foo");
   EXPECT_EQ(s.Line(), 3);
   EXPECT_EQ(s.Ed().Prompt.SearchMode, kCaseSensitive);
 }
@@ -169,9 +173,7 @@ TEST(SearchCommands, UpwardsSearchesAndWhatFollowsThem) {
   // Ctrl+F7 searches up; Next and Shift+F7 keep going up until a choice bar
   // is answered, after which they go down again.
   Session s({.Text = "x\nab\nab\nab\nab\nab\n"});
-  s.Keys("Down Down Down Down Down Ctrl+F7");
-  s.Type("ab");
-  s.Keys("Enter");
+  Find(s, "Down Down Down Down Down Ctrl+F7", "ab");
   EXPECT_EQ(s.Line(), 5);
   s.Keys("Ctrl+Enter");
   EXPECT_EQ(s.Line(), 4);
@@ -186,18 +188,14 @@ TEST(SearchCommands, UpwardsSearchesAndWhatFollowsThem) {
 
 TEST(SearchCommands, UpwardsIgnoresWhatReachesPastTheCursor) {
   Session s({.Text = "abc\nzz abc\n"});
-  s.Keys("Down Right Right Right Right Ctrl+F7");  // on the "b"
-  s.Type("abc");
-  s.Keys("Enter");
+  Find(s, "Down Right Right Right Right Ctrl+F7", "abc");  // from the "b"
   EXPECT_EQ(s.Line(), 1);
   EXPECT_EQ(s.Column(), 1);
 }
 
 TEST(SearchCommands, NotFoundLeavesTheCursorWhereItWas) {
   Session s({.Text = "word\nother\nlast line\n"});
-  s.Keys("Down Down Right Right F7");
-  s.Type("word");
-  s.Keys("Enter");
+  Find(s, "Down Down Right Right F7", "word");
   EXPECT_EQ(s.Line(), 3);
   EXPECT_EQ(s.Column(), 3);
 }
@@ -226,9 +224,7 @@ TEST(SearchCommands, NextAsksAboutCaseWhenNoSearchWasMade) {
 
 TEST(SearchCommands, TheSearchesLeaveAPlaceToGetBackTo) {
   Session s({.Text = "a\nb\nc\nfind\n"});
-  s.Keys("Down F7");
-  s.Type("find");
-  s.Keys("Enter");
+  Find(s, "Down F7", "find");
   EXPECT_EQ(s.Line(), 4);
   s.Keys("Ctrl+F3");
   EXPECT_EQ(s.Line(), 2);
@@ -269,9 +265,7 @@ TEST(SearchCommands, TheKeysOfBothBuilds) {
     SCOPED_TRACE(std::string(c.Variant == Build::A ? "A " : "B ") + c.Keys);
     Session s({.Variant = c.Variant, .Text = "Mid\nmid\nx\nMID\nMid\n"});
     s.Keys("Down Down");
-    s.Keys(c.Keys);
-    s.Type("Mid");
-    s.Keys("Enter");
+    Find(s, c.Keys, "Mid");
     EXPECT_EQ(s.Line(), c.Line);
   }
 }
