@@ -6,6 +6,7 @@
 
 #include "core/editor.h"
 #include "core/settings_files.h"
+#include "files/search_replace.h"
 #include "files/load_save.h"
 #include "input/key_names.h"
 #include "screen/message_row.h"
@@ -80,6 +81,7 @@ std::span<const DispatchRow> DispatchTable() {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : SearchDispatchRows()) rows.push_back(row);
     return rows;
   }();
   return all;

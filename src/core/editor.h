@@ -148,6 +148,25 @@ struct PromptState {
   int SearchMode = 0;
 };
 
+// Search and replace, and change by file. The search string and its case
+// rule live with the prompt answers (PromptState), which the history file keeps.
+struct SearchState {
+  LineString ReplaceFind;
+  LineString ReplaceWith;
+  int ReplaceCaseMode = 0;  // as SearchMode; 0 asks once per replacement
+  int ReplaceRange = 1;     // 15 or 1: the whole text; 241: the line block
+  int AskEach = 241;        // 15: ask for every occurrence; 241: replace without asking
+  int ReplaceRun = 0;       // 15: the replace command; 30: change by file
+  int LastMatchLine = 0;
+  int LastMatchColumn = 0;
+  // The position and mode the replacement gives back at its finish.
+  int SavedTopLine = 0;
+  int SavedLine = 0;
+  int SavedColumn = 0;
+  bool SavedInsertMode = true;
+  std::string ChangeFileName;  // the pair file used last
+};
+
 // The seams to the platform that tests replace.
 struct PlatformHooks {
   // Starts a program with an argument list on the same terminal and waits
@@ -176,6 +195,7 @@ struct Editor {
   KeyState Keys;
   FileState Files;
   PromptState Prompt;
+  SearchState Search;
 };
 
 // FinalExit ends the run by unwinding to RunEditor with the exit code.

@@ -2,14 +2,17 @@
 
 #include "core/dispatch.h"
 #include "core/editor.h"
+#include "display/text_window.h"
+#include "files/change_by_file.h"
+#include "files/find_string.h"
 #include "files/load_save.h"
+#include "files/search_replace.h"
 #include "input/key_event.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/message_row.h"
 #include "screen/status_line.h"
-#include "display/text_window.h"
 #include "text/line_history.h"
 #include "text/paste.h"
 #include "text/typing.h"
@@ -24,7 +27,22 @@ enum class Step { Redraw, Reposition, KeepScreen, ReadKeyNow };
 uint8_t CharByte(uint32_t key) { return static_cast<uint8_t>(key); }
 uint8_t ScanByte(uint32_t key) { return static_cast<uint8_t>(key >> 8); }
 uint8_t ShiftByte(uint32_t key) { return static_cast<uint8_t>(key >> 16); }
+uint8_t KindByte(uint32_t key) { return static_cast<uint8_t>(key >> 24); }
 
+// A function or cursor key: the function-key numbering; in build A a
+// modified function key decoded from its escape sequence; in build B a burst
+// folded by counting, which only the console's modified function and cursor
+// keys bring. Their character byte is a key number or the last byte of a
+// sequence, not a character: typing it would put control bytes (F10 a line
+// feed) or stray letters into the text.
+bool IsFunctionOrCursorKey(Build build, uint32_t key) {
+  const uint8_t kind = KindByte(key);
+  const uint8_t scan = ScanByte(key);
+  if ((kind & 0x02) != 0 && scan == 0xFF) return true;
+  if (build == Build::B) return kind >= 0x04;
+  return kind == 0 && ShiftByte(key) == 0x08 && CharByte(key) == 0xFF &&
+         (scan >= 0xD1 || (scan >= 0x01 && scan <= 0x09));
+}
 
 // `pressed` is the key press the command was dispatched for.
 Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
@@ -164,11 +182,25 @@ Continuation TypedCharacter(Editor& ed) {
           break;
         }
     }
+    // Build B: Alt with a function key.
+    if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
+      switch (c) {
+        case 7:
+          return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
+        case 8:
+          return ChangeByFile(ed, false);
+        case 10:
+          return TypeCharacter(ed, 0);
+        default:
+          break;
+      }
+    }
     if ((ShiftByte(key) & 0x08) != 0) {
       // Alt keys without a command are for key macros; until a key has a
       // macro there is nothing to type for them.
       return Continuation::AfterCommand;
     }
+    if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
   }
 
   return TypeCharacter(ed, c);

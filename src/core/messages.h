@@ -44,5 +44,18 @@ inline constexpr std::string_view BadOverlap = "Invalid overlap in block operati
 inline constexpr std::string_view ClipboardNotWritten = " The block could not be written to the clipboard file!";
 inline constexpr std::string_view BlockTooWide = " The block does not fit into the line!";
 inline constexpr std::string_view EnterFillCharacter = " Enter fill character: ";
+// Search and replace, change by file.
+inline constexpr std::string_view SearchingFor = " Searching for the string  ";
+inline constexpr std::string_view StringNotFound = " String not found.";
+inline constexpr std::string_view AllReplacementsDone = " All replacements done.";
+inline constexpr std::string_view IgnoreCaseQuestion =
+    " To ignore case ? | 1 - yes | 2 - no | 3 or Esc - stop search |";
+inline constexpr std::string_view ReplaceRangeQuestion =
+    "Through all the file ? | 1 - yes | 2 - through line block | 3 or Esc - abort |";
+inline constexpr std::string_view AskEachQuestion =
+    " To ask OK for every case ? | 1 - yes | 2 - no | 3 or Esc - abort |";
+inline constexpr std::string_view ToChangeQuestion =
+    " To change ? | 1 - yes | 2 - no | 3 - all | 4 or Esc - dismiss process |";
+inline constexpr std::string_view OddNumberOfStrings = "Odd number of strings in file!";
 
 }  // namespace vesk::msg

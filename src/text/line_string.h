@@ -52,7 +52,13 @@ struct LineString {
   uint8_t CharAt(int i) const { return i >= 1 && i <= b[0] ? b[static_cast<size_t>(i)] : ' '; }
   // Position of the last character that is not a blank; 0 when there is none.
   int LastNonBlank() const {
+    // Eight blanks at a time: stored lines are mostly blanks after their text.
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
     int i = b[0];
+    for (uint64_t w = 0; i >= 8; i -= 8) {
+      std::memcpy(&w, &b[static_cast<size_t>(i - 7)], sizeof w);
+      if (w != kBlanks) break;
+    }
     while (i > 0 && b[static_cast<size_t>(i)] == ' ') --i;
     return i;
   }

@@ -1,0 +1,160 @@
+// The search routine. Lines are searched in place, in their stored form (the
+// whole allocation, so a pattern may end in the blanks after the text); a
+// search that ignores case compares upper-case forms byte by byte.
+
+#include "files/find_string.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/editor.h"
+#include "core/messages.h"
+#include "screen/choice_bar.h"
+#include "screen/message_row.h"
+#include "text/characters.h"
+#include "text/line_table.h"
+
+namespace vesk {
+
+namespace {
+
+const std::array<uint8_t, 256>& UpperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = UpCase(static_cast<uint8_t>(c));
+    return t;
+  }();
+  return table;
+}
+
+struct Needle {
+  LineString Text;  // upper case when Fold
+  bool Fold = false;
+};
+
+// The 0-based offset of the leftmost occurrence in hay[0..length), or -1.
+int FindIn(const uint8_t* hay, int length, const Needle& needle) {
+  const int m = needle.Text.Length();
+  if (m > length) return -1;
+  const uint8_t* p = &needle.Text.b[1];
+  if (!needle.Fold) {
+    std::string_view h(reinterpret_cast<const char*>(hay), static_cast<size_t>(length));
+    size_t at = h.find(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(m)));
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+  }
+  const std::array<uint8_t, 256>& up = UpperTable();
+  for (int i = 0; i + m <= length; ++i) {
+    if (up[hay[i]] != p[0]) continue;
+    int k = 1;
+    while (k < m && up[hay[i + k]] == p[k]) ++k;
+    if (k == m) return i;
+  }
+  return -1;
+}
+
+// A match on another line than the one the search started on.
+void GoToLine(Editor& ed, int n, int column, bool interactive) {
+  CursorState& c = ed.Cursor;
+  c.CurrentLine = n;
+  c.TopLine = n;
+  ed.History.LineSaved = false;
+  c.HorizontalShift = 0;
+  c.CursorColumn = column;
+  if (interactive) DrawMessageRow(ed);
+}
+
+FindResult Fail(Editor& ed, bool interactive) {
+  ed.Text.ErrorFlag = 1;
+  if (interactive) ShowMessage(ed, LineString(msg::StringNotFound), 1);
+  return FindResult::NotFound;
+}
+
+}  // namespace
+
+bool IgnoresCase(int mode) { return static_cast<int8_t>(static_cast<uint8_t>(mode)) > 0; }
+
+bool HasLetters(const LineString& s) { return !(UpCaseString(s) == LowCaseString(s)); }
+
+FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, int& mode,
+                      bool interactive, int column, bool upwards) {
+  TextState& t = ed.Text;
+  t.ErrorFlag = 0;
+  const int count = t.LineCount;
+  if (!t.Lines.Reserved() || from < 1 || from > count) return Fail(ed, interactive);
+  to = std::clamp(to, 1, count);
+  const int step = upwards || to < from ? -1 : 1;
+  if (step < 0) to = std::min(to, from);
+  int n = from;
+
+  if (pattern.Empty()) {
+    while (n != to) {
+      n += step;
+      if (TextLength(GetLine(ed, n)) == 0) {
+        GoToLine(ed, n, t.LeftMargin(), interactive);
+        return FindResult::Found;
+      }
+    }
+    return Fail(ed, interactive);
+  }
+
+  if (mode == kCaseNotChosen && HasLetters(pattern)) {
+    ed.Screen.ChoiceSelection = 1;
+    ChoiceBar(ed, LineString(msg::IgnoreCaseQuestion), LineString(), 63, 13, 95, 47);
+    if (ed.Screen.ChoiceResult == 1) {
+      mode = kIgnoreCase;
+    } else if (ed.Screen.ChoiceResult == 2) {
+      mode = kCaseSensitiveAnswer;
+    } else {
+      t.ErrorFlag = 1;
+      return FindResult::Stopped;
+    }
+  }
+  if (interactive) {
+    LineString message(msg::SearchingFor);
+    message.Append(pattern.View());
+    ShowMessage(ed, message, 22);
+  }
+  Needle needle;
+  needle.Fold = IgnoresCase(mode);
+  needle.Text = needle.Fold ? UpCaseString(pattern) : pattern;
+
+  // The start line: after the cursor column forwards, left of it backwards.
+  {
+    const uint8_t* block = t.Lines.Block(n);
+    const int allocation = block[0];
+    const uint8_t* text = block + 1;
+    const int col = std::max(column, 0);
+    int found = 0;
+    if (step > 0) {
+      const int skip = std::min(col, allocation);
+      const int at = FindIn(text + skip, allocation - skip, needle);
+      if (at >= 0) found = at + 1 + col;
+    } else {
+      const int at = FindIn(text, std::clamp(col - 1, 0, allocation), needle);
+      if (at >= 0) found = at + 1;
+    }
+    if (found > 0) {
+      // A search from the top may land on another line than the cursor's.
+      if (ed.Cursor.CurrentLine != n) ed.History.LineSaved = false;
+      ed.Cursor.CurrentLine = n;
+      ed.Cursor.TopLine = n;
+      ed.Cursor.CursorColumn = found;
+      if (interactive) DrawMessageRow(ed);
+      return FindResult::Found;
+    }
+  }
+
+  while (n != to) {
+    n += step;
+    const uint8_t* block = t.Lines.Block(n);
+    const int at = FindIn(block + 1, block[0], needle);
+    if (at >= 0) {
+      GoToLine(ed, n, at + 1, interactive);
+      return FindResult::Found;
+    }
+  }
+  return Fail(ed, interactive);
+}
+
+}  // namespace vesk

@@ -1,0 +1,202 @@
+// Replacing one string by another through the whole text or the line block.
+// The driver is shared with change by file. Nothing is drawn per occurrence
+// unless the user is asked about it: the window is drawn once at the end.
+
+#include <algorithm>
+
+#include "core/editor.h"
+#include "core/main_loop.h"
+#include "core/messages.h"
+#include "display/text_window.h"
+#include "files/find_string.h"
+#include "files/search_replace.h"
+#include "input/prompt_input.h"
+#include "screen/cells.h"
+#include "screen/choice_bar.h"
+#include "screen/message_row.h"
+#include "screen/status_line.h"
+#include "text/line_history.h"
+#include "text/line_table.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kWholeText = 1;
+constexpr int kLineBlock = 241;
+constexpr int kAsk = 15;
+constexpr int kDoNotAsk = 241;
+
+// A question with the items "1 - yes", "2 - ..." and a last one that gives up.
+int Ask(Editor& ed, std::string_view question) {
+  ed.Screen.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
+  return ed.Screen.ChoiceResult;
+}
+
+// The window as the next cycle of the main loop would show it, the cursor
+// on the match, before the user is asked about it.
+void DrawAtCursor(Editor& ed) {
+  do {
+    DrawWindow(ed);
+  } while (KeepCursorVisible(ed));
+  DrawStatusLine(ed);
+  PlaceCursor(ed, ed.Cursor.ScreenColumn, ed.Cursor.ScreenRow);
+  ed.Cursor.RedrawTop = ed.Cursor.TopLine;
+}
+
+// Replaces `count` characters at the cursor by `with` in one step, when
+// typing `with` there would do no more than insert it: no wrap, no full
+// line, no box on the line to move, memory enough. False (nothing changed)
+// otherwise; the rare lines where that is not plain go the typing way.
+bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
+  const TextState& t = ed.Text;
+  const int n = ed.Cursor.CurrentLine;
+  const int c = ed.Cursor.CursorColumn;
+  const int m = with.Length();
+  if (!t.InsertMode || c < 1 || c + m - 1 > t.MinLineAllocation) return false;
+  for (int i = 1; i <= m; ++i)
+    if (with[i] < 32) return false;
+  const BlockState& b = ed.Blocks;
+  if (b.BoxFirstLine == n && b.BoxLastLine == n && b.BoxFirstColumn >= c) return false;
+  LineString s = GetLine(ed, n);
+  const int allocation = s.Length();
+  if (c + m > allocation) return false;
+
+  s.Erase(c, count);
+  s.PadTo(allocation);
+  // Nothing may reach the last position, where typing refuses characters.
+  if (s.LastNonBlank() + m > 254) return false;
+  s.Insert(c, with);
+  const int need = s.LastNonBlank();
+  // The text ends at or before its last non-blank character: within the
+  // margin there, typing wraps nothing.
+  if (!LengthLimitOff(ed) && std::max(need, c + m - 1) > t.RightMargin) return false;
+  if (need > allocation && ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need)) return false;
+  ReplaceLine(ed, s, n);
+  ed.Cursor.CursorColumn = c + m;
+  return true;
+}
+
+// The occurrence at the cursor becomes the replacement, typed as the user
+// would type it; the next search begins right after it.
+void ReplaceAtCursor(Editor& ed) {
+  const SearchState& r = ed.Search;
+  SaveLineForRestore(ed, ed.Cursor.CurrentLine);
+  if (!ReplaceInPlace(ed, r.ReplaceFind.Length(), r.ReplaceWith)) {
+    DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, r.ReplaceFind.Length());
+    InsertString(ed, r.ReplaceWith);
+  }
+  ed.Cursor.CursorColumn -= 1;
+}
+
+}  // namespace
+
+bool BeginReplacement(Editor& ed, int run) {
+  SearchState& r = ed.Search;
+  const CursorState& c = ed.Cursor;
+  r.ReplaceRun = run;
+  r.SavedTopLine = c.TopLine;
+  r.SavedLine = c.CurrentLine;
+  r.SavedColumn = c.CursorColumn;
+  r.ReplaceRange = kWholeText;
+  if (ed.Blocks.LineBlockFirst > 0) {
+    const int answer = Ask(ed, msg::ReplaceRangeQuestion);
+    if (answer == 1) {
+      r.ReplaceRange = 15;
+    } else if (answer == 2) {
+      r.ReplaceRange = kLineBlock;
+    } else {
+      return false;
+    }
+  }
+  const int answer = Ask(ed, msg::AskEachQuestion);
+  if (answer == 1) {
+    r.AskEach = kAsk;
+  } else if (answer == 2) {
+    r.AskEach = kDoNotAsk;
+  } else {
+    return false;
+  }
+  r.SavedInsertMode = ed.Text.InsertMode;
+  return true;
+}
+
+ReplaceEnd ReplaceThroughRange(Editor& ed) {
+  SearchState& r = ed.Search;
+  CursorState& c = ed.Cursor;
+  const bool inBlock = r.ReplaceRange == kLineBlock && ed.Blocks.LineBlockFirst > 0;
+  r.LastMatchLine = 0;
+  r.LastMatchColumn = 0;
+  const int first = inBlock ? ed.Blocks.LineBlockFirst : 1;
+  if (c.CurrentLine != first) ed.History.LineSaved = false;
+  c.CurrentLine = first;
+  c.CursorColumn = 0;
+  ed.Text.InsertMode = true;
+  // An empty string stands for empty lines, which the search looks for after
+  // the line it starts on: the range's first line is looked at here.
+  bool emptyFirstLine = r.ReplaceFind.Empty() && TextLength(GetLine(ed, first)) == 0;
+  for (;;) {
+    // Wrapped words may add lines to the text and to the block as it goes.
+    const int last = inBlock ? ed.Blocks.LineBlockLast : ed.Text.LineCount;
+    FindResult found = FindResult::Found;
+    if (emptyFirstLine) {
+      emptyFirstLine = false;
+      c.CursorColumn = ed.Text.LeftMargin();
+    } else {
+      found = FindString(ed, r.ReplaceFind, c.CurrentLine, last, r.ReplaceCaseMode, false,
+                         c.CursorColumn);
+    }
+    if (found == FindResult::NotFound) return ReplaceEnd::NothingMore;
+    if (found == FindResult::Stopped) return ReplaceEnd::Stopped;
+    if (c.CurrentLine == r.LastMatchLine && c.CursorColumn == r.LastMatchColumn)
+      return ReplaceEnd::SameMatch;
+    r.LastMatchLine = c.CurrentLine;
+    r.LastMatchColumn = c.CursorColumn;
+    if (r.AskEach == kAsk) {
+      ed.Keys.ReplacePending = true;
+      DrawAtCursor(ed);
+      const int answer = Ask(ed, msg::ToChangeQuestion);
+      ed.Keys.ReplacePending = false;
+      if (answer == 2) continue;  // the next search starts after the match's first character
+      if (answer == 3) {
+        r.AskEach = kDoNotAsk;
+      } else if (answer != 1) {
+        return ReplaceEnd::Stopped;
+      }
+    }
+    ReplaceAtCursor(ed);
+  }
+}
+
+void FinishReplacement(Editor& ed, ReplaceEnd end) {
+  const SearchState& r = ed.Search;
+  CursorState& c = ed.Cursor;
+  const int count = std::max(ed.Text.LineCount, 1);
+  const int last = c.CurrentLine;
+  c.CurrentLine = std::clamp(r.SavedLine, 1, count);
+  c.TopLine = std::clamp(r.SavedTopLine, 1, count);
+  c.CursorColumn = r.SavedColumn;
+  ed.Text.InsertMode = r.SavedInsertMode;
+  // What was saved for restore belongs to the line the loop ended on.
+  if (c.CurrentLine != last) ed.History.LineSaved = false;
+  if (end == ReplaceEnd::NothingMore && r.ReplaceRun <= kRunReplace) {
+    DrawAtCursor(ed);
+    ShowMessage(ed, LineString(msg::AllReplacementsDone), 1);
+  }
+}
+
+Continuation ReplaceCommand(Editor& ed) {
+  SearchState& r = ed.Search;
+  r.ReplaceCaseMode = kCaseNotChosen;
+  PromptInput(ed, r.ReplaceFind, kPromptSearch);
+  if (ed.Text.ErrorFlag != 0 || r.ReplaceFind.Empty()) return Continuation::AfterCommand;
+  PromptInput(ed, r.ReplaceWith, kPromptReplacement);
+  if (ed.Text.ErrorFlag != 0) return Continuation::AfterCommand;
+  if (!BeginReplacement(ed, kRunReplace)) return Continuation::AfterCommand;
+  FinishReplacement(ed, ReplaceThroughRange(ed));
+  return Continuation::AfterCommand;
+}
+
+}  // namespace vesk

@@ -1,0 +1,107 @@
+// The search commands and the keys of search and replace.
+
+#include "files/search_replace.h"
+
+#include "core/editor.h"
+#include "files/change_by_file.h"
+#include "files/find_string.h"
+#include "input/prompt_input.h"
+#include "text/marks.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+using C = Continuation;
+
+// The direction of the last search command is kept in the choice bars'
+// answer: any question or menu answered since then overwrites it, and a
+// search that goes on as before then goes down.
+constexpr int kSearchedUpwards = -15;
+
+bool SearchedUpwards(const Editor& ed) { return ed.Screen.ChoiceResult == kSearchedUpwards; }
+
+// The prompt ended with one of the keys that search from the top.
+constexpr uint8_t kFromTopHint = 0xF0;
+
+// The search proper: from the cursor (or from the top) towards the end of
+// the text in the direction asked for.
+void RunSearch(Editor& ed, bool up, bool fromTop) {
+  PushPositionHistory(ed);
+  int from = ed.Cursor.CurrentLine;
+  int column = ed.Cursor.CursorColumn;
+  if (fromTop) {
+    from = 1;
+    column = 0;
+  }
+  // An upward search draws the whole window again.
+  if (up) ed.Cursor.RedrawTop = 0;
+  FindString(ed, ed.Prompt.SearchString, from, up ? 1 : ed.Text.LineCount, ed.Prompt.SearchMode,
+             true, column, up);
+}
+
+C SearchDownOrUpByShift(Editor& ed) {
+  const uint8_t shift = static_cast<uint8_t>(ed.Keys.CurrentKey >> 16);
+  return SearchCommand(ed, kIgnoreCase,
+                       (shift & 0x0C) != 0 ? SearchDirection::Up : SearchDirection::Down);
+}
+
+template <int Mode, SearchDirection Direction>
+C Search(Editor& ed) {
+  return SearchCommand(ed, Mode, Direction);
+}
+
+const DispatchRow kRows[] = {
+    {"F7", "Search forwards, ignoring case (upwards with Ctrl or Alt)", 0x0200FF07, 0x0200FF07,
+     SearchDownOrUpByShift},
+    {"Shift+F7", "Search, case-sensitive", 0x0008E7FF, 0x0203FF07,
+     Search<kCaseSensitive, SearchDirection::AsBefore>},
+    {"Ctrl+F7", "Search upwards, ignoring case", 0x0008F7FF, 0x0D0416B5,
+     Search<kIgnoreCase, SearchDirection::Up>},
+    {"Ctrl+Shift+F7", "Search upwards, case-sensitive", 0x000F8231, 0x10071FF3,
+     Search<kCaseSensitive, SearchDirection::Up>},
+    {"Ctrl+Enter", "Search next", 0x20001C0D, 0x00041C0D, SearchNext},
+    {"Alt+Enter", "Search next", 0x00081CFF, 0x08081C00, SearchNext},
+    {"Ctrl+Enter~2", "Search next", 0x10081CFF, 0x030813FF, SearchNext},
+    {"Ctrl+Enter~3", "Search next", 0x20081CFF, 0x400C1ABB, SearchNext},
+    {"F6", "Replace a string by another", 0x0200FF06, 0x0200FF06, ReplaceCommand},
+    {"Ctrl+Shift+F8", "Change by file, even lines to odd", 0x000F8332, 0x10072DD8, ChangeByFileKey},
+    {"Ctrl+Z", "Go to the next empty line", 0x00002C1A, 0x00042C1A, NextEmptyLine},
+};
+
+}  // namespace
+
+Continuation SearchCommand(Editor& ed, int requestedMode, SearchDirection direction) {
+  const bool up = direction == SearchDirection::Up ||
+                  (direction == SearchDirection::AsBefore && SearchedUpwards(ed));
+  // The answer is edited in a copy: a prompt given up leaves the last search as it was.
+  LineString answer = ed.Prompt.SearchString;
+  PromptInput(ed, answer, kPromptSearch);
+  const int status = ed.Text.ErrorFlag;
+  if (status == 0x1F) {
+    ed.Prompt.SearchString = answer;
+    return InsertString(ed, answer);
+  }
+  if (status != 0) return C::AfterCommand;
+  ed.Prompt.SearchString = answer;
+  ed.Prompt.SearchMode = requestedMode;
+  const bool fromTop = static_cast<uint8_t>(ed.Keys.CurrentKey >> 8) == kFromTopHint;
+  RunSearch(ed, up, fromTop);
+  ed.Screen.ChoiceResult = up ? kSearchedUpwards : 0;
+  return C::AfterCommand;
+}
+
+Continuation SearchNext(Editor& ed) {
+  RunSearch(ed, SearchedUpwards(ed), false);
+  return C::AfterCommand;
+}
+
+Continuation NextEmptyLine(Editor& ed) {
+  ed.Prompt.SearchString = LineString();
+  return SearchNext(ed);
+}
+
+std::span<const DispatchRow> SearchDispatchRows() { return kRows; }
+
+}  // namespace vesk
