@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/keywords.h"
 #include "core/settings_files.h"
 #include "files/load_save.h"
 #include "input/key_names.h"
@@ -78,6 +79,7 @@ std::span<const DispatchRow> DispatchTable() {
   static const std::vector<DispatchRow> all = [] {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : SpecialKeyDispatchRows()) rows.push_back(row);  // keywords, F1, F10
     return rows;
   }();
   return all;

@@ -71,6 +71,9 @@ Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 
+  // After Ctrl+Q a function key types the character of its number.
+  if (ed.Keys.LiteralPending && key >= key::F1 && key <= key::F12)
+    return TypeCharacter(ed, static_cast<uint8_t>(key - key::F1 + 1));
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
   return TypedCharacter(ed);
 }
