@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "core/editor.h"
 #include "core/help.h"
@@ -13,6 +14,8 @@
 #include "core/menu_tree.h"
 #include "core/menus.h"
 #include "core/messages.h"
+#include "core/nested_editor.h"
+#include "files/data_files.h"
 #include "input/key_names.h"
 #include "input/key_reader.h"
 #include "screen/message_row.h"
@@ -180,6 +183,36 @@ Continuation ToggleDrawingMode(Editor& ed) {
 }
 
 Continuation EmergencyExit(Editor&) { throw ProgramExit{0}; }
+
+bool AltFunctionKey(Editor& ed, Continuation& next) {
+  const uint32_t key = ed.Keys.CurrentKey;
+  if (ed.Variant != Build::B || (key & 0x0208FF00u) != 0x0208FF00u) return false;
+  // The same commands as these keys of the table.
+  static constexpr std::string_view kSameAs[] = {"Esc-F5", "Esc-F6", "Ctrl+F7", "Ctrl+Shift+F8",
+                                                 "Esc-F9"};
+  const int n = static_cast<int>(key & 0xFF);
+  if (n == 4) {
+    // The abbreviation file, edited as Edit other does, then read again.
+    const std::string name = "shorts.vsk";
+    const std::string found = FindDataFile(ed, name);
+    RunNestedEditor(ed, found.empty() ? name : found);
+    if (const NamedCommand* reread = FindNamedCommand("ReadShorts")) reread->Command(ed);
+    next = C::Redraw;
+  } else if (n >= 5 && n <= 9) {
+    const DispatchRow* row = FindCommand(ed.Variant, KeyValue(ed.Variant, kSameAs[n - 5]));
+    if (row != nullptr) {
+      next = row->Command(ed);
+    } else {
+      ShowMessage(ed, LineString(msg::NoCommandYet), 1);
+      next = C::AfterCommand;
+    }
+  } else if (n == 10) {
+    next = TypeCharacter(ed, 0);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 std::span<const DispatchRow> SpecialKeyDispatchRows() { return kRows; }
 

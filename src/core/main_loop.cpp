@@ -2,6 +2,7 @@
 
 #include "core/dispatch.h"
 #include "core/editor.h"
+#include "core/keywords.h"
 #include "files/load_save.h"
 #include "input/key_event.h"
 #include "input/key_reader.h"
@@ -165,6 +166,8 @@ Continuation TypedCharacter(Editor& ed) {
           break;
         }
     }
+    Continuation altF = Continuation::AfterCommand;
+    if (AltFunctionKey(ed, altF)) return altF;
     if ((ShiftByte(key) & 0x08) != 0) {
       // Alt keys without a command are for key macros; until a key has a
       // macro there is nothing to type for them.

@@ -217,3 +217,23 @@ TEST(Help, WithoutAHelpFileSaysSoAndChangesNothing) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(AltFunctionKeys, TheSecondProgramTypesZeroAndEditsTheAbbreviations) {
+  test::Session s({.Variant = Build::B, .Text = "\n"});
+  std::vector<std::string> args;
+  s.Ed().Platform.RunProgram = [&](const std::vector<std::string>& a) {
+    args = a;
+    return 0;
+  };
+  s.Keys("Alt+F10");
+  EXPECT_EQ(s.Lines(), (std::vector<std::string>{std::string(1, '\0')}));
+  s.Keys("Alt+F4");
+  ASSERT_FALSE(args.empty());
+  EXPECT_EQ(args.back().substr(args.back().size() - 10), "shorts.vsk");
+}
+
+}  // namespace
+}  // namespace vesk
