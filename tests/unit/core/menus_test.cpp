@@ -27,6 +27,37 @@ uint8_t ItemAttr(Session& s, MenuId id, int k) {
   return s.Attr(1, static_cast<int>(bar) + 2);
 }
 
+// The digits that open a menu from the main menu.
+std::string PathTo(MenuId id) {
+  std::string path;
+  while (id != MenuId::Main) {
+    const Menu& m = GetMenu(id);
+    path = " " + std::to_string(m.ParentItem) + path;
+    id = m.Parent;
+  }
+  return path;
+}
+
+TEST(Menus, EveryMenuShowsItsRowsInItsColours) {
+  for (Build build : {Build::A, Build::B}) {
+    for (int m = 0; m < static_cast<int>(MenuId::Count); ++m) {
+      const MenuId id = static_cast<MenuId>(m);
+      const Menu& menu = GetMenu(id);
+      SCOPED_TRACE(std::string(menu.Items) + (build == Build::A ? " A" : " B"));
+      Session s({.Variant = build, .Width = 132, .Text = "one\n"});
+      s.Keys("F10" + PathTo(id));
+      const MenuColours colours = ColourSet(menu.ColourSet);
+      EXPECT_EQ(s.RowBytes(1).substr(0, menu.Items.size()), menu.Items);
+      EXPECT_EQ(s.Attr(1, 1), colours.Title);
+      EXPECT_EQ(ItemAttr(s, id, 1), colours.Selected + kBlink);
+      if (!menu.Shortcuts.empty()) {
+        EXPECT_EQ(s.RowBytes(2).substr(0, menu.Shortcuts.size()), menu.Shortcuts);
+        EXPECT_EQ(s.Attr(2, 1), colours.Shortcut);
+      }
+    }
+  }
+}
+
 TEST(Menus, EscClimbsBackWithTheOpeningItemHighlighted) {
   for (Build build : {Build::A, Build::B}) {
     SCOPED_TRACE(build == Build::A ? "A" : "B");
