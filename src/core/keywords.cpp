@@ -37,31 +37,31 @@ struct Keyword {
   std::string_view Source;  // typed in program sources
   bool BackThree;           // then the cursor goes back between the parentheses
   Other Elsewhere;
-  uint8_t Char = 0;           // Other::Char
+  uint8_t Char = 0;            // Other::Char
   std::string_view Text = {};  // Other::Text
 };
 
 constexpr Keyword kKeywords[] = {
-    {"Writeln(); ", true, Other::Char, 0x17},   // 0 Ctrl+W
-    {"else ", false, Other::Char, 0x05},        // 1 Ctrl+E
-    {"Readln(); ", true, Other::RightAlign},    // 2 Ctrl+R
-    {"then ", false, Other::Text, 0, "the "},   // 3 Ctrl+T
-    {"Until ", false, Other::Char, 0x15},       // 4 Ctrl+U
-    {"Repeat ", false, Other::Char, 0x10},      // 5 Ctrl+P
-    {"Absolute ", false, Other::MarkAll},       // 6 Ctrl+A
-    {"Assign(); ", true, Other::Char, 0x13},    // 7 Ctrl+S
-    {"debug(); ", true, Other::Char, 0x04},     // 8 Ctrl+D
-    {"Function ", false, Other::Format},        // 9 Ctrl+F
-    {"Goto ", false, Other::Char, 0x07},        // 10 Ctrl+G
-    {"Procedure ", false, Other::Char, 0x0A},   // 11 Ctrl+J
-    {"Begin ", false, Other::Char, 0x02},       // 12 Ctrl+B
-    {"End; ", false, Other::Text, 0, "and "},   // 13 Ctrl+N
-    {"String", false, Other::Nothing},          // 14 Alt+T
-    {"Integer", false, Other::Char, 0x09},      // 15 Alt+I
-    {"(* ", false, Other::Char, 0x1B},          // 16 Alt+[
-    {" *) ", false, Other::Char, 0x1D},         // 17 Ctrl+]
-    {"While ", false, Other::Char, 0x08},       // 18 Alt+H
-    {" := ", false, Other::Char, ' '},          // 19 Ctrl+Space, Alt+Space
+    {"Writeln(); ", true, Other::Char, 0x17},  // 0 Ctrl+W
+    {"else ", false, Other::Char, 0x05},       // 1 Ctrl+E
+    {"Readln(); ", true, Other::RightAlign},   // 2 Ctrl+R
+    {"then ", false, Other::Text, 0, "the "},  // 3 Ctrl+T
+    {"Until ", false, Other::Char, 0x15},      // 4 Ctrl+U
+    {"Repeat ", false, Other::Char, 0x10},     // 5 Ctrl+P
+    {"Absolute ", false, Other::MarkAll},      // 6 Ctrl+A
+    {"Assign(); ", true, Other::Char, 0x13},   // 7 Ctrl+S
+    {"debug(); ", true, Other::Char, 0x04},    // 8 Ctrl+D
+    {"Function ", false, Other::Format},       // 9 Ctrl+F
+    {"Goto ", false, Other::Char, 0x07},       // 10 Ctrl+G
+    {"Procedure ", false, Other::Char, 0x0A},  // 11 Ctrl+J
+    {"Begin ", false, Other::Char, 0x02},      // 12 Ctrl+B
+    {"End; ", false, Other::Text, 0, "and "},  // 13 Ctrl+N
+    {"String", false, Other::Nothing},         // 14 Alt+T
+    {"Integer", false, Other::Char, 0x09},     // 15 Alt+I
+    {"(* ", false, Other::Char, 0x1B},         // 16 Alt+[
+    {" *) ", false, Other::Char, 0x1D},        // 17 Ctrl+]
+    {"While ", false, Other::Char, 0x08},      // 18 Alt+H
+    {" := ", false, Other::Char, ' '},         // 19 Ctrl+Space, Alt+Space
 };
 
 // Ctrl+R outside sources: the line's text moves right so that it ends at
@@ -131,10 +131,8 @@ const DispatchRow kRows[] = {
     {"Ctrl+Q", "Type a character by its code or letter", 0x00001011, 0x00041011, LiteralEntry},
     {"Alt+Ctrl+Tab", "Type the code of the next key", 0x00080FFF, 0x0D0C1197, TypeKeyCode},
     {"Ctrl+\\", "Type a backslash", 0x00002B1C, 0x00042B1C, TypeBackslash},
-    {"Esc-=", "Draw boxes with the digit keys, on or off", 0x00080DFF, kNoEvent,
-     ToggleDrawingMode},
-    {"Ctrl+Alt+BackSpace", "Leave at once, saving nothing", 0x0000004D, 0x0D0C0E08,
-     EmergencyExit},
+    {"Esc-=", "Draw boxes with the digit keys, on or off", 0x00080DFF, kNoEvent, ToggleDrawingMode},
+    {"Ctrl+Alt+BackSpace", "Leave at once, saving nothing", 0x0000004D, 0x0D0C0E08, EmergencyExit},
 
     // Keywords in program sources.
     {"Ctrl+W", "Writeln(); or the character 0x17", 0x00001117, 0x00041117, KeywordKey<0>},

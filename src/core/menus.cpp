@@ -52,7 +52,8 @@ C RunItem(Editor& ed, const MenuItem& item) {
   if (item.AskKey) AskForMacroKey(ed);
   if (item.SetKey) ed.Keys.CurrentKey = KeyValue(ed.Variant, item.Target);
   if (item.Shift >= 0)
-    ed.Keys.CurrentKey = (ed.Keys.CurrentKey & 0xFF00FFFFu) | static_cast<uint32_t>(item.Shift) << 16;
+    ed.Keys.CurrentKey = (ed.Keys.CurrentKey & 0xFF00FFFFu) | static_cast<uint32_t>(item.Shift)
+                                                                  << 16;
   CommandFn command = MenuItemCommand(ed.Variant, item);
   if (command == nullptr) {
     ShowMessage(ed, LineString(msg::NoCommandYet), 1);

@@ -15,8 +15,7 @@ std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::stri
 }
 
 void RunNestedEditor(Editor& ed, const std::string& name) {
-  if (const NamedCommand* question = FindNamedCommand("SaveMacrosQuestion"))
-    question->Command(ed);
+  if (const NamedCommand* question = FindNamedCommand("SaveMacrosQuestion")) question->Command(ed);
   if (ed.Platform.RunProgram) ed.Platform.RunProgram(NestedEditorArguments(ed, name));
   FlushScreen(ed, true);
 }

@@ -29,12 +29,12 @@ TEST(Keywords, SourcesGetKeywordsWithTheCursorBetweenParentheses) {
     int Column;
   };
   const Case cases[] = {
-      {"Ctrl+W", "  Writeln();", 11}, {"Ctrl+E", "  else", 8},     {"Ctrl+R", "  Readln();", 10},
-      {"Ctrl+T", "  then", 8},        {"Ctrl+U", "  Until", 9},    {"Ctrl+P", "  Repeat", 10},
+      {"Ctrl+W", "  Writeln();", 11}, {"Ctrl+E", "  else", 8},       {"Ctrl+R", "  Readln();", 10},
+      {"Ctrl+T", "  then", 8},        {"Ctrl+U", "  Until", 9},      {"Ctrl+P", "  Repeat", 10},
       {"Ctrl+A", "  Absolute", 12},   {"Ctrl+S", "  Assign();", 10}, {"Ctrl+D", "  debug();", 9},
-      {"Ctrl+F", "  Function", 12},   {"Ctrl+G", "  Goto", 8},     {"Ctrl+J", "  Procedure", 13},
-      {"Ctrl+B", "  Begin", 9},       {"Ctrl+N", "  End;", 8},     {"Alt+T", "  String", 9},
-      {"Alt+I", "  Integer", 10},     {"Alt+[", "  (*", 6},        {"Ctrl+]", "   *)", 7},
+      {"Ctrl+F", "  Function", 12},   {"Ctrl+G", "  Goto", 8},       {"Ctrl+J", "  Procedure", 13},
+      {"Ctrl+B", "  Begin", 9},       {"Ctrl+N", "  End;", 8},       {"Alt+T", "  String", 9},
+      {"Alt+I", "  Integer", 10},     {"Alt+[", "  (*", 6},          {"Ctrl+]", "   *)", 7},
       {"Ctrl+Space", "   :=", 7},     {"Alt+Space", "   :=", 7},
   };
   for (Build build : {Build::A, Build::B}) {
@@ -63,10 +63,10 @@ TEST(Keywords, OtherTextsGetCharactersAndWords) {
     const char* Line;
   };
   const Case cases[] = {
-      {"Ctrl+W", "\x17"}, {"Ctrl+E", "\x05"}, {"Ctrl+T", "the"},   {"Ctrl+U", "\x15"},
-      {"Ctrl+P", "\x10"}, {"Ctrl+S", "\x13"}, {"Ctrl+D", "\x04"},  {"Ctrl+G", "\x07"},
-      {"Ctrl+J", "\x0A"}, {"Ctrl+B", "\x02"}, {"Ctrl+N", "and"},   {"Alt+T", ""},
-      {"Alt+I", "\x09"},  {"Alt+[", "\x1B"},  {"Ctrl+]", "\x1D"},  {"Ctrl+\\", "\\"},
+      {"Ctrl+W", "\x17"}, {"Ctrl+E", "\x05"}, {"Ctrl+T", "the"},  {"Ctrl+U", "\x15"},
+      {"Ctrl+P", "\x10"}, {"Ctrl+S", "\x13"}, {"Ctrl+D", "\x04"}, {"Ctrl+G", "\x07"},
+      {"Ctrl+J", "\x0A"}, {"Ctrl+B", "\x02"}, {"Ctrl+N", "and"},  {"Alt+T", ""},
+      {"Alt+I", "\x09"},  {"Alt+[", "\x1B"},  {"Ctrl+]", "\x1D"}, {"Ctrl+\\", "\\"},
   };
   for (Build build : {Build::A, Build::B}) {
     for (const Case& c : cases) {

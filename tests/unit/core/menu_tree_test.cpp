@@ -1,13 +1,14 @@
 // The menu tree as data: every item of every menu reaches a submenu or a
 // command in both programs, and Esc climbs back to the item that opened a menu.
 
+#include "core/menu_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "core/menu_tree.h"
 #include "core/menus.h"
 #include "input/key_names.h"
 
@@ -19,16 +20,51 @@ namespace {
 // arrives; the test fails for an entry that is no longer waiting.
 const std::set<std::string_view> kWaiting = {
     // Blocks, the clipboard and block transforms.
-    "Alt+L", "Alt+B", "Alt+V", "Alt+E", "Alt+N", "Alt+C", "Alt+K", "Alt+M", "Alt+G", "Alt+Ins",
-    "Alt+Del", "Alt+F", "Alt+/", "Ctrl+C", "Ctrl+V", "Shift+F5", "Shift+F6",
+    "Alt+L",
+    "Alt+B",
+    "Alt+V",
+    "Alt+E",
+    "Alt+N",
+    "Alt+C",
+    "Alt+K",
+    "Alt+M",
+    "Alt+G",
+    "Alt+Ins",
+    "Alt+Del",
+    "Alt+F",
+    "Alt+/",
+    "Ctrl+C",
+    "Ctrl+V",
+    "Shift+F5",
+    "Shift+F6",
     // Write block, Get file, Un-get, Edit other.
-    "Shift+F2", "Shift+F1", "Ctrl+F1", "Ctrl+F4",
+    "Shift+F2",
+    "Shift+F1",
+    "Ctrl+F1",
+    "Ctrl+F4",
     // Search, replace, change by file.
-    "F7", "Shift+F7", "Ctrl+Enter", "F6", "Ctrl+Shift+F8",
+    "F7",
+    "Shift+F7",
+    "Ctrl+Enter",
+    "F6",
+    "Ctrl+Shift+F8",
     // Copies, code pages, paragraphs, colours, the count of a box.
-    "Ctrl+F2", "F11", "Ctrl+F10", "Alt+Q", "Ctrl+Shift+F", "FormatUnjustified", "ExpandTabs",
+    "Ctrl+F2",
+    "F11",
+    "Ctrl+F10",
+    "Alt+Q",
+    "Ctrl+Shift+F",
+    "FormatUnjustified",
+    "ExpandTabs",
     // The keystroke buffer, abbreviations and key macros.
-    "Shift+F9", "F9", "Esc-F9", "Ctrl+F9", "\\", "ReadShorts", "MacroKey", "ReadKeyDefinitions",
+    "Shift+F9",
+    "F9",
+    "Esc-F9",
+    "Ctrl+F9",
+    "\\",
+    "ReadShorts",
+    "MacroKey",
+    "ReadKeyDefinitions",
     "WriteKeyDefinitions",
 };
 
@@ -52,8 +88,7 @@ TEST(MenuTree, EveryItemReachesASubmenuOrACommandInBothPrograms) {
     for (size_t i = 0; i < menu.Entries.size(); ++i) {
       const MenuItem& item = menu.Entries[i];
       SCOPED_TRACE(Label(id, i));
-      if (item.What == MenuItem::Kind::Submenu || item.What == MenuItem::Kind::LineLength)
-        continue;
+      if (item.What == MenuItem::Kind::Submenu || item.What == MenuItem::Kind::LineLength) continue;
       for (Build build : {Build::A, Build::B}) {
         if (item.What == MenuItem::Kind::Key) {
           EXPECT_NE(KeyValue(build, item.Target), kNoEvent) << item.Target << " is no key name";

@@ -86,15 +86,15 @@ TEST(Menus, ItemsRunTheCommandsOfTheirKeys) {
     int Column;
   };
   const Case cases[] = {
-      {"F10 2 5 2", {"one", "one", "two", "three"}, 2, 1},        // Line: duplicate (F8)
-      {"F10 2 5 1", {"one", "", "two", "three"}, 2, 1},           // Line: add empty (F3)
-      {"F10 2 6 1", {"two", "three"}, 1, 1},                      // Delete: line (Ctrl+Y)
-      {"F10 2 6 4", {"", "two", "three"}, 1, 1},                  // Delete: to end (Ctrl+K)
-      {"F10 2 3 2", {"one", "two", "three"}, 1, 4},               // Cursor: word right
-      {"F10 2 3 4", {"one", "two", "three"}, 3, 1},               // Cursor: screen bottom
-      {"Down Down F10 2 3 3", {"one", "two", "three"}, 1, 1},     // Cursor: screen top
-      {"F10 2 5 5 3", {"one", "two", "three"}, 1, 1},             // Restore: cancel last change
-      {"F10 1 1", {"one", "two", "three"}, 1, 1},                 // File: write
+      {"F10 2 5 2", {"one", "one", "two", "three"}, 2, 1},     // Line: duplicate (F8)
+      {"F10 2 5 1", {"one", "", "two", "three"}, 2, 1},        // Line: add empty (F3)
+      {"F10 2 6 1", {"two", "three"}, 1, 1},                   // Delete: line (Ctrl+Y)
+      {"F10 2 6 4", {"", "two", "three"}, 1, 1},               // Delete: to end (Ctrl+K)
+      {"F10 2 3 2", {"one", "two", "three"}, 1, 4},            // Cursor: word right
+      {"F10 2 3 4", {"one", "two", "three"}, 3, 1},            // Cursor: screen bottom
+      {"Down Down F10 2 3 3", {"one", "two", "three"}, 1, 1},  // Cursor: screen top
+      {"F10 2 5 5 3", {"one", "two", "three"}, 1, 1},          // Restore: cancel last change
+      {"F10 1 1", {"one", "two", "three"}, 1, 1},              // File: write
   };
   for (Build build : {Build::A, Build::B}) {
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST(Menus, ItemsRunTheCommandsOfTheirKeys) {
 
 TEST(Menus, BookmarksThroughThePointMenus) {
   Session s({.Text = "one\ntwo\nthree\n"});
-  s.Keys("Down F10 2 4 6 1 2");  // point line 2 here
+  s.Keys("Down F10 2 4 6 1 2");       // point line 2 here
   s.Keys("Down Down F10 2 4 6 2 2");  // go to pointed line 2
   EXPECT_EQ(s.Line(), 2);
   s.Keys("F10 2 4 6 Esc");
