@@ -12,6 +12,7 @@
 #include "screen/status_line.h"
 #include "display/text_window.h"
 #include "text/line_history.h"
+#include "text/paste.h"
 #include "text/typing.h"
 
 namespace vesk {
@@ -72,6 +73,7 @@ Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 
+  if (key == key::Paste) return PasteFromTerminal(ed);
   // After Ctrl+Q a function key types the character of its number.
   if (ed.Keys.LiteralPending && key >= key::F1 && key <= key::F12)
     return TypeCharacter(ed, static_cast<uint8_t>(key - key::F1 + 1));

@@ -38,6 +38,13 @@ inline constexpr std::string_view DeleteBlockQuestion =
 inline constexpr std::string_view DeleteLastLineQuestion =
     " This is the last line. To delete ? | 1 - yes | 2 or Esc - no |";
 
+// Blocks, the clipboard file and the block transforms.
+inline constexpr std::string_view NoBlock = "No marked block!";
+inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";
+inline constexpr std::string_view ClipboardNotWritten = " The block could not be written to the clipboard file!";
+inline constexpr std::string_view BlockTooWide = " The block does not fit into the line!";
+inline constexpr std::string_view EnterFillCharacter = " Enter fill character: ";
+
 // Menus, keywords and special characters, the key information screen.
 inline constexpr std::string_view MacroKeyQuestion = " Press a key for identification of macro: ";
 inline constexpr std::string_view BoxShiftHint = "  Use keyboard! Shifted arrows left-right.";

@@ -19,24 +19,6 @@ namespace {
 // yet, by the key or command name they run. Remove an entry when its command
 // arrives; the test fails for an entry that is no longer waiting.
 const std::set<std::string_view> kWaiting = {
-    // Blocks, the clipboard and block transforms.
-    "Alt+L",
-    "Alt+B",
-    "Alt+V",
-    "Alt+E",
-    "Alt+N",
-    "Alt+C",
-    "Alt+K",
-    "Alt+M",
-    "Alt+G",
-    "Alt+Ins",
-    "Alt+Del",
-    "Alt+F",
-    "Alt+/",
-    "Ctrl+C",
-    "Ctrl+V",
-    "Shift+F5",
-    "Shift+F6",
     // Write block, Get file, Un-get, Edit other.
     "Shift+F2",
     "Shift+F1",

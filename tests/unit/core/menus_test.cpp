@@ -109,6 +109,43 @@ TEST(Menus, ItemsRunTheCommandsOfTheirKeys) {
   }
 }
 
+// A menu path and the keys it stands for leave the same text, cursor and marks.
+TEST(Menus, BlockItemsDoWhatTheirKeysDo) {
+  struct Case {
+    const char* Menu;
+    const char* Keys;
+  };
+  const Case cases[] = {
+      {"F10 2 1 1", "Alt+L"},
+      {"Alt+L F10 2 1 6", "Alt+L Alt+Ins"},
+      {"Alt+L F10 2 1 7", "Alt+L Alt+Del"},
+      {"Alt+L F10 2 1 8 1", "Alt+L Shift+F5"},
+      {"Alt+L F10 2 1 8 2", "Alt+L Shift+F6"},
+      {"Alt+L Down F10 2 1 3 1", "Alt+L Down Alt+C"},
+      {"Alt+L Down F10 2 1 3 2", "Alt+L Down Alt+K"},
+      {"Alt+L Down F10 2 1 4", "Alt+L Down Alt+M"},
+      {"Alt+L F10 2 1 9", "Alt+L Alt+U"},
+      {"F10 2 1 2 1", "Alt+B"},
+      {"F10 2 1 2 4", "Alt+N"},
+  };
+  auto state = [](Session& s) {
+    const BlockState& b = s.Ed().Blocks;
+    return std::vector<int>{s.Line(),         s.Column(),     b.LineBlockFirst, b.LineBlockLast,
+                            b.BoxFirstLine,   b.BoxLastLine,  b.BoxFirstColumn, b.BoxLastColumn};
+  };
+  for (Build build : {Build::A, Build::B}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Menu) + (build == Build::A ? " A" : " B"));
+      Session menu({.Variant = build, .Text = "  One two\nThree\nfour\n"});
+      Session keys({.Variant = build, .Text = "  One two\nThree\nfour\n"});
+      menu.Keys(c.Menu);
+      keys.Keys(c.Keys);
+      EXPECT_EQ(menu.Lines(), keys.Lines());
+      EXPECT_EQ(state(menu), state(keys));
+    }
+  }
+}
+
 TEST(Menus, BookmarksThroughThePointMenus) {
   Session s({.Text = "one\ntwo\nthree\n"});
   s.Keys("Down F10 2 4 6 1 2");       // point line 2 here
