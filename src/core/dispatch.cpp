@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/keywords.h"
 #include "core/settings_files.h"
 #include "files/search_replace.h"
 #include "files/load_save.h"
@@ -82,6 +83,7 @@ std::span<const DispatchRow> DispatchTable() {
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SearchDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : SpecialKeyDispatchRows()) rows.push_back(row);  // keywords, F1, F10
     return rows;
   }();
   return all;

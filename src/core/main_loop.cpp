@@ -5,6 +5,7 @@
 #include "display/text_window.h"
 #include "files/change_by_file.h"
 #include "files/find_string.h"
+#include "core/keywords.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
 #include "input/key_event.h"
@@ -91,6 +92,9 @@ Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   RecordLastState(ed);
 
   if (key == key::Paste) return PasteFromTerminal(ed);
+  // After Ctrl+Q a function key types the character of its number.
+  if (ed.Keys.LiteralPending && key >= key::F1 && key <= key::F12)
+    return TypeCharacter(ed, static_cast<uint8_t>(key - key::F1 + 1));
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
   return TypedCharacter(ed);
 }
@@ -189,12 +193,12 @@ Continuation TypedCharacter(Editor& ed) {
           return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
         case 8:
           return ChangeByFile(ed, false);
-        case 10:
-          return TypeCharacter(ed, 0);
         default:
           break;
       }
     }
+    Continuation altF = Continuation::AfterCommand;
+    if (AltFunctionKey(ed, altF)) return altF;
     if ((ShiftByte(key) & 0x08) != 0) {
       // Alt keys without a command are for key macros; until a key has a
       // macro there is nothing to type for them.

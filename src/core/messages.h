@@ -58,4 +58,20 @@ inline constexpr std::string_view ToChangeQuestion =
     " To change ? | 1 - yes | 2 - no | 3 - all | 4 or Esc - dismiss process |";
 inline constexpr std::string_view OddNumberOfStrings = "Odd number of strings in file!";
 
+// Menus, keywords and special characters, the key information screen.
+inline constexpr std::string_view MacroKeyQuestion = " Press a key for identification of macro: ";
+inline constexpr std::string_view BoxShiftHint = "  Use keyboard! Shifted arrows left-right.";
+inline constexpr std::string_view LineLengthQuestion = " How many columns per line? ";
+inline constexpr std::string_view NoCommandYet = " This command is not in this program.";
+inline constexpr std::string_view LiteralHint = "Press a letter, or F#, or enter a number, then Enter.";
+inline constexpr std::string_view HelpFileName = "vesktext.hlp";
+inline constexpr std::string_view KeyInfoHeader =
+    "  To get back, press Alt+Ctrl+Tab. Now press any key or blank to restore a line.";
+inline constexpr std::string_view KeyInfoRestorePrompt =
+    "  Number of a line you want to restore, or some letters to get back, and Enter.";
+inline constexpr std::string_view KeyInfoBuildA =
+    " Text code page KOI8-R, Linux; keys of terminals that report no modifier state.";
+inline constexpr std::string_view KeyInfoBuildB =
+    " Text code page KOI8-R, Linux; keys of the Linux console with its modifier state.";
+
 }  // namespace vesk::msg

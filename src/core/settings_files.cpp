@@ -22,25 +22,6 @@ constexpr int kSettingsLines = 16;
 constexpr int kHistorySlots = 16;
 constexpr size_t kHistoryEntryLimit = 53;
 
-// A decimal number alone on its line (blanks around it allowed) within
-// [low, high]; nothing for anything else, so the field keeps its value.
-std::optional<long> ParseNumber(std::string_view s, long low, long high) {
-  size_t i = 0, e = s.size();
-  while (i < e && (s[i] == ' ' || s[i] == '\t')) ++i;
-  while (e > i && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  bool negative = false;
-  if (i < e && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == e || e - i > 9) return std::nullopt;
-  long v = 0;
-  for (; i < e; ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    v = v * 10 + (s[i] - '0');
-  }
-  if (negative) v = -v;
-  if (v < low || v > high) return std::nullopt;
-  return v;
-}
-
 // Reads line i of lines into field when it holds a number of the field's width.
 template <typename T>
 void ReadField(const std::vector<std::string>& lines, size_t i, long low, long high, T& field) {
@@ -106,6 +87,23 @@ int HistorySlot(int index, int k) {
 }
 
 }  // namespace
+
+std::optional<long> ParseNumber(std::string_view s, long low, long high) {
+  size_t i = 0, e = s.size();
+  while (i < e && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (e > i && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  bool negative = false;
+  if (i < e && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == e || e - i > 9) return std::nullopt;
+  long v = 0;
+  for (; i < e; ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+  }
+  if (negative) v = -v;
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
 
 void ReadStartupSettings(Editor& ed) {
   ReadSettingsFile(ed);

@@ -1,0 +1,20 @@
+#pragma once
+// Another file in a nested run of the editor itself on the same terminal
+// (the help file, Edit other): the options of this run, that file last.
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+struct Editor;
+
+// The argument list of the nested run: the program, every argument of this
+// run but the last (the file), then name.
+std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::string& name);
+
+// Asks whether changed key macros are to be saved first (the child may read
+// them), runs the nested editor, waits for it and repaints the whole screen.
+void RunNestedEditor(Editor& ed, const std::string& name);
+
+}  // namespace vesk
