@@ -10,6 +10,7 @@
 #include "files/load_save.h"
 #include "files/shared_files.h"
 #include "input/key_reader.h"
+#include "input/keystroke_buffer.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/memory_console.h"
@@ -53,6 +54,7 @@ void SetStartValues(Editor& ed) {
   ed.History = HistoryState{};
   ed.Keys = KeyState{};
   ed.Prompt = PromptState{};
+  ed.Macros = MacroState{};
 
   TextState& t = ed.Text;
   t.LineCount = 0;
@@ -192,6 +194,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
       ed.Startup.OptionText = optionText;
       ProcessOptions(ed, optionText);
+      if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
       if (ed.Startup.ShowCredits) {
         DrawCreditsScreen(ed);
         ReadKey(ed);
