@@ -5,7 +5,9 @@
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "files/load_save.h"
+#include "input/abbreviations.h"
 #include "input/key_event.h"
+#include "input/key_macros.h"
 #include "input/keystroke_buffer.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
@@ -26,6 +28,9 @@ enum class Step { Redraw, Reposition, KeepScreen, ReadKeyNow };
 uint8_t CharByte(uint32_t key) { return static_cast<uint8_t>(key); }
 uint8_t ScanByte(uint32_t key) { return static_cast<uint8_t>(key >> 8); }
 uint8_t ShiftByte(uint32_t key) { return static_cast<uint8_t>(key >> 16); }
+
+constexpr uint32_t kEscBlankA = 0x030839FF;
+constexpr uint32_t kEscBlankB = 0x08083900;
 
 
 // `pressed` is the key press the command was dispatched for.
@@ -194,6 +199,8 @@ Continuation TypedCharacter(Editor& ed) {
     if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
       // Alt with a function key: the F-key number picks the command.
       switch (c) {
+        case 4:
+          return EditInNestedEditor(ed, kShortsFileName);
         case 9:
           return WriteKeystrokeBuffer(ed);
         case 10:
@@ -203,9 +210,11 @@ Continuation TypedCharacter(Editor& ed) {
       }
     }
     if ((ShiftByte(key) & 0x08) != 0) {
-      // Alt keys without a command are for key macros; until a key has a
-      // macro there is nothing to type for them.
-      return Continuation::AfterCommand;
+      if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
+        return RereadShortsWithMessage(ed);
+      // Alt keys without a command play or define key macros; with macros
+      // off they are typed.
+      if (k.MacrosOn) return MacroKey(ed);
     }
   }
 

@@ -9,6 +9,8 @@
 #include "core/settings_files.h"
 #include "files/load_save.h"
 #include "files/shared_files.h"
+#include "input/abbreviations.h"
+#include "input/key_macros.h"
 #include "input/key_reader.h"
 #include "input/keystroke_buffer.h"
 #include "screen/cells.h"
@@ -222,6 +224,8 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     }
 
     ReadStartupSettings(ed);
+    ReadShorts(ed);
+    KeyDefFile(ed, kKeyDefSilent);
     MainLoop(ed);
   } catch (const ProgramExit& e) {
     return e.Code;

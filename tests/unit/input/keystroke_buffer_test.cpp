@@ -1,14 +1,13 @@
 #include "input/keystroke_buffer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/editor.h"
 #include "core/messages.h"
+#include "data_dir.h"
 #include "input/key_names.h"
 #include "screen/memory_console.h"
 #include "support/session.h"
@@ -16,41 +15,16 @@
 namespace vesk {
 namespace {
 
+using test::InTempDirectory;
 using test::Session;
 using test::SessionOptions;
+using test::WriteBytes;
 
 constexpr Build kBuilds[] = {Build::A, Build::B};
 
 const char* BuildName(Build b) { return b == Build::A ? "build A" : "build B"; }
 
 uint32_t Slot(Session& s, int k) { return s.Ed().Macros.KeystrokeSlots[static_cast<size_t>(k)]; }
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// Runs the rest of a test in a fresh directory, for the lookups that start
-// in the current directory.
-class InTempDirectory {
- public:
-  InTempDirectory() {
-    char templ[] = "/tmp/vesk_cwd_XXXXXX";
-    dir_ = mkdtemp(templ);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~InTempDirectory() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& Dir() const { return dir_; }
-
- private:
-  std::string dir_;
-  std::filesystem::path old_;
-};
 
 TEST(KeystrokeBuffer, RecordsTwoKeysWithTheStoppingKeyAsEndMarkAndPlaysThem) {
   for (Build b : kBuilds) {
