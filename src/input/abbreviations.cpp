@@ -40,10 +40,10 @@ constexpr int kCandidateColumn = 22;
 constexpr int kCandidateWidth = 53;
 constexpr int kIndexColumn = 76;
 
-// Position of the first occurrence of w in s from position 1; 0 when none.
-int Find(const LineString& s, const LineString& w) {
+// Position of the first occurrence of w in s from position from on; 0 when none.
+int Find(const LineString& s, const LineString& w, int from) {
   std::string_view hay = s.View();
-  size_t at = hay.find(w.View());
+  size_t at = hay.find(w.View(), static_cast<size_t>(from - 1));
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
@@ -114,16 +114,21 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
     if (m.ExtendIndex == search.Line && search.Column <= m.ExtendText.Length())
       m.ExtendText[search.Column] = ' ';
   }
+  // Where the search in the line goes on: past each occurrence already seen,
+  // even when the word itself holds the character that hides occurrences.
+  int from = 1;
   for (;;) {
     int s = 1;
     int start = w.Length() + 1;
     int end = m.ExtendText.Length() + 1;
     if (!fromTemplate) {
-      s = Find(source == kFromTextLowerCase ? LowCaseString(m.ExtendText) : m.ExtendText, w);
+      const LineString& text = m.ExtendText;
+      s = Find(source == kFromTextLowerCase ? LowCaseString(text) : text, w, from);
       if (s == 0) {
         k.ExtendPosition = 0;
         return;
       }
+      from = s + 1;
       if (!Counts(m.ExtendText, w, s, start, end)) {
         m.ExtendText[s] = kUnfindable;
         continue;
