@@ -16,6 +16,7 @@
 #include "screen/status_line.h"
 #include "display/text_window.h"
 #include "text/line_history.h"
+#include "text/paste.h"
 #include "text/typing.h"
 
 namespace vesk {
@@ -92,6 +93,7 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 
+  if (key == key::Paste) return PasteFromTerminal(ed);
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
   return TypedCharacter(ed);
 }

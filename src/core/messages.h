@@ -51,4 +51,11 @@ inline constexpr std::string_view PressMacroKey = " Press a key for identificati
 inline constexpr std::string_view SaveMacrosQuestion =
     " To save macros into file ? | 1 yes | 2 or Esc - no |";
 
+// Blocks, the clipboard file and the block transforms.
+inline constexpr std::string_view NoBlock = "No marked block!";
+inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";
+inline constexpr std::string_view ClipboardNotWritten = " The block could not be written to the clipboard file!";
+inline constexpr std::string_view BlockTooWide = " The block does not fit into the line!";
+inline constexpr std::string_view EnterFillCharacter = " Enter fill character: ";
+
 }  // namespace vesk::msg
