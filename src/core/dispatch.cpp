@@ -9,6 +9,7 @@
 #include "core/settings_files.h"
 #include "files/search_replace.h"
 #include "files/load_save.h"
+#include "input/key_macros.h"
 #include "input/key_names.h"
 #include "screen/message_row.h"
 #include "text/line_history.h"
@@ -81,6 +82,7 @@ std::span<const DispatchRow> DispatchTable() {
   static const std::vector<DispatchRow> all = [] {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : MacroDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SearchDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SpecialKeyDispatchRows()) rows.push_back(row);  // keywords, F1, F10

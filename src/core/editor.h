@@ -4,6 +4,7 @@
 // grouped by the subsystem that owns them.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,6 +177,31 @@ struct PlatformHooks {
   int TimedMessageMs = 3000;
 };
 
+// Keystroke buffer, abbreviations and completion, key macros.
+struct MacroState {
+  // Keystroke buffer: slots [1..32]; a slot whose character and scan bytes
+  // are both 0 is the end mark.
+  std::array<uint32_t, 33> KeystrokeSlots{};
+  int RecordCount = 0;  // 0: not recording; k: the next key goes into slot k
+  int PlayIndex = 0;    // 0: not playing; k: the next key comes from slot k
+  bool PlayedKey = false;  // the key being handled came from the buffer
+
+  // shorts.vsk: lines with a BEL are abbreviations, the others templates.
+  std::vector<LineString> Abbreviations;  // at most 100
+  std::vector<LineString> Templates;      // at most 100
+  // The candidate being offered by the Extend command.
+  LineString ExtendText;
+  int ExtendIndex = 0;
+  int ExtendDirection = 0;  // 0 up, 2 down (natural); 4 and 1 their reversals
+  int ExtendLowerCase = 0;
+  // The key that ended an offer is to be handled again as a command.
+  bool RedispatchKey = false;
+
+  // Key macros, by macro key number.
+  std::array<LineString, 256> MacroTexts{};
+  std::bitset<256> MacroKeys;
+};
+
 struct Editor {
   Editor(Console& console, Build build) : Con(console), Variant(build) {}
   Editor(const Editor&) = delete;
@@ -196,6 +222,7 @@ struct Editor {
   FileState Files;
   PromptState Prompt;
   SearchState Search;
+  MacroState Macros;
 };
 
 // FinalExit ends the run by unwinding to RunEditor with the exit code.

@@ -1,5 +1,7 @@
 #include "core/main_loop.h"
 
+#include <optional>
+
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "display/text_window.h"
@@ -8,7 +10,10 @@
 #include "core/keywords.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
+#include "input/abbreviations.h"
 #include "input/key_event.h"
+#include "input/key_macros.h"
+#include "input/keystroke_buffer.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -44,6 +49,9 @@ bool IsFunctionOrCursorKey(Build build, uint32_t key) {
   return kind == 0 && ShiftByte(key) == 0x08 && CharByte(key) == 0xFF &&
          (scan >= 0xD1 || (scan >= 0x01 && scan <= 0x09));
 }
+constexpr uint32_t kEscBlankA = 0x030839FF;
+constexpr uint32_t kEscBlankB = 0x08083900;
+
 
 // `pressed` is the key press the command was dispatched for.
 Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
@@ -51,8 +59,9 @@ Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
     case Continuation::AfterCommand:
       // A key held down must not queue up cycles: one waiting repeat of the
       // same key goes. Any other key waiting (typed ahead, pasted) is kept,
-      // so that nothing the user typed is lost.
-      if (KeyPressed(ed)) {
+      // so that nothing the user typed is lost. A key played from the
+      // keystroke buffer was not held down.
+      if (!ed.Macros.PlayedKey && KeyPressed(ed)) {
         uint32_t current = ed.Keys.CurrentKey;
         ReadKey(ed);
         if (ed.Keys.CurrentKey != pressed) UnreadKey(ed, ed.Keys.CurrentKey);
@@ -75,16 +84,28 @@ Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
   return Step::Redraw;
 }
 
-// Steps 7 to 10 of the cycle: fetch a key, pre-dispatch, dispatch.
-Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
-  ReadKey(ed);
-  pressed = ed.Keys.CurrentKey;
-  ed.Keys.KeyCounter++;
-  if (ed.Keys.AutoSaveEvery >= 1 && ed.Keys.KeyCounter > ed.Keys.AutoSaveEvery) {
-    ed.Keys.KeyCounter = 0;
-    AutoSave(ed);
+// Step 7 of the cycle: a key from the playing keystroke buffer or the
+// keyboard. False when playback ended at this key, which is not used.
+bool FetchStep(Editor& ed) {
+  Fetched from = FetchKey(ed);
+  if (from == Fetched::PlaybackEnded) return false;
+  if (from == Fetched::Typed) {
+    ed.Keys.KeyCounter++;
+    if (ed.Keys.AutoSaveEvery >= 1 && ed.Keys.KeyCounter > ed.Keys.AutoSaveEvery) {
+      ed.Keys.KeyCounter = 0;
+      AutoSave(ed);
+    }
   }
+  return true;
+}
 
+// Steps 8 to 10: record, pre-dispatch, dispatch. Nothing when the recording
+// overflowed: that key became the end mark and is not executed.
+std::optional<Continuation> HandleKey(Editor& ed) {
+  if (!RecordKey(ed)) {
+    StopRecording(ed);
+    return std::nullopt;
+  }
   uint32_t key = ed.Keys.CurrentKey;
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Keys.ExtendPosition = 0;
@@ -133,9 +154,12 @@ void MainLoop(Editor& ed) {
   for (;;) {
     switch (step) {
       case Step::Redraw:
+        // While the keystroke buffer plays nothing is drawn.
+        if (Playing(ed)) break;
         DrawWindow(ed);
         [[fallthrough]];
       case Step::Reposition:
+        if (Playing(ed)) break;
         if (KeepCursorVisible(ed)) {
           step = Step::Redraw;
           continue;
@@ -150,9 +174,19 @@ void MainLoop(Editor& ed) {
       case Step::ReadKeyNow:
         break;
     }
-    uint32_t pressed = 0;
-    Continuation c = FetchAndDispatch(ed, pressed);
-    step = Continue(ed, c, pressed);
+    if (!FetchStep(ed)) {
+      step = Step::Redraw;
+      continue;
+    }
+    uint32_t pressed = ed.Keys.CurrentKey;
+    std::optional<Continuation> c = HandleKey(ed);
+    // A key that ended a word-extension offer is handled again as a command.
+    while (c && ed.Macros.RedispatchKey) {
+      ed.Macros.RedispatchKey = false;
+      pressed = ed.Keys.CurrentKey;
+      c = HandleKey(ed);
+    }
+    step = c ? Continue(ed, *c, pressed) : Step::Redraw;
   }
 }
 
@@ -186,13 +220,20 @@ Continuation TypedCharacter(Editor& ed) {
           break;
         }
     }
-    // Build B: Alt with a function key.
+    // Build B: Alt with a function key; the F-key number picks the command
+    // (5 and 6 those of their keys' rows, below).
     if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
       switch (c) {
+        case 4:
+          return EditInNestedEditor(ed, kShortsFileName);
         case 7:
           return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
         case 8:
           return ChangeByFile(ed, false);
+        case 9:
+          return WriteKeystrokeBuffer(ed);
+        case 10:
+          return TypeCharacter(ed, 0);
         default:
           break;
       }
@@ -200,9 +241,11 @@ Continuation TypedCharacter(Editor& ed) {
     Continuation altF = Continuation::AfterCommand;
     if (AltFunctionKey(ed, altF)) return altF;
     if ((ShiftByte(key) & 0x08) != 0) {
-      // Alt keys without a command are for key macros; until a key has a
-      // macro there is nothing to type for them.
-      return Continuation::AfterCommand;
+      if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
+        return RereadShortsWithMessage(ed);
+      // Alt keys without a command play or define key macros; with macros
+      // off they are typed.
+      if (k.MacrosOn) return MacroKey(ed);
     }
     if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
   }

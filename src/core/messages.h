@@ -38,6 +38,19 @@ inline constexpr std::string_view DeleteBlockQuestion =
 inline constexpr std::string_view DeleteLastLineQuestion =
     " This is the last line. To delete ? | 1 - yes | 2 or Esc - no |";
 
+// Keystroke buffer, abbreviations, key macros.
+inline constexpr std::string_view RecordingStarted =
+    " Press Shift+F9 again in the end of keystroke sequence.";
+inline constexpr std::string_view RecordingStopped = " Buffer recording stopped.";
+inline constexpr std::string_view TooManyKeystrokes =
+    " Too many keystrokes! Buffer recording stopped.";
+inline constexpr std::string_view KeystrokeFileOk = " kbdbufer.vsk - OK!";
+inline constexpr std::string_view KeyDefOk = " keydef.vsk - OK!";
+inline constexpr std::string_view AppropriateLine = " Appropriate line: ";
+inline constexpr std::string_view PressMacroKey = " Press a key for identification of macro: ";
+inline constexpr std::string_view SaveMacrosQuestion =
+    " To save macros into file ? | 1 yes | 2 or Esc - no |";
+
 // Blocks, the clipboard file and the block transforms.
 inline constexpr std::string_view NoBlock = "No marked block!";
 inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";

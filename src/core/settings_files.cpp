@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "files/load_save.h"
 #include "files/shared_files.h"
+#include "input/key_macros.h"
 #include "screen/choice_bar.h"
 
 namespace vesk {
@@ -181,6 +182,7 @@ Continuation QuitEditor(Editor& ed) {
     // given up must not end the editor and lose them.
     if (ed.Text.Modified) return Continuation::RestoreMessageRow;
   }
+  SaveMacrosQuestion(ed);
   WriteSettingsFile(ed);
   WriteHistory(ed);
   FinalExit(ed);

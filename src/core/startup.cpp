@@ -9,7 +9,10 @@
 #include "core/settings_files.h"
 #include "files/load_save.h"
 #include "files/shared_files.h"
+#include "input/abbreviations.h"
+#include "input/key_macros.h"
 #include "input/key_reader.h"
+#include "input/keystroke_buffer.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/memory_console.h"
@@ -53,6 +56,7 @@ void SetStartValues(Editor& ed) {
   ed.History = HistoryState{};
   ed.Keys = KeyState{};
   ed.Prompt = PromptState{};
+  ed.Macros = MacroState{};
 
   TextState& t = ed.Text;
   t.LineCount = 0;
@@ -196,6 +200,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
       ed.Startup.OptionText = optionText;
       ProcessOptions(ed, optionText);
+      if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
       // A file handed over by another program is new each time: where the
       // cursor stood in the last one means nothing.
       if (ed.Startup.ForOtherPrograms) ed.Files.SettingsFile.clear();
@@ -226,6 +231,8 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     }
 
     ReadStartupSettings(ed);
+    ReadShorts(ed);
+    KeyDefFile(ed, kKeyDefSilent);
     MainLoop(ed);
   } catch (const ProgramExit& e) {
     return e.Code;

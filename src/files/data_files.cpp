@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 
 #ifndef VESK_DATA_DIR
 #define VESK_DATA_DIR ""
@@ -48,6 +49,19 @@ std::string FindDataFile(const Editor& ed, const std::string& name) {
   const std::string data = VESK_DATA_DIR;
   if (!data.empty() && IsRegularFile(data + "/" + name)) return data + "/" + name;
   return "";
+}
+
+bool ReadDataFileLines(const std::string& path,
+                       const std::function<bool(const LineString&)>& each) {
+  UniqueFd fd;
+  if (OpenForReading(path, fd) != 0) return false;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  LineReader reader(fd.Get());
+  LineString line;
+  while (reader.Next(line))
+    if (!each(line)) break;
+  return true;
 }
 
 }  // namespace vesk

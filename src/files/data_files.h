@@ -3,7 +3,10 @@
 // kbdbufer.vsk, the help file): the current directory, then the program's
 // directory, then the installation's data directory.
 
+#include <functional>
 #include <string>
+
+#include "text/line_string.h"
 
 namespace vesk {
 
@@ -16,5 +19,11 @@ std::string FindDataFile(const Editor& ed, const std::string& name);
 
 // The program's own directory with its final "/", or "" when unknown.
 std::string ProgramDirectory(const Editor& ed);
+
+// Reads a data file line by line (each line at most 255 bytes, the rest of a
+// longer line skipped) until each returns false or the file ends. Only a
+// regular file is read, so a device or a FIFO under the name cannot stall
+// the editor. False when it cannot be opened.
+bool ReadDataFileLines(const std::string& path, const std::function<bool(const LineString&)>& each);
 
 }  // namespace vesk

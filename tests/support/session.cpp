@@ -17,7 +17,19 @@
 
 namespace vesk::test {
 
-void ScriptedConsole::FlushScreen(bool) { ++flushes_; }
+void ScriptedConsole::FlushScreen(bool) {
+  ++flushes_;
+  if (Height() < 2) return;
+  std::string row;
+  for (int c = 1; c <= Width(); ++c) row += static_cast<char>(At(2, c) & 0xFF);
+  if (messageRows_.empty() || messageRows_.back() != row) messageRows_.push_back(std::move(row));
+}
+
+bool ScriptedConsole::Showed(std::string_view text) const {
+  for (const std::string& row : messageRows_)
+    if (row.find(text) != std::string::npos) return true;
+  return false;
+}
 
 void ScriptedConsole::PlaceCursor(int column, int row) {
   cursorColumn_ = column;

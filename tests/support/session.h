@@ -49,6 +49,9 @@ class ScriptedConsole : public Console {
   bool InsertShape() const { return insertShape_; }
   int Flushes() const { return flushes_; }
   long long WaitedMs() const { return waitedMs_; }
+  // True when some flushed picture of the message row held text (timed
+  // messages are gone again by the time the test looks).
+  bool Showed(std::string_view text) const;
 
  private:
   struct Queued {
@@ -66,6 +69,7 @@ class ScriptedConsole : public Console {
   bool insertShape_ = true;
   int flushes_ = 0;
   long long waitedMs_ = 0;
+  std::vector<std::string> messageRows_;
 };
 
 struct SessionOptions {

@@ -1,0 +1,307 @@
+#include "input/abbreviations.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/editor.h"
+#include "core/main_loop.h"
+#include "core/messages.h"
+#include "files/data_files.h"
+#include "input/key_event.h"
+#include "input/key_reader.h"
+#include "screen/cells.h"
+#include "screen/console.h"
+#include "screen/message_row.h"
+#include "text/characters.h"
+#include "text/line_history.h"
+#include "text/line_table.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr uint8_t kBel = 7;
+constexpr uint8_t kNoExpansionBlank = 8;  // an expansion ending in it gets no blank
+constexpr uint8_t kUnfindable = 0xB2;     // hides an occurrence that does not count
+constexpr uint32_t kBackslash = 0x00002B5C;
+
+// ExtendPosition after an offer ended: Esc ends the whole search; any other
+// key ends it and is then handled as a command.
+constexpr int kExtendEscape = -255;
+constexpr int kExtendOtherKey = 0x7FFF;
+
+// Sources of a candidate.
+constexpr int kFromText = 0;
+constexpr int kFromTextLowerCase = 1;
+constexpr int kFromTemplate = 3;
+
+constexpr int kCandidateColumn = 22;
+constexpr int kCandidateWidth = 53;
+constexpr int kIndexColumn = 76;
+
+// Position of the first occurrence of w in s from position from on; 0 when none.
+int Find(const LineString& s, const LineString& w, int from) {
+  std::string_view hay = s.View();
+  size_t at = hay.find(w.View(), static_cast<size_t>(from - 1));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+bool BeginsWith(const LineString& s, const LineString& w) {
+  return s.View().substr(0, static_cast<size_t>(w.Length())) == w.View();
+}
+
+LineString Slice(const LineString& s, int from, int to) {  // from..to-1
+  LineString out;
+  for (int i = from; i < to && i <= s.Length(); ++i) out.Append(s[i]);
+  return out;
+}
+
+// One search of the Extend command: the word and where the cursor stood.
+struct Search {
+  LineString Word;
+  int Line;
+  int Column;
+};
+
+void ShowCandidate(Editor& ed, int from) {
+  MacroState& m = ed.Macros;
+  ShowMessage(ed, LineString(msg::AppropriateLine), 22);
+  const int last = std::min(TextLength(m.ExtendText), from + kCandidateWidth - 1);
+  PutText(ed, kCandidateColumn, 2, Slice(m.ExtendText, from, last + 1), 0x1E);
+  char digits[8];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, m.ExtendIndex);
+  (void)ec;
+  std::string number(digits, end);
+  if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+  const int width = std::min(ed.Screen.ScreenWidth, ed.Con.Width());
+  LineString shown(number);
+  shown.SetLength(std::min(shown.Length(), width - kIndexColumn + 1));
+  if (shown.Length() > 0)
+    PutText(ed, kIndexColumn, 2, shown,
+            static_cast<uint8_t>(10 + m.ExtendLowerCase + m.ExtendDirection));
+}
+
+// Whether the occurrence of the word at s begins a word and extends it by at
+// least two characters; start and end get the part that would be typed.
+bool Counts(const LineString& text, const LineString& w, int s, int& start, int& end) {
+  const uint8_t before = s > 1 ? text[s - 1] : ' ';
+  if (s != 1 && before > 0x29 && !IsDelimiter(before)) return false;
+  end = text.Length();
+  for (int i = s; i <= text.Length(); ++i)
+    if (text[i] == ' ') {
+      end = i;
+      break;
+    }
+  if (end <= s + 2) return false;
+  start = s + w.Length();
+  if (w[1] >= 0x80) {
+    end -= 2;
+    if (end == start) end = start + 1;
+  }
+  return end > start;
+}
+
+// Shows the candidate in ExtendText (source as above) and acts on the user's
+// key; ExtendPosition tells the search how to go on.
+void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int source) {
+  KeyState& k = ed.Keys;
+  MacroState& m = ed.Macros;
+  const bool fromTemplate = source == kFromTemplate;
+  if (!fromTemplate) {
+    m.ExtendText = GetLine(ed, m.ExtendIndex);
+    // The word being typed must not offer itself: the search sees a blank at the cursor.
+    if (m.ExtendIndex == search.Line && search.Column <= m.ExtendText.Length())
+      m.ExtendText[search.Column] = ' ';
+  }
+  // Where the search in the line goes on: past each occurrence already seen,
+  // even when the word itself holds the character that hides occurrences.
+  int from = 1;
+  for (;;) {
+    int s = 1;
+    int start = w.Length() + 1;
+    int end = m.ExtendText.Length() + 1;
+    if (!fromTemplate) {
+      const LineString& text = m.ExtendText;
+      s = Find(source == kFromTextLowerCase ? LowCaseString(text) : text, w, from);
+      if (s == 0) {
+        k.ExtendPosition = 0;
+        return;
+      }
+      from = s + 1;
+      if (!Counts(m.ExtendText, w, s, start, end)) {
+        m.ExtendText[s] = kUnfindable;
+        continue;
+      }
+    }
+    ShowCandidate(ed, s);
+    ReadKey(ed);
+    const uint32_t key = k.CurrentKey;
+    bool nextInLine = false;
+    if (key == key::Enter) {
+      InsertString(ed, Slice(m.ExtendText, start, end));
+      k.ExtendPosition = end;
+    } else if (key == kBackslash) {
+      InsertChar(ed, m.ExtendText[start]);
+      k.ExtendPosition = start + 1;
+    } else if (key == key::BackSpace) {
+      k.ExtendPosition = 0;
+      nextInLine = !fromTemplate;
+    } else if (key == key::Down) {
+      if (m.ExtendDirection == 0) m.ExtendDirection = 4;
+      if (m.ExtendDirection == 2) m.ExtendDirection = 1;
+      k.ExtendPosition = 0;
+    } else if (key == key::Up) {
+      k.ExtendPosition = 0;
+      if (m.ExtendDirection == 1) {
+        m.ExtendDirection = 2;
+      } else if (m.ExtendDirection == 4) {
+        m.ExtendDirection = 0;
+      } else {
+        nextInLine = !fromTemplate;
+      }
+    } else if (key == key::Esc) {
+      k.ExtendPosition = kExtendEscape;
+    } else {
+      k.ExtendPosition = kExtendOtherKey;
+    }
+    DrawMessageRow(ed);
+    if (!nextInLine) return;
+    m.ExtendText[s] = kUnfindable;
+  }
+}
+
+}  // namespace
+
+void ReadShorts(Editor& ed) {
+  const std::string found = FindDataFile(ed, kShortsFileName);
+  if (found.empty()) return;
+  MacroState& m = ed.Macros;
+  m.Abbreviations.clear();
+  m.Templates.clear();
+  ReadDataFileLines(found, [&](const LineString& line) {
+    if (static_cast<size_t>(line.Length()) >= ed.Memory.LargestFreeBlock()) return false;
+    const bool abbreviation = line.View().find(static_cast<char>(kBel)) != std::string_view::npos;
+    std::vector<LineString>& list = abbreviation ? m.Abbreviations : m.Templates;
+    if (list.size() < kShortsListLimit) list.push_back(line);
+    // Nothing more can be taken once both lists are full.
+    return m.Abbreviations.size() < kShortsListLimit || m.Templates.size() < kShortsListLimit;
+  });
+}
+
+bool ExpandAbbreviation(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  const LineString line = CurrentLineText(ed);
+  if (line.CharAt(c.CursorColumn - 1) == ' ' || ((ed.Keys.CurrentKey >> 8) & 0xFF) == 0)
+    return false;
+  LineString w;
+  WordAtCursor(ed, w, 1);
+  if (w.Empty()) return false;
+  for (const LineString& e : ed.Macros.Abbreviations) {
+    const int p = static_cast<int>(e.View().find(static_cast<char>(kBel))) + 1;
+    if (p < 2 || p - 1 != w.Length() || !BeginsWith(e, w)) continue;
+    LineString x = Slice(e, p + 1, e.Length() + 1);
+    c.CursorColumn -= w.Length();
+    if (ed.Text.InsertMode) {
+      SaveLineForRestore(ed, c.CurrentLine);
+      DeleteChars(ed, c.CurrentLine, c.CursorColumn, w.Length());
+    }
+    if (x.Length() > 0 && x[x.Length()] == kNoExpansionBlank) {
+      x.SetLength(x.Length() - 1);
+    } else {
+      x.Append(' ');
+    }
+    InsertString(ed, x);
+    return true;
+  }
+  return false;
+}
+
+void ExtendWord(Editor& ed) {
+  KeyState& k = ed.Keys;
+  MacroState& m = ed.Macros;
+  LineString typed;
+  WordAtCursor(ed, typed, 1);
+  Search search{LineString(), ed.Cursor.CurrentLine, ed.Cursor.CursorColumn};
+  for (int i = 1; i <= typed.Length(); ++i)
+    if (typed[i] > 0x29) search.Word.Append(typed[i]);
+  LineString w = search.Word;
+  if (w.Empty()) return;
+
+  m.ExtendDirection = 0;
+  const int templates = static_cast<int>(m.Templates.size());
+  for (int i = 1; i >= 1 && i <= templates;) {
+    const LineString& t = m.Templates[static_cast<size_t>(i - 1)];
+    if (!(t == w) && BeginsWith(t, w)) {
+      m.ExtendText = t;
+      m.ExtendIndex = i;
+      OfferCandidate(ed, search, w, kFromTemplate);
+      if (k.ExtendPosition > 0) return;
+      if (k.ExtendPosition < 0) {
+        k.ExtendPosition = 0;
+        return;
+      }
+    }
+    i += m.ExtendDirection == 0 ? 1 : -1;
+  }
+
+  m.ExtendLowerCase = 0;
+  m.ExtendIndex = search.Line;
+  m.ExtendDirection = 0;
+  while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.LineCount) {
+    OfferCandidate(ed, search, w, m.ExtendLowerCase);
+    if (k.ExtendPosition >= 1) break;
+    if (k.ExtendPosition < 0) {
+      k.ExtendPosition = 0;
+      break;
+    }
+    m.ExtendIndex += m.ExtendDirection < 2 ? -1 : 1;
+    if (m.ExtendIndex == 0) {
+      m.ExtendDirection = 2;
+      m.ExtendIndex = search.Line + 1;
+    }
+    if (m.ExtendIndex > ed.Text.LineCount && m.ExtendLowerCase == 0) {
+      m.ExtendIndex = search.Line;
+      m.ExtendDirection = 0;
+      w = LowCaseString(w);
+      m.ExtendLowerCase = 1;
+    }
+  }
+}
+
+Continuation SpaceKey(Editor& ed) {
+  if (ExpandAbbreviation(ed)) return Continuation::Redraw;
+  return TypeCharacter(ed, ' ');
+}
+
+Continuation ExtendCommand(Editor& ed) {
+  KeyState& k = ed.Keys;
+  MacroState& m = ed.Macros;
+  if (k.ExtendPosition >= 1 && k.ExtendPosition <= m.ExtendText.Length()) {
+    const uint8_t c = m.ExtendText[k.ExtendPosition];
+    const int next = k.ExtendPosition + 1;
+    InsertChar(ed, c);
+    k.ExtendPosition = next;
+    return Continuation::RestoreMessageRow;
+  }
+  k.ExtendPosition = 0;
+  ExtendWord(ed);
+  if (k.ExtendPosition == kExtendOtherKey) {
+    k.ExtendPosition = 0;
+    m.RedispatchKey = true;
+  }
+  return Continuation::Redraw;
+}
+
+Continuation RereadShorts(Editor& ed) {
+  ReadShorts(ed);
+  return Continuation::Redraw;
+}
+
+Continuation RereadShortsWithMessage(Editor& ed) {
+  ReadShorts(ed);
+  ShowMessage(ed, LineString(msg::ShortsOk), 1);
+  return Continuation::Redraw;
+}
+
+}  // namespace vesk

@@ -1,0 +1,202 @@
+#include "input/key_macros.h"
+
+#include "core/dispatch.h"
+#include "core/editor.h"
+#include "core/messages.h"
+#include "files/data_files.h"
+#include "files/file_io.h"
+#include "files/name_prompt.h"
+#include "input/abbreviations.h"
+#include "input/key_reader.h"
+#include "input/keystroke_buffer.h"
+#include "input/prompt_input.h"
+#include "screen/cells.h"
+#include "screen/choice_bar.h"
+#include "screen/message_row.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr long kKeyNumberLimit = 65535;  // larger numbers are not key numbers
+
+bool ReadKeyDefLines(Editor& ed, const std::string& path) {
+  return ReadDataFileLines(path, [&](const LineString& line) {
+    int k = 0;
+    LineString text;
+    if (!ParseKeyDefLine(line, k, text)) return true;
+    if (static_cast<size_t>(text.Length()) >= ed.Memory.Free()) return false;
+    BindMacro(ed, k, text);
+    return true;
+  });
+}
+
+const DispatchRow kRows[] = {
+    {"Shift+F9", "Begin or end recording the keystroke buffer", 0x0008EBFF, 0x0203FF09,
+     ToggleRecording},
+    {"F9", "Play the keystroke buffer", 0x0200FF09, 0x0200FF09, PlayBuffer},
+    {"Esc-F9", "Write the keystroke buffer to a file", 0x000F8433, 0x100714F4,
+     WriteKeystrokeBuffer},
+    {"Ctrl+F9", "Read the keystroke buffer from a file", 0x0008F9FF, 0x0D0411B7,
+     ReadKeystrokeBuffer},
+    {"Space", "Expand the abbreviation before the cursor, else type a blank", 0x00003920,
+     0x00003920, SpaceKey},
+    {"\\", "Extend the word before the cursor from the templates and the text", 0x00002B5C,
+     0x00002B5C, ExtendCommand},
+};
+
+}  // namespace
+
+std::span<const DispatchRow> MacroDispatchRows() { return kRows; }
+
+int MacroKeyNumber(const Editor& ed, uint32_t event) {
+  int k = static_cast<int>((event >> 8) & 0xFF);
+  if (k == 0xFF) k = static_cast<int>(event & 0xFF);
+  if (ed.Text.RussianLayout) k = (k + 0x80) & 0xFF;
+  return k;
+}
+
+Continuation MacroKey(Editor& ed) {
+  const int k = MacroKeyNumber(ed, ed.Keys.CurrentKey);
+  if (ed.Macros.MacroKeys.test(static_cast<size_t>(k))) {
+    PlayMacro(ed, k);
+  } else {
+    DefineMacro(ed, k);
+  }
+  return Continuation::Redraw;
+}
+
+void PlayMacro(Editor& ed, int k) {
+  if (k < 0 || k > 255 || !ed.Macros.MacroKeys.test(static_cast<size_t>(k))) return;
+  // A copy: typing must not depend on the table while it runs.
+  const LineString text = ed.Macros.MacroTexts[static_cast<size_t>(k)];
+  InsertString(ed, text);
+}
+
+void DefineMacro(Editor& ed, int k) {
+  LineString answer;
+  PromptInput(ed, answer, kPromptMacroWord);
+  if (ed.Text.ErrorFlag != 0 || answer.Empty()) return;
+  if (ed.Memory.Free() > static_cast<size_t>(answer.Length())) {
+    ed.Keys.MacrosChanged = true;
+    BindMacro(ed, k, answer);
+  } else {
+    ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+  }
+}
+
+void BindMacro(Editor& ed, int k, const LineString& text) {
+  if (k < 0 || k > 255) return;
+  ed.Macros.MacroTexts[static_cast<size_t>(k)] = text;
+  ed.Macros.MacroKeys.set(static_cast<size_t>(k));
+}
+
+bool ParseKeyDefLine(const LineString& line, int& k, LineString& text) {
+  const std::string_view s = line.View();
+  const size_t blank = s.find(' ');
+  if (blank == std::string_view::npos || blank == 0) return false;
+  long number = 0;
+  for (size_t i = 0; i < blank; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    number = number * 10 + (s[i] - '0');
+    if (number > kKeyNumberLimit) return false;
+  }
+  k = static_cast<int>(number % 256);
+  text = LineString(s.substr(blank + 1));
+  return true;
+}
+
+std::string KeyDefFileText(const Editor& ed) {
+  std::string out;
+  for (size_t k = 1; k <= 255; ++k) {
+    if (!ed.Macros.MacroKeys.test(k)) continue;
+    out += std::to_string(k);
+    out += ' ';
+    out += ed.Macros.MacroTexts[k].View();
+    out += '\n';
+  }
+  return out;
+}
+
+void KeyDefFile(Editor& ed, int mode) {
+  std::string name = kKeyDefFileName;
+  if (mode == kKeyDefSilent) {
+    name = FindDataFile(ed, name);
+    if (name.empty()) return;
+  }
+  for (;;) {
+    // The silent read tries the file without the prompt's messages.
+    bool open = mode == kKeyDefSilent || OpenWithPrompt(ed, name, mode);
+    if (open && mode == kKeyDefWrite) {
+      const std::string text = KeyDefFileText(ed);
+      if (ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); }) == 0) {
+        // Only a file really written takes the question at exit away.
+        ed.Keys.MacrosChanged = false;
+        return;
+      }
+      ShowMessage(ed, LineString(msg::WriteError), 1);
+      continue;
+    }
+    if (open) {
+      if (mode == kKeyDefRead) ShowMessage(ed, LineString(msg::KeyDefOk), 1);
+      if (ReadKeyDefLines(ed, name)) return;
+    }
+    // Not there: the file of that name beside the program, once.
+    const std::string found = FindDataFile(ed, kKeyDefFileName);
+    if (found.empty() || found == name) return;
+    name = found;
+  }
+}
+
+void SaveMacrosQuestion(Editor& ed) {
+  if (!ed.Keys.MacrosChanged) return;
+  ed.Screen.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(msg::SaveMacrosQuestion), LineString(), 63, 13, 95, 47);
+  if (ed.Screen.ChoiceResult == 1) KeyDefFile(ed, kKeyDefWrite);
+}
+
+Continuation EditInNestedEditor(Editor& ed, const std::string& name) {
+  std::string path = FindDataFile(ed, name);
+  if (path.empty()) path = name;
+  SaveMacrosQuestion(ed);
+  std::vector<std::string> args{ed.Startup.ProgramPath.empty() ? "vesktext"
+                                                               : ed.Startup.ProgramPath};
+  const std::vector<std::string>& own = ed.Startup.Args;
+  for (size_t i = 0; i + 1 < own.size(); ++i) args.push_back(own[i]);
+  args.push_back(path);
+  if (ed.Platform.RunProgram) ed.Platform.RunProgram(args);
+  if (name == kShortsFileName) ReadShorts(ed);
+  if (name == kKeyDefFileName) KeyDefFile(ed, kKeyDefSilent);
+  FlushScreen(ed, true);
+  return Continuation::Redraw;
+}
+
+Continuation MacroForPressedKey(Editor& ed) {
+  ShowMessage(ed, LineString(msg::PressMacroKey), 22);
+  ReadKey(ed);
+  DrawMessageRow(ed);
+  return MacroKey(ed);
+}
+
+Continuation MacrosOnCommand(Editor& ed) {
+  ed.Keys.MacrosOn = true;
+  return Continuation::AfterCommand;
+}
+
+Continuation MacrosOffCommand(Editor& ed) {
+  ed.Keys.MacrosOn = false;
+  return Continuation::AfterCommand;
+}
+
+Continuation ReadKeyDefCommand(Editor& ed) {
+  KeyDefFile(ed, kKeyDefRead);
+  return Continuation::KeepScreen;
+}
+
+Continuation WriteKeyDefCommand(Editor& ed) {
+  KeyDefFile(ed, kKeyDefWrite);
+  return Continuation::KeepScreen;
+}
+
+}  // namespace vesk

@@ -1,0 +1,67 @@
+// Key macros with the real programs: a macro defined on Esc and a key, written
+// to keydef.vsk at quitting, read by the next run and played there.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_session.h"
+
+namespace vesk::test {
+namespace {
+
+constexpr const char* kPrograms[] = {VESK_PROGRAM_A, VESK_PROGRAM_B};
+
+// Esc, then the key soon after: the key with Alt.
+void SendEscKey(PtySession& s, const std::string& key) {
+  s.Send("\x1b");
+  s.Settle(100);
+  s.Send(key);
+}
+
+TEST(Macros, DefinedWrittenAtQuitReadByTheNextRunAndPlayed) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    std::string keydef;
+    {
+      PtySession s({.Program = program, .File = "a.txt"});
+      s.WriteFile("a.txt", "text\n");
+      s.Start();
+      ASSERT_TRUE(s.WaitForRow(3, "text")) << s.Dump();
+      SendEscKey(s, "b");  // no macro yet: the editor asks for its text
+      s.Settle(200);
+      s.Send("hello");
+      ASSERT_TRUE(s.WaitForRow(2, "hello")) << s.Dump();
+      s.Send("\r");
+      s.Settle(200);
+      s.Send("\x1b");
+      ASSERT_TRUE(s.WaitForRow(1, "To save macros into file ?")) << s.Dump();
+      s.Send("1");
+      ASSERT_TRUE(s.WaitForRow(2, "ENTER FILE NAME OR ESC:")) << s.Dump();
+      ASSERT_TRUE(s.WaitForRow(2, "keydef.vsk")) << s.Dump();
+      s.Send("\r");
+      ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+      EXPECT_EQ(s.ExitCode(), 0);
+      EXPECT_EQ(s.TerminalLeftAsFound(), "");
+      keydef = s.ReadFile("keydef.vsk");
+      EXPECT_EQ(keydef, "48 hello\n");
+    }
+    PtySession s({.Program = program, .File = "b.txt"});
+    s.WriteFile("b.txt", "\n");
+    s.WriteFile("keydef.vsk", keydef);
+    s.Start();
+    s.Settle(200);
+    SendEscKey(s, "b");
+    ASSERT_TRUE(s.WaitForRow(3, "hello")) << s.Dump();
+    s.Settle(500);
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForRow(1, "To save into file ?")) << s.Dump();
+    s.Send("2");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitCode(), 3);
+    EXPECT_EQ(s.ReadFile("b.txt"), "\n");
+  }
+}
+
+}  // namespace
+}  // namespace vesk::test
