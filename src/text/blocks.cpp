@@ -165,6 +165,39 @@ void MoveBoxAlongItsLines(Editor& ed) {
   }
 }
 
+// A one-line box typed at the cursor on another line. The text is typed
+// first and cut from its place only when every character went in: a line
+// without room refuses characters, and those must not be lost.
+void MoveBoxToAnotherLine(Editor& ed) {
+  BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  const LineString piece = BoxRow(ed, b.BoxFirstLine);
+  const int c0 = c.CurrentLine;
+  const int nextLength = TextLength(GetLine(ed, c0 + 1));
+  bool typed = true;
+  for (int i = 1; i <= piece.Length() && typed; ++i) {
+    const int line = c.CurrentLine;
+    const int column = c.CursorColumn;
+    const int count = ed.Text.LineCount;
+    const LineString before = CurrentLineText(ed);
+    InsertChar(ed, piece[i]);
+    typed = line != c.CurrentLine || column != c.CursorColumn || count != ed.Text.LineCount ||
+            !(before == GetLine(ed, line));
+  }
+  // A wrap of the typing may have pushed text in front of the box on its line.
+  if (b.BoxFirstLine == c0 + 1) {
+    const int shift = TextLength(GetLine(ed, c0 + 1)) - nextLength;
+    b.BoxFirstColumn += shift;
+    b.BoxLastColumn += shift;
+  }
+  if (!typed) {
+    ed.Text.ErrorFlag = 1;
+    return;
+  }
+  SaveLineForRestore(ed, b.BoxFirstLine);
+  DeleteChars(ed, b.BoxFirstLine, b.BoxFirstColumn, BoxWidth(b));
+}
+
 void MoveBoxOfSeveralLines(Editor& ed) {
   const BlockState& b = ed.Blocks;
   CursorState& c = ed.Cursor;
@@ -307,10 +340,7 @@ void MoveBlock(Editor& ed) {
   if (c.CurrentLine == b.BoxFirstLine) {
     MoveBoxAlongItsLines(ed);
   } else if (b.BoxFirstLine == b.BoxLastLine) {
-    const LineString piece = BoxRow(ed, b.BoxFirstLine);
-    SaveLineForRestore(ed, b.BoxFirstLine);
-    DeleteChars(ed, b.BoxFirstLine, b.BoxFirstColumn, BoxWidth(b));
-    InsertString(ed, piece);
+    MoveBoxToAnotherLine(ed);
   } else {
     MoveBoxOfSeveralLines(ed);
   }

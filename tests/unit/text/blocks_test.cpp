@@ -339,5 +339,34 @@ TEST(CopyBoxKeepingTheMark, TheMarkFollowsTextAWrapPushedIntoItsLine) {
   }
 }
 
+TEST(MoveBox, AOneLineBoxIsCutOnlyWhenAllOfItWasTyped) {
+  // Line 1 is one long word up to the margin: typing there is refused.
+  const std::string word(20, 'w');
+  struct Case {
+    const char* Name;
+    std::string Line1;
+    Lines Want;
+    bool Marked;
+  };
+  const Case cases[] = {
+      {"room", "ab", {"abxyz", "04"}, false},
+      {"no room", word, {word, "0xyz4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TextEditor t({c.Line1, "0xyz4"});
+    t.Ed.Text.RightMargin = 20;
+    t.Ed.Text.TabStops[1] = 1;
+    t.Ed.Cursor.CurrentLine = 2;
+    ExtendBox(t.Ed, 2);
+    ExtendBox(t.Ed, 4);
+    t.Ed.Cursor.CurrentLine = 1;
+    t.Ed.Cursor.CursorColumn = static_cast<int>(c.Line1.size()) + 1;
+    MoveBlock(t.Ed);
+    EXPECT_EQ(t.Lines(), c.Want);
+    EXPECT_EQ(HasBlock(t.Ed), c.Marked);
+  }
+}
+
 }  // namespace
 }  // namespace vesk
