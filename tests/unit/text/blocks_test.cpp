@@ -368,5 +368,27 @@ TEST(MoveBox, AOneLineBoxIsCutOnlyWhenAllOfItWasTyped) {
   }
 }
 
+TEST(Boxes, ALineWithoutAllocationIsBlanks) {
+  // An empty ring slot brought back is a line of allocation 0: a corner
+  // there falls to column 0.
+  test::TextEditor t({"abcdef", "ghijkl"});
+  int n = 2;
+  AddLine(t.Ed, 0, n);
+  t.Ed.Cursor.CurrentLine = 2;
+  ExtendBox(t.Ed, 1);
+  t.Ed.Cursor.CurrentLine = 3;
+  ExtendBox(t.Ed, 3);
+  EXPECT_EQ(t.Ed.Blocks.BoxFirstColumn, 0);
+  t.Ed.Cursor.CurrentLine = 1;
+  t.Ed.Cursor.CursorColumn = 5;
+  CopyBlock(t.Ed);
+  EXPECT_EQ(t.Lines(), (Lines{"abcd    ef", "     ghi", "ghijkl"}));
+  t.Ed.Cursor.CursorColumn = 20;
+  MoveBlock(t.Ed);
+  EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
+  EXPECT_EQ(t.Lines(), (Lines{"abcd    ef", "  ghi               ghi", "jkl"}))
+      << "cut from lines 2..3, typed into lines 1..2";
+}
+
 }  // namespace
 }  // namespace vesk
