@@ -45,6 +45,18 @@ LineString BoxRow(const Editor& ed, int n) {
   return row;
 }
 
+// The box's columns taken out of line; a column 0 (a corner set on a line
+// without allocation) holds nothing to take.
+void CutBoxColumns(const BlockState& b, LineString& line) {
+  const int from = std::max(b.BoxFirstColumn, 1);
+  line.Erase(from, b.BoxLastColumn - from + 1);
+}
+
+void CutBoxColumns(Editor& ed, int n) {
+  const int from = std::max(ed.Blocks.BoxFirstColumn, 1);
+  DeleteChars(ed, n, from, ed.Blocks.BoxLastColumn - from + 1);
+}
+
 std::vector<LineString> BoxRows(const Editor& ed) {
   std::vector<LineString> rows;
   for (int n = ed.Blocks.BoxFirstLine; n <= ed.Blocks.BoxLastLine; ++n) rows.push_back(BoxRow(ed, n));
@@ -54,6 +66,7 @@ std::vector<LineString> BoxRows(const Editor& ed) {
 // line with piece put in at column (after removing `removed` characters
 // there); false when text other than blanks would pass the line's end.
 bool Splice(LineString& line, int column, const LineString& piece, int removed) {
+  column = std::max(column, 1);
   std::string s(line.View());
   if (static_cast<int>(s.size()) < column - 1) s.resize(static_cast<size_t>(column - 1), ' ');
   const auto at = static_cast<size_t>(column - 1);
@@ -158,11 +171,44 @@ void MoveBoxAlongItsLines(Editor& ed) {
     SaveLineForRestore(ed, n);
     LineString line = GetLine(ed, n);
     const LineString piece = BoxRow(ed, n);
-    line.Erase(b.BoxFirstColumn, w);
+    CutBoxColumns(b, line);
     // The piece goes back where it came from or to its left: it always fits.
     Splice(line, c.CursorColumn, piece, 0);
     ReplaceLine(ed, line, n);
   }
+}
+
+// A one-line box typed at the cursor on another line. The text is typed
+// first and cut from its place only when every character went in: a line
+// without room refuses characters, and those must not be lost.
+void MoveBoxToAnotherLine(Editor& ed) {
+  BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  const LineString piece = BoxRow(ed, b.BoxFirstLine);
+  const int c0 = c.CurrentLine;
+  const int nextLength = TextLength(GetLine(ed, c0 + 1));
+  bool typed = true;
+  for (int i = 1; i <= piece.Length() && typed; ++i) {
+    const int line = c.CurrentLine;
+    const int column = c.CursorColumn;
+    const int count = ed.Text.LineCount;
+    const LineString before = CurrentLineText(ed);
+    InsertChar(ed, piece[i]);
+    typed = line != c.CurrentLine || column != c.CursorColumn || count != ed.Text.LineCount ||
+            !(before == GetLine(ed, line));
+  }
+  // A wrap of the typing may have pushed text in front of the box on its line.
+  if (b.BoxFirstLine == c0 + 1) {
+    const int shift = TextLength(GetLine(ed, c0 + 1)) - nextLength;
+    b.BoxFirstColumn += shift;
+    b.BoxLastColumn += shift;
+  }
+  if (!typed) {
+    ed.Text.ErrorFlag = 1;
+    return;
+  }
+  SaveLineForRestore(ed, b.BoxFirstLine);
+  CutBoxColumns(ed, b.BoxFirstLine);
 }
 
 void MoveBoxOfSeveralLines(Editor& ed) {
@@ -173,7 +219,6 @@ void MoveBoxOfSeveralLines(Editor& ed) {
     return;
   }
   const std::vector<LineString> rows = BoxRows(ed);
-  const int w = BoxWidth(b);
   const int first = b.BoxFirstLine;
   const int top = c.CurrentLine;
   // Target rows that share lines with the box land in those lines once the
@@ -182,7 +227,7 @@ void MoveBoxOfSeveralLines(Editor& ed) {
   for (size_t r = 0; r < rows.size(); ++r) {
     const int t = top + static_cast<int>(r);
     LineString line = GetLine(ed, t);
-    if (cutOut(t)) line.Erase(b.BoxFirstColumn, w);
+    if (cutOut(t)) CutBoxColumns(b, line);
     if (!Splice(line, c.CursorColumn, rows[r], 0)) {
       Fail(ed, msg::BlockTooWide);
       return;
@@ -198,7 +243,7 @@ void MoveBoxOfSeveralLines(Editor& ed) {
   for (int r = 0; r < moved; ++r) {
     SaveLineForRestore(ed, top + r);
     SaveLineForRestore(ed, first + r);
-    DeleteChars(ed, first + r, b.BoxFirstColumn, w);
+    CutBoxColumns(ed, first + r);
   }
   for (int r = 0; r < moved; ++r) {
     LineString line = GetLine(ed, top + r);
@@ -307,10 +352,7 @@ void MoveBlock(Editor& ed) {
   if (c.CurrentLine == b.BoxFirstLine) {
     MoveBoxAlongItsLines(ed);
   } else if (b.BoxFirstLine == b.BoxLastLine) {
-    const LineString piece = BoxRow(ed, b.BoxFirstLine);
-    SaveLineForRestore(ed, b.BoxFirstLine);
-    DeleteChars(ed, b.BoxFirstLine, b.BoxFirstColumn, BoxWidth(b));
-    InsertString(ed, piece);
+    MoveBoxToAnotherLine(ed);
   } else {
     MoveBoxOfSeveralLines(ed);
   }
@@ -327,10 +369,9 @@ void DeleteBlock(Editor& ed) {
     DeleteLines(ed, b.LineBlockFirst, b.LineBlockLast - b.LineBlockFirst + 1);
     if (c.CurrentLine < c.TopLine) c.TopLine = c.CurrentLine;
   } else if (b.BoxFirstLine > 0) {
-    const int w = BoxWidth(b);
     for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {
       SaveLineForRestore(ed, n);
-      DeleteChars(ed, n, b.BoxFirstColumn, w);
+      CutBoxColumns(ed, n);
     }
   } else {
     NoBlock(ed);

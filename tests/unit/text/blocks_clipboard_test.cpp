@@ -77,7 +77,7 @@ TEST(ClipboardFile, TrailingColourCodesStayWithTheLine) {
   EXPECT_EQ(ClipboardContent(t.Ed), std::string("L\nab\x04\x09\n", 7));
 }
 
-TEST(Paste, BothKindsAtTheCursor) {
+TEST(ClipboardPaste, BothKindsAtTheCursor) {
   struct Case {
     const char* Name;
     const char* Text;
@@ -116,7 +116,7 @@ TEST(Paste, BothKindsAtTheCursor) {
   }
 }
 
-TEST(Paste, RestoresTheModeAndEachPastedLineIsSavedForRestore) {
+TEST(ClipboardPaste, RestoresTheModeAndEachPastedLineIsSavedForRestore) {
   Session s({.Text = "abcd\nefgh\n"});
   WriteBytes(s.Ed().Files.ClipFile, "B\n12\n34");
   s.Keys("Ins Right Right Ctrl+V");
@@ -126,7 +126,7 @@ TEST(Paste, RestoresTheModeAndEachPastedLineIsSavedForRestore) {
   EXPECT_EQ(s.Lines(), (Lines{"ab12cd", "efgh"})) << "the second line as it was before the paste";
 }
 
-TEST(Paste, DamagedOrForeignFilesNeverBreakALine) {
+TEST(ClipboardPaste, DamagedOrForeignFilesNeverBreakALine) {
   const std::string longRow(300, 'x');
   struct Case {
     const char* Name;
@@ -162,7 +162,7 @@ TEST(Paste, DamagedOrForeignFilesNeverBreakALine) {
   }
 }
 
-TEST(Paste, AHugeFileStopsWhereTheTextIsFull) {
+TEST(ClipboardPaste, AHugeFileStopsWhereTheTextIsFull) {
   test::TextEditor t({"first"});
   char dir[] = "/tmp/vesk-clip-XXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);

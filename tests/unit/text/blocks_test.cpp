@@ -339,5 +339,56 @@ TEST(CopyBoxKeepingTheMark, TheMarkFollowsTextAWrapPushedIntoItsLine) {
   }
 }
 
+TEST(MoveBox, AOneLineBoxIsCutOnlyWhenAllOfItWasTyped) {
+  // Line 1 is one long word up to the margin: typing there is refused.
+  const std::string word(20, 'w');
+  struct Case {
+    const char* Name;
+    std::string Line1;
+    Lines Want;
+    bool Marked;
+  };
+  const Case cases[] = {
+      {"room", "ab", {"abxyz", "04"}, false},
+      {"no room", word, {word, "0xyz4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TextEditor t({c.Line1, "0xyz4"});
+    t.Ed.Text.RightMargin = 20;
+    t.Ed.Text.TabStops[1] = 1;
+    t.Ed.Cursor.CurrentLine = 2;
+    ExtendBox(t.Ed, 2);
+    ExtendBox(t.Ed, 4);
+    t.Ed.Cursor.CurrentLine = 1;
+    t.Ed.Cursor.CursorColumn = static_cast<int>(c.Line1.size()) + 1;
+    MoveBlock(t.Ed);
+    EXPECT_EQ(t.Lines(), c.Want);
+    EXPECT_EQ(HasBlock(t.Ed), c.Marked);
+  }
+}
+
+TEST(Boxes, ALineWithoutAllocationIsBlanks) {
+  // An empty ring slot brought back is a line of allocation 0: a corner
+  // there falls to column 0.
+  test::TextEditor t({"abcdef", "ghijkl"});
+  int n = 2;
+  AddLine(t.Ed, 0, n);
+  t.Ed.Cursor.CurrentLine = 2;
+  ExtendBox(t.Ed, 1);
+  t.Ed.Cursor.CurrentLine = 3;
+  ExtendBox(t.Ed, 3);
+  EXPECT_EQ(t.Ed.Blocks.BoxFirstColumn, 0);
+  t.Ed.Cursor.CurrentLine = 1;
+  t.Ed.Cursor.CursorColumn = 5;
+  CopyBlock(t.Ed);
+  EXPECT_EQ(t.Lines(), (Lines{"abcd    ef", "     ghi", "ghijkl"}));
+  t.Ed.Cursor.CursorColumn = 20;
+  MoveBlock(t.Ed);
+  EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
+  EXPECT_EQ(t.Lines(), (Lines{"abcd    ef", "  ghi               ghi", "jkl"}))
+      << "cut from lines 2..3, typed into lines 1..2";
+}
+
 }  // namespace
 }  // namespace vesk
