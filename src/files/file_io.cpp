@@ -40,16 +40,21 @@ int UniqueFd::Close() {
   return rc == 0 || errno == EINTR ? 0 : errno;
 }
 
-LineReader::LineReader(int fd, size_t chunk)
-    : fd_(fd), buf_(new char[chunk ? chunk : 1]), chunk_(chunk ? chunk : 1) {}
+LineReader::LineReader(int fd, size_t chunk, uint64_t limit)
+    : fd_(fd), buf_(new char[chunk ? chunk : 1]), chunk_(chunk ? chunk : 1), left_(limit) {}
 
 bool LineReader::Fill() {
   if (eof_ || error_) return false;
+  if (left_ == 0) {
+    eof_ = true;
+    return false;
+  }
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.get(), chunk_);
+    ssize_t n = ::read(fd_, buf_.get(), static_cast<size_t>(std::min<uint64_t>(chunk_, left_)));
     if (n > 0) {
       pos_ = 0;
       end_ = static_cast<size_t>(n);
+      left_ -= static_cast<uint64_t>(n);
       return true;
     }
     if (n == 0) {

@@ -49,7 +49,9 @@ class UniqueFd {
 class LineReader {
  public:
   static constexpr size_t kDefaultChunk = 64 * 1024;
-  explicit LineReader(int fd, size_t chunk = kDefaultChunk);
+  // Reads no further than limit bytes into the file (the end of the file for
+  // the reader), so that a huge file costs bounded time.
+  explicit LineReader(int fd, size_t chunk = kDefaultChunk, uint64_t limit = UINT64_MAX);
 
   // The next line into line; false at the end of the file or on a read error.
   bool Next(LineString& line);
@@ -67,6 +69,7 @@ class LineReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
+  uint64_t left_;       // bytes that may still be read
   bool skipLf_ = false;  // the previous line ended with CR: a following LF belongs to it
   bool cut_ = false;
   int error_ = 0;
