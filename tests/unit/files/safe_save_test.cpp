@@ -23,6 +23,7 @@
 #include "core/messages.h"
 #include "files/file_io.h"
 #include "files/load_save.h"
+#include "files/name_prompt.h"
 #include "files/shared_files.h"
 #include "files_fixture.h"
 
@@ -342,6 +343,14 @@ TEST(LongNames, AreUsedWholeOrRefused) {
   t.SetText({"x"});
   EXPECT_FALSE(WriteLines(t.Ed, 1, 1, tooLong[0], kKeepControls));
   EXPECT_TRUE(t.Con.Showed(msg::NameTooLong));
+
+  // The name check hands a long name back whole, and refuses one too long.
+  std::string name = dir / longName;
+  EXPECT_TRUE(OpenWithPrompt(t.Ed, name, 3));
+  EXPECT_EQ(name, dir / longName);
+  std::string bad = tooLong[0];
+  EXPECT_FALSE(OpenWithPrompt(t.Ed, bad, 3));
+  EXPECT_EQ(bad, tooLong[0]);
 }
 
 TEST(LongNames, HangupCopyOfALongNameGoesToThePrivateDirectory) {
