@@ -455,8 +455,15 @@ bool CopyAttributes(const std::string& from, int to) {
     if (len < 0) return false;
     value.resize(static_cast<size_t>(len));
     len = ::getxattr(from.c_str(), name, value.data(), value.size());
-    if (len < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(len), 0) != 0)
-      return false;
+    if (len < 0) return false;
+    value.resize(static_cast<size_t>(len));
+    // One the new file already has alike (a security label given by the
+    // directory) needs no permission to set again.
+    std::vector<char> has(value.size() + 1);
+    if (::fgetxattr(to, name, has.data(), has.size()) == len &&
+        std::equal(value.begin(), value.end(), has.begin()))
+      continue;
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
   }
   return true;
 }
