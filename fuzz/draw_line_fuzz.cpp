@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int shift = data[2];             // text position before the first column
   const int source = data[3] % 3;        // colour markup, comments, plain
   std::string_view text(reinterpret_cast<const char*>(data + 4), std::min<size_t>(size - 4, 255));
-  fuzz::FuzzEditor t(build, width, 25);
-  t.Ed.Text.SourceMode = source;
-  AppendLoadedLine(t.Ed, LineString(text), 7);
-  t.Ed.Cursor.TopLine = 1;
-  t.Ed.Cursor.CurrentLine = 1;
-  DrawLine(t.Ed, shift, 1, 3);
-  DrawWindow(t.Ed);
-  DrawEntry0(t.Ed, LineString(text.substr(0, std::min<size_t>(text.size(), 132))), 2);
+  Editor& ed = fuzz::FreshEditor(build, width, 25);
+  ed.Text.SourceMode = source;
+  AppendLoadedLine(ed, LineString(text), 7);
+  ed.Cursor.TopLine = 1;
+  ed.Cursor.CurrentLine = 1;
+  DrawLine(ed, shift, 1, 3);
+  DrawWindow(ed);
+  DrawEntry0(ed, LineString(text.substr(0, std::min<size_t>(text.size(), 132))), 2);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/editor.h"
 #include "core/startup.h"
@@ -19,18 +20,36 @@
 
 namespace vesk::fuzz {
 
-struct FuzzEditor {
-  MemoryConsole Con;
-  Editor Ed{Con, Build::A};
+class FuzzConsole : public MemoryConsole {
+ public:
+  using MemoryConsole::MemoryConsole;
+  void Resize(int width, int height) { SetSize(width, height); }
+};
 
-  explicit FuzzEditor(Build build = Build::A, int width = 80, int height = 25)
-      : Con(width, height), Ed(Con, build) {
+struct FuzzEditor {
+  FuzzConsole Con;
+  Editor Ed;
+
+  explicit FuzzEditor(Build build) : Ed(Con, build) {
     SetStartValues(Ed);
-    Ed.Platform.TimedMessageMs = 0;
-    Ed.Platform.RunProgram = [](const auto&) { return -1; };
     if (!ReserveLineTable(Ed)) std::abort();
   }
 };
+
+// The editor of a build, kept for the whole run (a new one per input would
+// spend the time on allocating its line table) and set back to its start-up
+// state with an empty text for each input.
+inline Editor& FreshEditor(Build build = Build::A, int width = 80, int height = 25) {
+  static FuzzEditor a(Build::A), b(Build::B);
+  FuzzEditor& f = build == Build::A ? a : b;
+  f.Con.Resize(width, height);
+  FreeAllLines(f.Ed);
+  SetStartValues(f.Ed);
+  f.Ed.Files = FileState{};
+  f.Ed.Platform.TimedMessageMs = 0;
+  f.Ed.Platform.RunProgram = [](const std::vector<std::string>&) { return -1; };
+  return f.Ed;
+}
 
 // A directory of this process's own, made once, removed at exit.
 inline const std::string& ScratchDir() {

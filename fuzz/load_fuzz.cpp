@@ -14,18 +14,20 @@ using namespace vesk;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::FuzzEditor t;
-  t.Ed.Files.FileName = fuzz::ScratchFile("loaded.txt", bytes);
+  Editor& ed = fuzz::FreshEditor();
+  ed.Files.FileName = fuzz::ScratchFile("loaded.txt", bytes);
   try {
-    LoadFile(t.Ed);
+    LoadFile(ed);
   } catch (const ScriptExhausted&) {
     return 0;  // it asked for another name: nothing more to check
+  } catch (const ProgramExit&) {
+    return 0;  // memory ran out in the compact pass: the program ends, as it should
   }
-  fuzz::CheckText(t.Ed);
+  fuzz::CheckText(ed);
   std::string out;
   FileWriter counter(-1);
-  if (!WriteTextLines(t.Ed, 1, t.Ed.Text.LineCount, counter, kKeepControls)) __builtin_trap();
+  if (!WriteTextLines(ed, 1, ed.Text.LineCount, counter, kKeepControls)) __builtin_trap();
   // Each stored line comes back with its own LF: never more bytes than lines allow.
-  if (counter.Written() > static_cast<uint64_t>(t.Ed.Text.LineCount) * 256) __builtin_trap();
+  if (counter.Written() > static_cast<uint64_t>(ed.Text.LineCount) * 256) __builtin_trap();
   return 0;
 }
