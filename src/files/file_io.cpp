@@ -9,11 +9,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -468,7 +467,9 @@ bool CopyAttributes(const std::string& from, int to) {
   return true;
 }
 
-bool RenameRefused(int err) { return err == EBUSY || err == EXDEV || err == EPERM || err == EACCES; }
+bool RenameRefused(int err) {
+  return err == EBUSY || err == EXDEV || err == EPERM || err == EACCES;
+}
 
 }  // namespace
 
@@ -537,8 +538,8 @@ int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>&
 }
 
 int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
-  UniqueFd fd(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  UniqueFd fd(::open(path.c_str(),
+                     O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
   if (!fd.Valid()) return errno;
   int fl = ::fcntl(fd.Get(), F_GETFL);
   if (fl >= 0) ::fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK);

@@ -69,7 +69,7 @@ class LineReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
-  uint64_t left_;       // bytes that may still be read
+  uint64_t left_;        // bytes that may still be read
   bool skipLf_ = false;  // the previous line ended with CR: a following LF belongs to it
   bool cut_ = false;
   int error_ = 0;

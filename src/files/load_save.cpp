@@ -243,7 +243,8 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
     ShowMessage(ed, LineString(msg::NameTooLong), 1);
   } else if (err != 0) {
     ShowMessage(ed, LineString(msg::WriteError), 1);
-    if (!options.KeptCopy.empty()) ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
+    if (!options.KeptCopy.empty())
+      ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
   }
   DrawMessageRow(ed);
   return err == 0;

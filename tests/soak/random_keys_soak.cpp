@@ -3,8 +3,8 @@
 // questions answered or cancelled, saves into the session's folder), with
 // the editor's invariants checked after every key.
 //
-// CI runs a short form (100,000 keys under the sanitizers). A long run, e.g. ten million keys under the
-// sanitizers:
+// CI runs a short form (100,000 keys under the sanitizers). A long run, e.g. ten million keys under
+// the sanitizers:
 //   VESK_SOAK_EVENTS=10000000 build-sanitize/tests/soak_keys
 // VESK_SOAK_SEED picks another seed; a failure prints the seed, the key
 // number and the last keys pressed, which replay it.
@@ -43,9 +43,8 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 // The nested inputs a key may have opened, by the text they show; only in
 // them may Esc be pressed (in the main loop it could quit).
 constexpr std::string_view kNestedInputs[] = {
-    msg::EnterLineNumber,    msg::DeleteBlockQuestion, msg::DeleteLastLineQuestion,
-    msg::SaveQuestion,       msg::EnterFileName,       msg::LostAtLoadQuestion,
-    msg::FileChangedQuestion,
+    msg::EnterLineNumber, msg::DeleteBlockQuestion, msg::DeleteLastLineQuestion, msg::SaveQuestion,
+    msg::EnterFileName,   msg::LostAtLoadQuestion,  msg::FileChangedQuestion,
 };
 
 // The text as a save writes it: each line without trailing blanks and NULs, then LF.
@@ -67,11 +66,14 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   const BlockState& b = ed.Blocks;
   const HistoryState& h = ed.History;
   std::ostringstream why;
-  if (t.LineCount < 1 || t.LineCount > LineTable::kMaxLines) why << "line count " << t.LineCount;
-  else if (c.CurrentLine < 1 || c.CurrentLine > t.LineCount) why << "current line " << c.CurrentLine;
+  if (t.LineCount < 1 || t.LineCount > LineTable::kMaxLines)
+    why << "line count " << t.LineCount;
+  else if (c.CurrentLine < 1 || c.CurrentLine > t.LineCount)
+    why << "current line " << c.CurrentLine;
   else if (c.TopLine < 1 || c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
-  else if (c.CursorColumn < 1 || c.CursorColumn > 256) why << "cursor column " << c.CursorColumn;
+  else if (c.CursorColumn < 1 || c.CursorColumn > 256)
+    why << "cursor column " << c.CursorColumn;
   else if (c.HorizontalShift < 0 || c.CursorColumn <= c.HorizontalShift ||
            c.CursorColumn > c.HorizontalShift + ed.Screen.ScreenWidth)
     why << "cursor column " << c.CursorColumn << " outside the shifted window "
@@ -172,8 +174,10 @@ class Soak {
       ++answers_;
       static const char* answers[] = {"1", "2", "3", "Enter", "Esc", "BackSpace"};
       uint32_t r = rng_() % 10;
-      if (r < 6) PressName(answers[r]);
-      else TypeByte(static_cast<uint8_t>('0' + rng_() % 10));
+      if (r < 6)
+        PressName(answers[r]);
+      else
+        TypeByte(static_cast<uint8_t>('0' + rng_() % 10));
       return;
     }
     uint32_t r = rng_() % 100;
@@ -232,17 +236,16 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
       uint64_t n = std::min(share, perSession);
       Soak soak(build, seed + sessions++);
       std::string failure;
-      ASSERT_TRUE(soak.Run(n, failure)) << "seed " << seed << ", session " << sessions - 1
-                                        << ", " << failure;
+      ASSERT_TRUE(soak.Run(n, failure))
+          << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
       done += n;
       saves += soak.Saves();
       answers += soak.Answers();
       share -= n;
     }
   }
-  std::cout << "soak: " << done << " keys in " << sessions << " sessions, " << saves
-            << " saves, " << answers << " keys into prompts and questions, seed " << seed
-            << ", nothing found\n";
+  std::cout << "soak: " << done << " keys in " << sessions << " sessions, " << saves << " saves, "
+            << answers << " keys into prompts and questions, seed " << seed << ", nothing found\n";
   EXPECT_GT(answers, 0u) << "no prompt or question was ever reached";
 }
 

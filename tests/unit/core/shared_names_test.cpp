@@ -28,8 +28,10 @@ class ScopedTmpDir {
     ::setenv("TMPDIR", dir.c_str(), 1);
   }
   ~ScopedTmpDir() {
-    if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (old_)
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
   }
 
  private:

@@ -166,9 +166,7 @@ TEST(SafeSave, AKillDuringTheSaveNeverLeavesAHalfFile) {
     SCOPED_TRACE(via == Path::Rename ? "rename" : "in place");
     TempDir dir;
     std::string path = dir / "f.txt";
-    auto save = [&] {
-      return ReplaceFile(path, [&](FileWriter& w) { return w.Write(fresh); });
-    };
+    auto save = [&] { return ReplaceFile(path, [&](FileWriter& w) { return w.Write(fresh); }); };
     WriteBytes(path, old);
     if (via == Path::InPlace) {
       ASSERT_EQ(::link(path.c_str(), (dir / "link").c_str()), 0);
@@ -215,9 +213,8 @@ TEST(SafeSave, ABindMountedFileIsRewrittenInPlace) {
   TempDir dir;
   WriteBytes(dir / "real.txt", "old\n");
   WriteBytes(dir / "mounted.txt", "");
-  if (!PrivateMounts() ||
-      ::mount((dir / "real.txt").c_str(), (dir / "mounted.txt").c_str(), nullptr, MS_BIND,
-              nullptr) != 0)
+  if (!PrivateMounts() || ::mount((dir / "real.txt").c_str(), (dir / "mounted.txt").c_str(),
+                                  nullptr, MS_BIND, nullptr) != 0)
     GTEST_SKIP() << "no bind mount here";
   FilesEditor t;
   t.SetText({"new"});

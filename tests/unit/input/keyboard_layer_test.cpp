@@ -689,8 +689,8 @@ namespace {
 // sequence overflowed the modifier number (the sanitizer build catches it).
 TEST(KeyboardLayer, LongDigitRunsInSequencesAreHarmless) {
   for (Build build : {Build::A, Build::B}) {
-    for (std::string seq : {"\033O7200000000200A", "\033O99999999999999999999A",
-                            "\033[1;99999999999999A"}) {
+    for (std::string seq :
+         {"\033O7200000000200A", "\033O99999999999999999999A", "\033[1;99999999999999A"}) {
       SCOPED_TRACE(keytest::Hex(std::vector<uint32_t>(seq.begin(), seq.end())));
       std::vector<uint32_t> keys = keytest::Type(build, {seq + "x"});
       ASSERT_FALSE(keys.empty());
