@@ -24,3 +24,5 @@ run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_TESTS=ON
+echo "== fuzz targets, a short run each (scripts/fuzz.sh SECONDS for a longer one)"
+"$root/scripts/fuzz.sh" "${VESK_FUZZ_SECONDS:-10}"

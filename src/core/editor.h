@@ -139,6 +139,18 @@ struct FileState {
   enum class CodePage { KOI8, ASCII, ANSI } FileCodePage = CodePage::KOI8;
   bool CompactLoad = false;
   bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
+
+  // Safe saving: the edited file as it was on disk when loaded or last saved,
+  // so that a change by another program is noticed before it is overwritten.
+  struct DiskState {
+    bool Known = false;
+    std::string Path;
+    uint64_t Device = 0, Inode = 0;
+    int64_t Size = 0, ModifiedSec = 0, ModifiedNsec = 0;
+    uint32_t Mode = 0;
+  } OnDisk;
+  // A shared-file name did not fit the system's limits: those files are not used.
+  bool SharedNamesTooLong = false;
 };
 
 // Prompt answers kept between runs, and the search they feed.

@@ -86,5 +86,13 @@ inline constexpr std::string_view KeyInfoBuildA =
     " Text code page KOI8-R, Linux; keys of terminals that report no modifier state.";
 inline constexpr std::string_view KeyInfoBuildB =
     " Text code page KOI8-R, Linux; keys of the Linux console with its modifier state.";
+// Safe saving: a file changed behind the editor's back, old copies kept, names too long.
+inline constexpr std::string_view FileChangedQuestion =
+    " The file was changed by another program. Save anyway ? | 1 - yes | 2 - no |";
+inline constexpr std::string_view OldTextKeptIn = " The old text could not be put back; it is kept in: ";
+inline constexpr std::string_view LeftCopyFound = " A save that was cut off left the old text in: ";
+inline constexpr std::string_view NameTooLong = " File name too long for this system!";
+inline constexpr std::string_view SharedNamesTooLong =
+    " Settings and history files are not used: their names would be too long!";
 
 }  // namespace vesk::msg

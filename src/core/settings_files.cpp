@@ -22,6 +22,9 @@ namespace {
 constexpr int kSettingsLines = 16;
 constexpr int kHistorySlots = 16;
 constexpr size_t kHistoryEntryLimit = 53;
+// The settings and history files hold a few short lines; nothing past the
+// first megabyte of either can belong to them.
+constexpr uint64_t kSmallFileReach = 1024 * 1024;
 
 // Reads line i of lines into field when it holds a number of the field's width.
 template <typename T>
@@ -60,9 +63,10 @@ void ClampSettings(Editor& ed) {
 }
 
 void ReadSettingsFile(Editor& ed) {
-  std::optional<std::string> content = ReadSharedFile(ed.Files.SettingsFile);
-  if (!content) return;
-  std::vector<std::string> lines = SplitLines(*content);
+  // Only the lines the format has are read, however large the file is.
+  auto read = ReadSharedLines(ed.Files.SettingsFile, kSettingsLines, 255, kSmallFileReach);
+  if (!read) return;
+  const std::vector<std::string>& lines = *read;
   CursorState& c = ed.Cursor;
   ReadField(lines, 0, kSignedMin, kSignedMax, c.TopLine);
   ReadField(lines, 1, kSignedMin, kSignedMax, c.CurrentLine);
@@ -143,9 +147,10 @@ void WriteHistory(Editor& ed) {
 }
 
 void ReadHistory(Editor& ed) {
-  std::optional<std::string> content = ReadSharedFile(ed.Files.HistoryFile);
-  if (!content) return;
-  std::vector<std::string> lines = SplitLines(*content, kHistoryEntryLimit);
+  auto read =
+      ReadSharedLines(ed.Files.HistoryFile, kHistorySlots + 1, kHistoryEntryLimit, kSmallFileReach);
+  if (!read) return;
+  const std::vector<std::string>& lines = *read;
   PromptState& p = ed.Prompt;
   p.PromptHistoryIndex = HistorySlot(p.PromptHistoryIndex, 0);
   for (int k = 0; k < kHistorySlots; ++k) {

@@ -7,6 +7,7 @@
 #include "core/main_loop.h"
 #include "core/messages.h"
 #include "core/settings_files.h"
+#include "files/file_io.h"
 #include "files/load_save.h"
 #include "files/shared_files.h"
 #include "input/abbreviations.h"
@@ -24,17 +25,12 @@ namespace vesk {
 
 namespace {
 
-constexpr size_t kFileNameLimit = 127;
-constexpr size_t kSharedNameLimit = 63;
-
-std::string Limit(std::string s, size_t n) {
-  if (s.size() > n) s.resize(n);
-  return s;
-}
-
-std::string BaseName(const std::string& name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+// A shared-file name is used whole or not at all: a shortened one could name
+// a file outside the private directory, or another user's.
+std::string SharedName(Editor& ed, const std::string& name) {
+  if (PathFits(name)) return name;
+  ed.Files.SharedNamesTooLong = true;
+  return {};
 }
 
 // The word after an option letter, up to the next blank.
@@ -115,7 +111,7 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         if (digit >= 0) ed.Text.CommentColour = digit;
         break;
       case 'I':
-        ed.Files.SettingsFile = Limit(arg + BaseName(ed.Files.FileName) + ".VsIni", kSharedNameLimit);
+        ed.Files.SettingsFile = SharedName(ed, arg + BaseName(ed.Files.FileName) + ".VsIni");
         break;
       case 'E':
         ed.Startup.ForOtherPrograms = true;
@@ -147,8 +143,8 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         ed.Startup.ShowCredits = false;
         break;
       case 'X':
-        ed.Files.ClipFile = Limit(arg + "VeskClip", kSharedNameLimit);
-        ed.Files.HistoryFile = Limit(arg + "VeskSS", kSharedNameLimit);
+        ed.Files.ClipFile = SharedName(ed, arg + "VeskClip");
+        ed.Files.HistoryFile = SharedName(ed, arg + "VeskSS");
         break;
       default:
         break;
@@ -187,14 +183,15 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     // (empty names), rather than landing in the current directory.
     std::string prefix = SharedFilesPrefix();
     auto shared = [&](const std::string& name) {
-      return prefix.empty() ? std::string() : Limit(prefix + name, kSharedNameLimit);
+      return prefix.empty() ? std::string() : SharedName(ed, prefix + name);
     };
     ed.Files.ClipFile = shared("VeskClip");
     ed.Files.HistoryFile = shared("VeskSS");
     ed.Files.SettingsFile = shared("VeskINI");
 
     if (!args.empty()) {
-      ed.Files.FileName = Limit(args.back(), kFileNameLimit);
+      // Taken whole: loading refuses a name the system cannot take.
+      ed.Files.FileName = args.back();
       ed.Files.SettingsFile = shared(BaseName(ed.Files.FileName) + ".VsIni");
       std::string optionText;
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
@@ -233,6 +230,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     ReadStartupSettings(ed);
     ReadShorts(ed);
     KeyDefFile(ed, kKeyDefSilent);
+    if (ed.Files.SharedNamesTooLong) ShowMessage(ed, LineString(msg::SharedNamesTooLong), 1);
     MainLoop(ed);
   } catch (const ProgramExit& e) {
     return e.Code;

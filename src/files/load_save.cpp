@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "core/editor.h"
 #include "core/messages.h"
@@ -55,9 +56,11 @@ bool ParseExtensionNumber(std::string_view s, int& n) {
   return true;
 }
 
-enum class Opened { Ok, Missing, Unreadable, Invalid };
+enum class Opened { Ok, Missing, Unreadable, Invalid, TooLong };
 
 Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
+  // A name the system would not take whole is refused, never shortened.
+  if (!PathFits(name)) return Opened::TooLong;
   int err = OpenForReading(name, fd);
   struct stat st;
   if (err == 0) {
@@ -66,6 +69,7 @@ Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
     return Opened::Ok;
   }
   if (err == ENOENT) return Opened::Missing;
+  if (err == ENAMETOOLONG) return Opened::TooLong;
   // Something of that name is there but may not be read: it must stay as it is.
   if (::lstat(name.c_str(), &st) == 0) return Opened::Unreadable;
   return Opened::Invalid;
@@ -142,6 +146,44 @@ void FormatLine(const uint8_t* chars, int length, int mode, std::string& out) {
   out += '\n';
 }
 
+// The edited file as it is on disk now, remembered to notice another
+// program's change before the next save.
+void RememberDiskState(Editor& ed) {
+  FileState::DiskState& d = ed.Files.OnDisk;
+  struct stat st;
+  d.Known = !ed.Files.FileName.empty() && ::stat(ed.Files.FileName.c_str(), &st) == 0;
+  if (!d.Known) return;
+  d.Path = ed.Files.FileName;
+  d.Device = st.st_dev;
+  d.Inode = st.st_ino;
+  d.Size = st.st_size;
+  d.ModifiedSec = st.st_mtim.tv_sec;
+  d.ModifiedNsec = st.st_mtim.tv_nsec;
+  d.Mode = st.st_mode;
+}
+
+// Before the edited file is overwritten: when another program changed or
+// replaced it since it was loaded or saved, the user decides; a removed file
+// comes back with its old mode. false when the user declined.
+bool ConfirmOverwrite(Editor& ed, ReplaceOptions& options) {
+  const FileState::DiskState& d = ed.Files.OnDisk;
+  if (!d.Known || d.Path != ed.Files.FileName) return true;
+  struct stat st;
+  if (::stat(d.Path.c_str(), &st) != 0) {
+    if (errno == ENOENT) options.CreateMode = static_cast<int>(d.Mode & 07777);
+    return true;
+  }
+  if (st.st_dev == d.Device && st.st_ino == d.Inode && st.st_size == d.Size &&
+      st.st_mtim.tv_sec == d.ModifiedSec && st.st_mtim.tv_nsec == d.ModifiedNsec)
+    return true;
+  ed.Screen.ChoiceSelection = 2;
+  ChoiceBar(ed, LineString(msg::FileChangedQuestion), LineString(), 63, 13, 95, 47);
+  return ed.Screen.ChoiceResult == 1;
+}
+
+bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, int controlMode,
+                    bool append, ReplaceOptions& options);
+
 bool ConfirmSaveAfterLoss(Editor& ed) {
   ed.Screen.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), 63, 13, 95, 47);
@@ -167,7 +209,13 @@ bool SaveTextReporting(Editor& ed) {
     t.ErrorFlag = 1;
     return false;
   }
-  while (!WriteLines(ed, 1, t.LineCount, f.FileName, kKeepControls)) {
+  ReplaceOptions options;
+  if (!ConfirmOverwrite(ed, options)) {
+    t.ErrorFlag = 1;
+    return false;
+  }
+  while (!WriteLinesWith(ed, 1, t.LineCount, f.FileName, kKeepControls, false, options)) {
+    options.CreateMode = -1;
     std::string name = f.FileName;
     if (!OpenWithPrompt(ed, name, 1)) {
       t.ErrorFlag = 1;
@@ -178,7 +226,28 @@ bool SaveTextReporting(Editor& ed) {
   t.Modified = false;
   ed.History.LineSaved = false;
   f.LostAtLoad = false;
+  RememberDiskState(ed);
   return true;
+}
+
+bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, int controlMode,
+                    bool append, ReplaceOptions& options) {
+  ShowMessage(ed, LineString(msg::Saving), 22);
+  PlaceCursor(ed, 133, 60);
+  auto body = [&](FileWriter& w) { return WriteTextLines(ed, first, last, w, controlMode); };
+  options.PrivateDir = SharedFilesPrefix();
+  options.KeptCopy.clear();
+  int err = ENAMETOOLONG;
+  if (PathFits(path)) err = append ? AppendToFile(path, body) : ReplaceFile(path, body, &options);
+  if (err == ENAMETOOLONG) {
+    ShowMessage(ed, LineString(msg::NameTooLong), 1);
+  } else if (err != 0) {
+    ShowMessage(ed, LineString(msg::WriteError), 1);
+    if (!options.KeptCopy.empty())
+      ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
+  }
+  DrawMessageRow(ed);
+  return err == 0;
 }
 
 }  // namespace
@@ -218,7 +287,11 @@ void LoadFile(Editor& ed) {
     UniqueFd fd;
     Opened opened = OpenEditedFile(f.FileName, fd);
     if (opened == Opened::Ok) {
-      if (ReadEditedFile(ed, fd.Get())) break;
+      if (ReadEditedFile(ed, fd.Get())) {
+        std::vector<std::string> left = FindLeftCopies(f.FileName, SharedFilesPrefix());
+        if (!left.empty()) ShowMessage(ed, WithName(msg::LeftCopyFound, left.front()), 1);
+        break;
+      }
       ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
     } else if (opened == Opened::Missing) {
       UniqueFd created;
@@ -227,6 +300,8 @@ void LoadFile(Editor& ed) {
         break;
       }
       ShowMessage(ed, LineString(msg::InvalidFileName), 1);
+    } else if (opened == Opened::TooLong) {
+      ShowMessage(ed, LineString(msg::NameTooLong), 1);
     } else if (opened == Opened::Unreadable) {
       ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
     } else {
@@ -240,6 +315,7 @@ void LoadFile(Editor& ed) {
     }
   }
   ed.Text.Modified = false;
+  RememberDiskState(ed);
 }
 
 bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int controlMode) {
@@ -258,13 +334,8 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
 
 bool WriteLines(Editor& ed, int first, int last, const std::string& path, int controlMode,
                 bool append) {
-  ShowMessage(ed, LineString(msg::Saving), 22);
-  PlaceCursor(ed, 133, 60);
-  auto body = [&](FileWriter& w) { return WriteTextLines(ed, first, last, w, controlMode); };
-  int err = append ? AppendToFile(path, body) : ReplaceFile(path, body);
-  if (err != 0) ShowMessage(ed, LineString(msg::WriteError), 1);
-  DrawMessageRow(ed);
-  return err == 0;
+  ReplaceOptions options;
+  return WriteLinesWith(ed, first, last, path, controlMode, append, options);
 }
 
 void SaveText(Editor& ed) { SaveTextReporting(ed); }
@@ -289,11 +360,11 @@ std::string WriteHangupCopy(Editor& ed) {
   if (!name.empty()) {
     bases.push_back(name + ".save");
     if (!prefix.empty()) bases.push_back(prefix + BaseName(name) + ".save");
-  } else {
-    std::string own = "vesktext-" + std::to_string(::getpid()) + ".save";
-    if (!prefix.empty()) bases.push_back(prefix + own);
-    bases.push_back(own);
   }
+  // The editor's own name when the file's name is too long to take ".save".
+  std::string own = "vesktext-" + std::to_string(::getpid()) + ".save";
+  if (!prefix.empty()) bases.push_back(prefix + own);
+  if (name.empty()) bases.push_back(own);
   for (const std::string& base : bases) {
     for (int i = 0; i < kMaxSaveCopies; ++i) {
       std::string path = i == 0 ? base : base + "." + std::to_string(i);

@@ -135,7 +135,13 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode) {
         break;
       }
     }
-    if (name.size() > kFileNameLimit) name.resize(kFileNameLimit);
+    // A name is used whole or refused: a shortened one would open another file.
+    if (!name.empty() && !PathFits(name)) {
+      ShowMessage(ed, LineString(msg::NameTooLong), 1);
+      if (asks) continue;
+      ed.Text.ErrorFlag = 1;
+      break;
+    }
     if (name.empty()) {
       ShowMessage(ed, LineString(msg::FileNotFound), 1);
       if (mode == 0) continue;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -37,25 +38,50 @@ std::string PrivateDirectoryPrefix(const std::string& parent) {
   return dir + "/";
 }
 
-std::optional<std::string> ReadSharedFile(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  UniqueFd fd;
-  if (OpenForReading(path, fd, /*noFollow=*/true) != 0) return std::nullopt;
+bool OpenSharedFile(const std::string& path, int& fd) {
+  if (path.empty()) return false;
+  UniqueFd f;
+  if (OpenForReading(path, f, /*noFollow=*/true) != 0) return false;
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !OwnRegularFile(st)) return std::nullopt;
+  if (::fstat(f.Get(), &st) != 0 || !OwnRegularFile(st)) return false;
+  fd = f.Release();
+  return true;
+}
+
+std::optional<std::string> ReadSharedFile(const std::string& path, uint64_t maxBytes) {
+  int raw = -1;
+  if (!OpenSharedFile(path, raw)) return std::nullopt;
+  UniqueFd fd(raw);
   std::string content;
-  content.reserve(static_cast<size_t>(st.st_size));
   char buf[16 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+  while (content.size() < maxBytes) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buf, maxBytes - content.size()));
+    ssize_t n = ::read(fd.Get(), buf, want);
     if (n > 0) {
       content.append(buf, static_cast<size_t>(n));
     } else if (n == 0) {
-      return content;
+      break;
     } else if (errno != EINTR) {
       return std::nullopt;
     }
   }
+  return content;
+}
+
+std::optional<std::vector<std::string>> ReadSharedLines(const std::string& path, size_t maxLines,
+                                                        size_t maxLength, uint64_t maxBytes) {
+  int raw = -1;
+  if (!OpenSharedFile(path, raw)) return std::nullopt;
+  UniqueFd fd(raw);
+  LineReader reader(fd.Get(), 16 * 1024, maxBytes);
+  std::vector<std::string> lines;
+  LineString line;
+  while (lines.size() < maxLines && reader.Next(line)) {
+    std::string_view v = line.View();
+    lines.emplace_back(v.substr(0, std::min(v.size(), maxLength)));
+  }
+  if (reader.Error()) return std::nullopt;
+  return lines;
 }
 
 bool WriteSharedFile(const std::string& path, const std::string& content) {

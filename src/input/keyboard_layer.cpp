@@ -269,7 +269,7 @@ Seq ParseSs3(std::string_view s) {
     if (s[i] == ';')
       m = -1;
     else
-      m = (m < 0 ? 0 : m) * 10 + (s[i] - '0');
+      m = std::min((m < 0 ? 0 : m) * 10 + (s[i] - '0'), 0x110000);  // no overflow on long digit runs
     if (i >= kMaxSequence) return {SeqKind::Unknown, i};
   }
   if (i == s.size()) return {SeqKind::Incomplete};

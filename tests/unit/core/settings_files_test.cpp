@@ -318,3 +318,25 @@ TEST(QuitEditor, AFailedSaveGoesBackToEditing) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// A history file made huge by someone else still gives its first lines at once.
+TEST(HistoryFile, AHugeFileIsReadOnlyAsFarAsItsSeventeenLines) {
+  TempDir dir;
+  test::FilesEditor t;
+  t.Ed.Files.HistoryFile = dir / "VeskSS";
+  std::string head;
+  for (int i = 0; i < 16; ++i) head += "entry" + std::to_string(i) + "\n";
+  head += "-15\n";
+  WriteBytes(t.Ed.Files.HistoryFile, head);
+  ASSERT_EQ(::truncate(t.Ed.Files.HistoryFile.c_str(), 2LL << 30), 0);
+  ReadHistory(t.Ed);
+  EXPECT_EQ(t.Ed.Prompt.PromptHistory[0].Str(), "entry0");
+  EXPECT_EQ(t.Ed.Prompt.PromptHistory[1].Str(), "entry15");
+  EXPECT_EQ(t.Ed.Prompt.SearchMode, 241);
+}
+
+}  // namespace
+}  // namespace vesk

@@ -122,3 +122,38 @@ TEST(SharedFile, NoDirectoryMeansNoFile) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// A shared file is read only as far as its format reaches: a huge or endless
+// line costs neither the whole file's memory nor its reading time.
+TEST(SharedLines, ReadOnlyAsFarAsTheFormatReaches) {
+  TempDir dir;
+  std::string path = dir / "VeskSS";
+  WriteBytes(path, "one\r\ntwo\rthree\n" + std::string(300, 'L') + "\nfive\nsix\n");
+  auto lines = ReadSharedLines(path, 4, 53);
+  ASSERT_TRUE(lines.has_value());
+  EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "three", std::string(53, 'L')}));
+
+  // The reach cuts a file off like its end would.
+  lines = ReadSharedLines(path, 17, 255, 10);
+  ASSERT_TRUE(lines.has_value());
+  EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "t"}));
+  EXPECT_EQ(ReadSharedFile(path, 5), std::optional<std::string>("one\r\n"));
+
+  // 2 GiB (sparse: NUL bytes, no line end) after one line.
+  std::string huge = dir / "huge";
+  WriteBytes(huge, "first\n");
+  ASSERT_EQ(::truncate(huge.c_str(), 2LL << 30), 0);
+  lines = ReadSharedLines(huge, 17, 53, 1 << 20);
+  ASSERT_TRUE(lines.has_value());
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_EQ((*lines)[0], "first");
+  EXPECT_EQ((*lines)[1], std::string(53, '\0'));
+  EXPECT_EQ(ReadSharedFile(huge, 1 << 20)->size(), size_t{1} << 20);
+  EXPECT_FALSE(ReadSharedLines(dir / "missing", 3).has_value());
+}
+
+}  // namespace
+}  // namespace vesk

@@ -737,5 +737,19 @@ TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
   EXPECT_EQ(got, "abc");
 }
 
+// Found by the key-path fuzz target: a long run of digits in an SS3
+// sequence overflowed the modifier number (the sanitizer build catches it).
+TEST(KeyboardLayer, LongDigitRunsInSequencesAreHarmless) {
+  for (Build build : {Build::A, Build::B}) {
+    for (std::string seq :
+         {"\033O7200000000200A", "\033O99999999999999999999A", "\033[1;99999999999999A"}) {
+      SCOPED_TRACE(keytest::Hex(std::vector<uint32_t>(seq.begin(), seq.end())));
+      std::vector<uint32_t> keys = keytest::Type(build, {seq + "x"});
+      ASSERT_FALSE(keys.empty());
+      EXPECT_EQ(keys.back() & 0xFF, uint32_t{'x'}) << "the key after it was lost";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk

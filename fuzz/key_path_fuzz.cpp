@@ -1,0 +1,53 @@
+// Terminal bytes through the keyboard layer and ReadKey of either build: any
+// bytes, in reads of any size, with or without UTF-8 and the console's
+// modifier state, fold into whole key presses without a crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "input/key_reader.h"
+#include "input/keyboard_layer.h"
+#include "screen/memory_console.h"
+
+using namespace vesk;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const Build build = data[0] & 1 ? Build::B : Build::A;
+  const bool utf8 = data[0] & 2;
+  const size_t readSize = 1 + (data[0] >> 2);  // 1..64 bytes a read
+  const int shift = data[1] == 0xFF ? kNoConsoleShift : data[1] & 0x0F;
+  std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  KeyboardLayer layer(build, utf8);
+  MemoryConsole con;
+  auto drain = [&] {
+    std::vector<uint32_t> burst;
+    while (layer.HasEvent()) {
+      RawKey k = layer.Next();
+      if (!k.ContinuesBurst && !burst.empty()) {
+        con.PushKey(burst);
+        burst.clear();
+      }
+      burst.push_back(k.Event);
+    }
+    if (!burst.empty()) con.PushKey(burst);
+    // ReadKey must take at least one event each time and never run past the queue.
+    while (con.Pending() > 0) {
+      size_t before = con.Pending();
+      ReadKey(con, build);
+      if (con.Pending() >= before) __builtin_trap();
+    }
+  };
+  for (size_t at = 0; at < bytes.size(); at += readSize) {
+    layer.Feed(bytes.substr(at, readSize), shift);
+    // Every other read lets the wait for a following key run out.
+    if ((at / readSize) % 2 == 1 && layer.Waiting()) layer.Expire();
+    drain();
+  }
+  if (layer.Waiting()) layer.Expire();
+  drain();
+  if (layer.Waiting() || layer.HasEvent()) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Loading a file of any bytes (every line-end form, long lines, NULs) and
+// writing it back: the text stays within its limits, and a file loaded
+// without loss is saved as its lines with LF ends.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "files/file_io.h"
+#include "files/load_save.h"
+#include "fuzz_support.h"
+
+using namespace vesk;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Editor& ed = fuzz::FreshEditor();
+  ed.Files.FileName = fuzz::ScratchFile("loaded.txt", bytes);
+  try {
+    LoadFile(ed);
+  } catch (const ScriptExhausted&) {
+    return 0;  // it asked for another name: nothing more to check
+  } catch (const ProgramExit&) {
+    return 0;  // memory ran out in the compact pass: the program ends, as it should
+  }
+  fuzz::CheckText(ed);
+  std::string out;
+  FileWriter counter(-1);
+  if (!WriteTextLines(ed, 1, ed.Text.LineCount, counter, kKeepControls)) __builtin_trap();
+  // Each stored line comes back with its own LF: never more bytes than lines allow.
+  if (counter.Written() > static_cast<uint64_t>(ed.Text.LineCount) * 256) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang and runs each for a while
+# over its seed corpus (copied, so the repository's corpus stays small).
+#   scripts/fuzz.sh [seconds per target, default 10] [target ...]
+# A long run: scripts/fuzz.sh 3600 load_fuzz
+# A crash stops the run; its input is kept in build-fuzz/findings/ and should
+# become a test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-10}
+shift || true
+build="$root/build-fuzz"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for src in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+mkdir -p "$build/findings"
+total=0
+for t in "${targets[@]}"; do
+  work="$build/corpus/$t"
+  mkdir -p "$work"
+  cp -n "$root/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
+  log="$build/$t.log"
+  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$build/fuzz/$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/findings/$t-" -print_final_stats=1 "$work" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "fuzz: $t found a fault (input in $build/findings/)" >&2
+    exit 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  echo "fuzz: $t: ${runs:-0} executions in ${seconds}s, nothing found"
+  total=$((total + ${runs:-0}))
+done
+echo "fuzz: $total executions in all"

@@ -1,0 +1,253 @@
+// Random-key soak: a headless editor of each build fed seeded random key
+// presses (typing, Cyrillic, every bound command but quitting, prompts and
+// questions answered or cancelled, saves into the session's folder), with
+// the editor's invariants checked after every key.
+//
+// CI runs a short form (100,000 keys under the sanitizers). A long run, e.g. ten million keys under
+// the sanitizers:
+//   VESK_SOAK_EVENTS=10000000 build-sanitize/tests/soak_keys
+// VESK_SOAK_SEED picks another seed; a failure prints the seed, the key
+// number and the last keys pressed, which replay it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dispatch.h"
+#include "core/editor.h"
+#include "core/messages.h"
+#include "input/key_names.h"
+#include "support/recording_console.h"
+#include "support/session.h"
+#include "text/line_table.h"
+
+namespace vesk {
+namespace {
+
+using test::Session;
+using test::SessionOptions;
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+// The nested inputs a key may have opened, by the text they show; only in
+// them may Esc be pressed (in the main loop it could quit).
+constexpr std::string_view kNestedInputs[] = {
+    msg::EnterLineNumber, msg::DeleteBlockQuestion, msg::DeleteLastLineQuestion, msg::SaveQuestion,
+    msg::EnterFileName,   msg::LostAtLoadQuestion,  msg::FileChangedQuestion,
+};
+
+// The text as a save writes it: each line without trailing blanks and NULs, then LF.
+std::string AsSaved(const Editor& ed) {
+  std::string out;
+  for (int n = 1; n <= ed.Text.LineCount; ++n) {
+    std::string s = GetLine(ed, n).Str();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    out += s + "\n";
+  }
+  return out;
+}
+
+// Every invariant the editor keeps between keys; "" when all hold. The
+// window has PageLines + 1 rows.
+std::string BrokenInvariant(const Editor& ed, bool wholeText) {
+  const TextState& t = ed.Text;
+  const CursorState& c = ed.Cursor;
+  const BlockState& b = ed.Blocks;
+  const HistoryState& h = ed.History;
+  std::ostringstream why;
+  if (t.LineCount < 1 || t.LineCount > LineTable::kMaxLines)
+    why << "line count " << t.LineCount;
+  else if (c.CurrentLine < 1 || c.CurrentLine > t.LineCount)
+    why << "current line " << c.CurrentLine;
+  else if (c.TopLine < 1 || c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)
+    why << "window top " << c.TopLine << " for line " << c.CurrentLine;
+  else if (c.CursorColumn < 1 || c.CursorColumn > 256)
+    why << "cursor column " << c.CursorColumn;
+  else if (c.HorizontalShift < 0 || c.CursorColumn <= c.HorizontalShift ||
+           c.CursorColumn > c.HorizontalShift + ed.Screen.ScreenWidth)
+    why << "cursor column " << c.CursorColumn << " outside the shifted window "
+        << c.HorizontalShift;
+  else if (b.LineBlockFirst < 0 || b.LineBlockLast < 0 || b.LineBlockFirst > t.LineCount ||
+           b.LineBlockLast > t.LineCount)
+    why << "line block " << b.LineBlockFirst << ".." << b.LineBlockLast;
+  else if (b.BoxFirstLine < 0 || b.BoxLastLine < 0 || b.BoxFirstLine > t.LineCount ||
+           b.BoxLastLine > t.LineCount || b.BoxFirstColumn < 0 || b.BoxLastColumn < 0 ||
+           b.BoxFirstColumn > 256 || b.BoxLastColumn > 256)
+    why << "box " << b.BoxFirstLine << "," << b.BoxFirstColumn << ".." << b.BoxLastLine << ","
+        << b.BoxLastColumn;
+  else if (h.RestoreIndex != 255 && (h.RestoreIndex < 0 || h.RestoreIndex > 15))
+    why << "restore index " << h.RestoreIndex;
+  else if (h.LastStateIndex < 0 || h.LastStateIndex > 1)
+    why << "last-state index " << h.LastStateIndex;
+  else if (c.PositionHistoryIndex < 0 || c.PositionHistoryIndex > 15)
+    why << "position history index " << c.PositionHistoryIndex;
+  if (!why.str().empty() || !wholeText) return why.str();
+  for (int n = 1; n <= t.LineCount; ++n) {
+    const uint8_t* block = t.Lines.Block(n);
+    if (block == nullptr) {
+      why << "line " << n << " missing";
+      break;
+    }
+  }
+  return why.str();
+}
+
+class Soak {
+ public:
+  Soak(Build build, uint64_t seed) : build_(build), rng_(seed) {
+    for (const DispatchRow& row : DispatchTable()) {
+      if (row.Name == "Esc") continue;  // quitting is asked only through the nested answer below
+      std::vector<uint32_t> burst = RawBurstForName(build, row.Name);
+      if (!burst.empty()) commands_.push_back({std::string(row.Name), burst});
+    }
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+      text += "line " + std::to_string(i) + " with some words and\ttabs \xf0\xd2\xc9\xd7\xc5\xd4\n";
+    SessionOptions o;
+    o.Variant = build;
+    o.Text = text;
+    session_ = std::make_unique<Session>(o);
+  }
+
+  // Presses count random keys; false (with a reason) at the first broken invariant.
+  bool Run(uint64_t count, std::string& failure) {
+    for (uint64_t i = 0; i < count; ++i) {
+      PressOne();
+      if (session_->Ended()) {
+        failure = Describe(i, "the editor ended without being asked to");
+        return false;
+      }
+      std::string broken = BrokenInvariant(session_->Ed(), i % 64 == 0);
+      if (broken.empty() && justSaved_) broken = CheckSaved();
+      if (!broken.empty()) {
+        failure = Describe(i, broken);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  uint64_t Saves() const { return saves_; }
+  uint64_t Answers() const { return answers_; }
+
+ private:
+  struct Command {
+    std::string Name;
+    std::vector<uint32_t> Burst;
+  };
+
+  bool InNestedInput() {
+    std::string rows = session_->RowBytes(1) + session_->RowBytes(2);
+    return std::any_of(std::begin(kNestedInputs), std::end(kNestedInputs),
+                       [&](std::string_view t) { return rows.find(t) != std::string::npos; });
+  }
+
+  void Press(const std::string& name, const std::vector<uint32_t>& burst) {
+    last_.push_back(name);
+    if (last_.size() > 24) last_.pop_front();
+    session_->Press(burst);
+  }
+
+  void PressName(const std::string& name) { Press(name, RawBurstForName(build_, name)); }
+
+  void TypeByte(uint8_t c) {
+    std::ostringstream n;
+    n << "char 0x" << std::hex << int(c);
+    Press(n.str(), {CharacterEvent(c)});
+  }
+
+  void PressOne() {
+    justSaved_ = false;
+    if (InNestedInput()) {
+      // Answer or cancel: digits, Enter, Esc, or a little typing first.
+      ++answers_;
+      static const char* answers[] = {"1", "2", "3", "Enter", "Esc", "BackSpace"};
+      uint32_t r = rng_() % 10;
+      if (r < 6)
+        PressName(answers[r]);
+      else
+        TypeByte(static_cast<uint8_t>('0' + rng_() % 10));
+      return;
+    }
+    uint32_t r = rng_() % 100;
+    if (r < 40) {
+      TypeByte(static_cast<uint8_t>(0x20 + rng_() % 0x5F));  // printable ASCII
+    } else if (r < 50) {
+      TypeByte(static_cast<uint8_t>(0xC0 + rng_() % 0x40));  // KOI8-R Cyrillic
+    } else if (r < 51) {
+      bool modified = session_->Ed().Text.Modified;
+      PressName("F2");
+      justSaved_ = modified;
+      ++saves_;
+    } else {
+      const Command& c = commands_[rng_() % commands_.size()];
+      if (c.Name == "F2") ++saves_;
+      Press(c.Name, c.Burst);
+    }
+  }
+
+  // After a save of a changed text: the file holds exactly the text held.
+  std::string CheckSaved() {
+    const Editor& ed = session_->Ed();
+    if (ed.Text.Modified) return "";  // the save was declined or failed: nothing to compare
+    if (session_->ReadFile(session_->FilePath()) != AsSaved(ed))
+      return "the saved file differs from the text held";
+    return "";
+  }
+
+  std::string Describe(uint64_t i, const std::string& what) {
+    std::ostringstream s;
+    s << (build_ == Build::A ? "build A" : "build B") << ", key " << i + 1 << ": " << what
+      << "\nlast keys:";
+    for (const auto& k : last_) s << " [" << k << "]";
+    return s.str();
+  }
+
+  Build build_;
+  std::mt19937_64 rng_;
+  std::vector<Command> commands_;
+  std::unique_ptr<Session> session_;
+  std::deque<std::string> last_;
+  bool justSaved_ = false;
+  uint64_t saves_ = 0;
+  uint64_t answers_ = 0;  // keys pressed into prompts and questions
+};
+
+TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
+  const uint64_t events = EnvNumber("VESK_SOAK_EVENTS", VESK_SOAK_DEFAULT_EVENTS);
+  const uint64_t seed = EnvNumber("VESK_SOAK_SEED", 20261216);
+  // A fresh editor now and then, so that the text does not just grow.
+  const uint64_t perSession = std::min<uint64_t>(events / 2 + 1, 25000);
+  uint64_t done = 0, saves = 0, answers = 0, sessions = 0;
+  for (Build build : {Build::A, Build::B}) {
+    uint64_t share = events / 2 + (build == Build::A ? events % 2 : 0);
+    while (share > 0) {
+      uint64_t n = std::min(share, perSession);
+      Soak soak(build, seed + sessions++);
+      std::string failure;
+      ASSERT_TRUE(soak.Run(n, failure))
+          << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
+      done += n;
+      saves += soak.Saves();
+      answers += soak.Answers();
+      share -= n;
+    }
+  }
+  std::cout << "soak: " << done << " keys in " << sessions << " sessions, " << saves << " saves, "
+            << answers << " keys into prompts and questions, seed " << seed << ", nothing found\n";
+  EXPECT_GT(answers, 0u) << "no prompt or question was ever reached";
+}
+
+}  // namespace
+}  // namespace vesk
