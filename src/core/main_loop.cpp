@@ -25,19 +25,12 @@ uint8_t ScanByte(uint32_t key) { return static_cast<uint8_t>(key >> 8); }
 uint8_t ShiftByte(uint32_t key) { return static_cast<uint8_t>(key >> 16); }
 
 
-// `pressed` is the key press the command was dispatched for.
-Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
+Step Continue(Editor& ed, Continuation c) {
   switch (c) {
     case Continuation::AfterCommand:
-      // A key held down must not queue up cycles: one waiting repeat of the
-      // same key goes. Any other key waiting (typed ahead, pasted) is kept,
-      // so that nothing the user typed is lost.
-      if (KeyPressed(ed)) {
-        uint32_t current = ed.Keys.CurrentKey;
-        ReadKey(ed);
-        if (ed.Keys.CurrentKey != pressed) UnreadKey(ed, ed.Keys.CurrentKey);
-        ed.Keys.CurrentKey = current;
-      }
+      // Every key press is carried out, held or typed ahead: what keeps a
+      // held key responsive is that the terminal is written only once the
+      // waiting input is drained.
       return Step::Redraw;
     case Continuation::RestoreMessageRow:
       DrawMessageRow(ed);
@@ -56,9 +49,8 @@ Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
 }
 
 // Steps 7 to 10 of the cycle: fetch a key, pre-dispatch, dispatch.
-Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
+Continuation FetchAndDispatch(Editor& ed) {
   ReadKey(ed);
-  pressed = ed.Keys.CurrentKey;
   ed.Keys.KeyCounter++;
   if (ed.Keys.AutoSaveEvery >= 1 && ed.Keys.KeyCounter > ed.Keys.AutoSaveEvery) {
     ed.Keys.KeyCounter = 0;
@@ -126,9 +118,7 @@ void MainLoop(Editor& ed) {
       case Step::ReadKeyNow:
         break;
     }
-    uint32_t pressed = 0;
-    Continuation c = FetchAndDispatch(ed, pressed);
-    step = Continue(ed, c, pressed);
+    step = Continue(ed, FetchAndDispatch(ed));
   }
 }
 

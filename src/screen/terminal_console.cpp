@@ -621,6 +621,7 @@ void TerminalConsole::WritePending() {
   }
   if (show) MoveTo(out, wantRow_, wantCol_);
   dirty_ = false;
+  unwrittenSinceMs_ = 0;
   Emit(out);
   lastActivityMs_ = NowMs();
 }
@@ -849,7 +850,13 @@ uint32_t TerminalConsole::ReadRawKey() {
     ServeSignals();
     if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
     if (layer_->HasEvent()) {
-      lastActivityMs_ = NowMs();
+      long long now = NowMs();
+      if (dirty_ && unwrittenSinceMs_ == 0) {
+        unwrittenSinceMs_ = now;
+      } else if (dirty_ && now - unwrittenSinceMs_ >= options_.BurstWriteMs) {
+        WritePending();
+      }
+      lastActivityMs_ = now;
       return layer_->Next().Event;
     }
     if (gone_) throw ConsoleClosed(0);

@@ -39,6 +39,9 @@ struct TerminalOptions {
   // A command that has run this long without asking for a key gets its
   // flushed pictures shown as it goes (progress of a long save or replace).
   int LongCommandMs = 200;
+  // While keys keep arriving the terminal is written only once they are
+  // drained, but at least this often during a long burst (a held key).
+  int BurstWriteMs = 100;
 };
 
 class TerminalConsole : public Console {
@@ -153,6 +156,7 @@ class TerminalConsole : public Console {
   int wakeWrite_ = -1;
   long long escDeadline_ = 0;  // steady-clock ms when a held Esc is given up
   long long lastActivityMs_ = 0;  // a key handed out or the terminal brought up to date
+  long long unwrittenSinceMs_ = 0;  // a key was handed out over a picture not yet written
 
   // Real terminal size, which may differ from the editor's after a resize.
   int termWidth_ = 0;

@@ -61,11 +61,12 @@ struct Pty {
 // A console on a pseudo-terminal whose output goes into an emulator.
 struct Rig {
   Rig(const std::string& term, int cols, int rows, const std::string& codeset = "UTF-8",
-      Build build = Build::A, int longCommandMs = 1 << 30)
+      Build build = Build::A, int longCommandMs = 1 << 30, int burstWriteMs = 1 << 30)
       : Tty(cols, rows), Vt(rows, cols) {
     TerminalOptions o;
     o.Variant = build;
     o.LongCommandMs = longCommandMs;
+    o.BurstWriteMs = burstWriteMs;
     o.InFd = o.OutFd = Tty.Slave;
     o.Term = term;
     o.Codeset = codeset;
@@ -437,6 +438,35 @@ TEST(TerminalConsoleInput, TerminalBytesBecomeRawKeyEvents) {
   rig.Type("\x1b");
   EXPECT_EQ(con.ReadRawKey(), 0x0000011Bu);
   unsetenv("VESKTEXT_ESCDELAY");
+}
+
+TEST(TerminalConsoleInput, KeysTypedAheadAreServedBeforeTheTerminalIsWritten) {
+  struct Case {
+    const char* Name;
+    int BurstWriteMs;
+    bool WritesDuringBurst;
+  };
+  const Case cases[] = {{"drained first", 1 << 30, false}, {"written along the way", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 1 << 30, c.BurstWriteMs);
+    TerminalConsole& con = *rig.Con;
+    rig.Update();
+    const std::string typed = "abcdefgh";
+    ASSERT_EQ(write(rig.Tty.Master, typed.data(), typed.size()),
+              static_cast<ssize_t>(typed.size()));
+    ASSERT_TRUE(con.WaitForKey(2000));
+    int writes = rig.Writes;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      EXPECT_EQ(con.ReadRawKey(), CharacterEvent(static_cast<uint8_t>(typed[i])));
+      con.At(1, static_cast<int>(i) + 1) = static_cast<Cell>(0x0700 | typed[i]);
+      con.FlushScreen(false);
+    }
+    EXPECT_EQ(rig.Writes > writes, c.WritesDuringBurst);
+    // Once nothing waits, the last picture is shown.
+    EXPECT_FALSE(con.KeyPressed());
+    EXPECT_EQ(rig.Vt.RowText(0).substr(0, typed.size()), typed);
+  }
 }
 
 TEST(TerminalConsoleInput, ControlKeysArriveAsKeysInBothBuilds) {
