@@ -212,7 +212,7 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
     SCOPED_TRACE("frame " + std::to_string(frame));
     int steps = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < steps; ++s) {
-      switch (rng() % 7) {
+      switch (rng() % 8) {
         case 0: {  // a run of text, possibly past the row end
           int start = static_cast<int>(rng() % static_cast<unsigned>(con.CellCount()));
           int len = 1 + static_cast<int>(rng() % static_cast<unsigned>(width * 2));
@@ -255,6 +255,23 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
             con.PlaceCursor(1 + static_cast<int>(rng() % static_cast<unsigned>(width)),
                             1 + static_cast<int>(rng() % static_cast<unsigned>(height)));
           break;
+        case 6: {  // a band of rows moved up or down, as the window scrolls
+          int k = 1 + static_cast<int>(rng() % 3);
+          int top = static_cast<int>(rng() % static_cast<unsigned>(height));
+          int bottom = top + static_cast<int>(rng() % static_cast<unsigned>(height - top));
+          if (bottom - top < k) break;
+          Cell* cells = con.Cells();
+          if (rng() % 2) {
+            std::copy(cells + (top + k) * width, cells + (bottom + 1) * width, cells + top * width);
+            for (int i = (bottom - k + 1) * width; i < (bottom + 1) * width; ++i)
+              put(i, RandomByte(rng), 0x07);
+          } else {
+            std::copy_backward(cells + top * width, cells + (bottom + 1 - k) * width,
+                               cells + (bottom + 1) * width);
+            for (int i = top * width; i < (top + k) * width; ++i) put(i, RandomByte(rng), 0x07);
+          }
+          break;
+        }
         default:  // an intermediate flush
           con.FlushScreen(false);
           break;
@@ -359,6 +376,68 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   EXPECT_EQ(rig.Vt.RowText(9).substr(0, 50), std::string(50, 'a'));
 }
 
+// A screen of text lines as the text window shows them.
+void FillLines(TerminalConsole& con, int firstRow, int lastRow, int seed) {
+  for (int r = firstRow; r <= lastRow; ++r) {
+    std::string text = "line " + std::to_string(seed + r) + " of the text that fills most of a row";
+    text.resize(70, '.');
+    for (int c = 1; c <= con.Width(); ++c)
+      con.At(r, c) = static_cast<Cell>(0x0700 | (c <= 70 ? text[static_cast<size_t>(c - 1)] : ' '));
+  }
+}
+
+TEST(TerminalConsoleOutput, MovedLinesScrollAndBlankEndsAreErased) {
+  Rig rig("xterm-256color", 80, 25);
+  TerminalConsole& con = *rig.Con;
+  FillLines(con, 3, 25, 0);
+  con.FlushScreen(false);
+  rig.Update();
+
+  // The window moves down by one line: the terminal scrolls, one line is drawn.
+  FillLines(con, 3, 25, 1);
+  con.FlushScreen(false);
+  std::string scroll = rig.Update();
+  EXPECT_NE(scroll.find("\x1b[3;25r"), std::string::npos) << "a scroll region";
+  EXPECT_LT(scroll.size(), 120u);
+  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                         80, 25, Colours::Sixteen));
+  // And up by two.
+  FillLines(con, 3, 25, -1);
+  con.FlushScreen(false);
+  EXPECT_LT(rig.Update().size(), 200u);
+  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                         80, 25, Colours::Sixteen));
+
+  // A row that becomes blank is erased, not overwritten with blanks.
+  for (int c = 1; c <= 80; ++c) con.At(10, c) = kBlankCell;
+  con.FlushScreen(false);
+  std::string erase = rig.Update();
+  EXPECT_NE(erase.find("\x1b[K"), std::string::npos);
+  EXPECT_LT(erase.size(), 20u);
+  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                         80, 25, Colours::Sixteen));
+}
+
+TEST(TerminalConsoleOutput, ANewPageCostsLittleMoreThanItsText) {
+  Rig rig("xterm-256color", 80, 25);
+  TerminalConsole& con = *rig.Con;
+  FillLines(con, 3, 25, 0);
+  con.FlushScreen(false);
+  rig.Update();
+  // Every line different, with the first column in another colour as the
+  // cursor column is marked: one colour change each way, short moves.
+  FillLines(con, 3, 25, 1000);
+  for (int r = 3; r <= 25; ++r) con.At(r, 1) = static_cast<Cell>(0x1700 | (con.At(r, 1) & 0xFF));
+  con.FlushScreen(false);
+  std::string page = rig.Update();
+  size_t text = 0;
+  for (int r = 3; r <= 25; ++r)
+    for (int c = 1; c <= 70; ++c) text += con.At(r, c) != 0x0720;
+  EXPECT_LT(page.size(), text + 23 * 6) << page.size() << " bytes for " << text << " cells";
+  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                         80, 25, Colours::Sixteen));
+}
+
 TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
   // Here every command counts as long: each flush reaches the terminal at once.
   Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 0);
@@ -379,9 +458,11 @@ TEST(TerminalConsoleOutput, CellsNeverSendControlBytes) {
     for (int b = 0; b < 256; ++b) con.Cells()[b] = static_cast<Cell>(0x0700 | b);
     con.FlushScreen(false);
     std::string out = rig.Update();
-    // Outside escape sequences no byte below 32 (nor 127) may appear.
+    // Outside escape sequences no byte below 32 (nor 127) may appear, but
+    // for the terminal's one-byte cursor moves (CR, line feed, backspace).
     for (size_t i = 0; i < out.size(); ++i) {
       auto c = static_cast<unsigned char>(out[i]);
+      if (c == '\r' || c == '\n' || c == '\b') continue;
       if (c == 0x1b) {
         // skip CSI sequence: ESC [ params final
         ASSERT_LT(i + 1, out.size());
