@@ -376,6 +376,13 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   EXPECT_EQ(rig.Vt.RowText(9).substr(0, 50), std::string(50, 'a'));
 }
 
+// The emulator shows the console's whole flushed 80x25 picture (16 colours).
+testing::AssertionResult ShowsFlushed(Rig& rig) {
+  const TerminalConsole& con = *rig.Con;
+  return ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                    con.Width(), con.Height(), Colours::Sixteen);
+}
+
 // A screen of text lines as the text window shows them.
 void FillLines(TerminalConsole& con, int firstRow, int lastRow, int seed) {
   for (int r = firstRow; r <= lastRow; ++r) {
@@ -386,12 +393,18 @@ void FillLines(TerminalConsole& con, int firstRow, int lastRow, int seed) {
   }
 }
 
+// An 80x25 terminal already showing rows 3..25 of text lines.
+struct TextScreen : Rig {
+  TextScreen() : Rig("xterm-256color", 80, 25) {
+    FillLines(*Con, 3, 25, 0);
+    Con->FlushScreen(false);
+    Update();
+  }
+};
+
 TEST(TerminalConsoleOutput, MovedLinesScrollAndBlankEndsAreErased) {
-  Rig rig("xterm-256color", 80, 25);
+  TextScreen rig;
   TerminalConsole& con = *rig.Con;
-  FillLines(con, 3, 25, 0);
-  con.FlushScreen(false);
-  rig.Update();
 
   // The window moves down by one line: the terminal scrolls, one line is drawn.
   FillLines(con, 3, 25, 1);
@@ -399,14 +412,12 @@ TEST(TerminalConsoleOutput, MovedLinesScrollAndBlankEndsAreErased) {
   std::string scroll = rig.Update();
   EXPECT_NE(scroll.find("\x1b[3;25r"), std::string::npos) << "a scroll region";
   EXPECT_LT(scroll.size(), 120u);
-  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
-                         80, 25, Colours::Sixteen));
+  ASSERT_TRUE(ShowsFlushed(rig));
   // And up by two.
   FillLines(con, 3, 25, -1);
   con.FlushScreen(false);
   EXPECT_LT(rig.Update().size(), 200u);
-  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
-                         80, 25, Colours::Sixteen));
+  ASSERT_TRUE(ShowsFlushed(rig));
 
   // A row that becomes blank is erased, not overwritten with blanks.
   for (int c = 1; c <= 80; ++c) con.At(10, c) = kBlankCell;
@@ -414,16 +425,12 @@ TEST(TerminalConsoleOutput, MovedLinesScrollAndBlankEndsAreErased) {
   std::string erase = rig.Update();
   EXPECT_NE(erase.find("\x1b[K"), std::string::npos);
   EXPECT_LT(erase.size(), 20u);
-  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
-                         80, 25, Colours::Sixteen));
+  ASSERT_TRUE(ShowsFlushed(rig));
 }
 
 TEST(TerminalConsoleOutput, ANewPageCostsLittleMoreThanItsText) {
-  Rig rig("xterm-256color", 80, 25);
+  TextScreen rig;
   TerminalConsole& con = *rig.Con;
-  FillLines(con, 3, 25, 0);
-  con.FlushScreen(false);
-  rig.Update();
   // Every line different, with the first column in another colour as the
   // cursor column is marked: one colour change each way, short moves.
   FillLines(con, 3, 25, 1000);
@@ -434,8 +441,7 @@ TEST(TerminalConsoleOutput, ANewPageCostsLittleMoreThanItsText) {
   for (int r = 3; r <= 25; ++r)
     for (int c = 1; c <= 70; ++c) text += con.At(r, c) != 0x0720;
   EXPECT_LT(page.size(), text + 23 * 6) << page.size() << " bytes for " << text << " cells";
-  ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
-                         80, 25, Colours::Sixteen));
+  ASSERT_TRUE(ShowsFlushed(rig));
 }
 
 TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
