@@ -53,20 +53,12 @@ constexpr uint32_t kEscBlankA = 0x030839FF;
 constexpr uint32_t kEscBlankB = 0x08083900;
 
 
-// `pressed` is the key press the command was dispatched for.
-Step Continue(Editor& ed, Continuation c, uint32_t pressed) {
+Step Continue(Editor& ed, Continuation c) {
   switch (c) {
     case Continuation::AfterCommand:
-      // A key held down must not queue up cycles: one waiting repeat of the
-      // same key goes. Any other key waiting (typed ahead, pasted) is kept,
-      // so that nothing the user typed is lost. A key played from the
-      // keystroke buffer was not held down.
-      if (!ed.Macros.PlayedKey && KeyPressed(ed)) {
-        uint32_t current = ed.Keys.CurrentKey;
-        ReadKey(ed);
-        if (ed.Keys.CurrentKey != pressed) UnreadKey(ed, ed.Keys.CurrentKey);
-        ed.Keys.CurrentKey = current;
-      }
+      // Every key press is carried out, held or typed ahead: what keeps a
+      // held key responsive is that the terminal is written only once the
+      // waiting input is drained.
       return Step::Redraw;
     case Continuation::RestoreMessageRow:
       DrawMessageRow(ed);
@@ -178,15 +170,13 @@ void MainLoop(Editor& ed) {
       step = Step::Redraw;
       continue;
     }
-    uint32_t pressed = ed.Keys.CurrentKey;
     std::optional<Continuation> c = HandleKey(ed);
     // A key that ended a word-extension offer is handled again as a command.
     while (c && ed.Macros.RedispatchKey) {
       ed.Macros.RedispatchKey = false;
-      pressed = ed.Keys.CurrentKey;
       c = HandleKey(ed);
     }
-    step = c ? Continue(ed, *c, pressed) : Step::Redraw;
+    step = c ? Continue(ed, *c) : Step::Redraw;
   }
 }
 

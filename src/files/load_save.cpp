@@ -325,8 +325,8 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   std::string bytes;
   bytes.reserve(1024);
   for (int n = first; n <= last; ++n) {
-    const uint8_t* block = t.Lines.Block(n);
-    FormatLine(block + 1, block[0], controlMode, bytes);
+    // The blanks past the stored characters would be stripped anyway.
+    FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), controlMode, bytes);
     if (!out.Write(bytes)) return false;
   }
   return true;

@@ -34,6 +34,10 @@ namespace {
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
 constexpr int kMinWidth = 20;
 constexpr int kMinHeight = 4;
+// Param1's capabilities.
+enum { kHpa, kVpa, kCuf, kCub, kCud, kCuu };
+// Single-step moves repeated at most this often before a parameter wins.
+constexpr int kMaxRepeat = 4;
 
 // PC colour numbers 0..7 as ANSI colour numbers.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -144,6 +148,7 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
   terminal_ = cur_term;
   try {
     ReadCapabilities();
+    for (int a = 0; a < 256; ++a) pens_[static_cast<size_t>(a)] = PenFor(static_cast<uint8_t>(a));
     if (caps_.Cup == nullptr || Flag("hc") || Flag("os"))
       throw std::runtime_error("vesktext: the terminal \"" + termName +
                                "\" cannot place its cursor; a full-screen terminal is needed");
@@ -268,8 +273,23 @@ void TerminalConsole::ReadCapabilities() {
   c.Smir = Cap("smir");
   c.Rmir = Cap("rmir");
   c.Se = Cap("Se");
+  c.Cr = Cap("cr");
+  c.Cud1 = Cap("cud1");
+  c.Cuu1 = Cap("cuu1");
+  c.Cub1 = Cap("cub1");
+  c.El = Cap("el");
+  c.Ind = Cap("ind");
+  c.Ri = Cap("ri");
   c.Cup = RawCap("cup");
   c.Cuf = RawCap("cuf");
+  c.Cub = RawCap("cub");
+  c.Cud = RawCap("cud");
+  c.Cuu = RawCap("cuu");
+  c.Hpa = RawCap("hpa");
+  c.Vpa = RawCap("vpa");
+  c.Csr = RawCap("csr");
+  c.Indn = RawCap("indn");
+  c.Rin = RawCap("rin");
   c.Ich = RawCap("ich");
   c.Ss = RawCap("Ss");
   c.Setaf = RawCap("setaf");
@@ -491,26 +511,99 @@ void TerminalConsole::SetPen(std::string& out, const Pen& want) {
   pen_ = want;
 }
 
+const std::string& TerminalConsole::Param1(int which, const char* capability, int n) {
+  static const std::string kNone;
+  std::vector<std::string>& cache = params_[static_cast<size_t>(which)];
+  if (capability == nullptr || n < 0 || n > 255) return kNone;
+  if (cache.empty()) cache.resize(256);
+  std::string& value = cache[static_cast<size_t>(n)];
+  if (value.empty()) PutParam(value, capability, n);
+  return value;
+}
+
+const std::string& TerminalConsole::Jump(int row, int col) {
+  size_t i = static_cast<size_t>(row) * kMaxScreenWidth + static_cast<size_t>(col);
+  if (jumps_.size() <= i) jumps_.resize(std::max<size_t>(i + 1, static_cast<size_t>(Height()) * kMaxScreenWidth));
+  std::string& value = jumps_[i];
+  if (value.empty()) PutParam(value, caps_.Cup, row, col);
+  return value;
+}
+
+bool TerminalConsole::RewriteOver(int row, int from, int to, std::string& over) const {
+  over.clear();
+  if (!penKnown_) return false;
+  for (int c = from; c < to; ++c) {
+    uint32_t shown = front_[static_cast<size_t>(row * Width() + c)];
+    if (shown == kUnknown || !(pens_[(shown >> 8) & 0xFF] == pen_)) return false;
+    over += glyphs_[shown & 0xFF];
+  }
+  return true;
+}
+
+// The shortest way there: an absolute jump, or a vertical step (line feeds,
+// a count, a row) followed by a horizontal one (carriage return, a count, a
+// column, or rewriting the cells in between).
 void TerminalConsole::MoveTo(std::string& out, int row, int col) {
   if (curRow_ == row && curCol_ == col) return;
-  std::string jump;
-  PutParam(jump, caps_.Cup, row, col);
-  if (curRow_ == row && curCol_ >= 0 && col > curCol_) {
-    // Forward on the same row: rewriting the cells in between, when they
-    // already show what they should in the current pen, may be shorter.
-    std::string over;
-    bool same = true;
-    for (int c = curCol_; c < col && same; ++c) {
-      size_t i = static_cast<size_t>(row * Width() + c);
-      same = front_[i] != kUnknown && penKnown_ &&
-             PenFor(static_cast<uint8_t>(front_[i] >> 8)) == pen_;
-      if (same) over += glyphs_[front_[i] & 0xFF];
+  const std::string& jump = Jump(row, col);
+  if (curRow_ < 0 || curCol_ < 0) {
+    out += jump;
+    curRow_ = row;
+    curCol_ = col;
+    return;
+  }
+  auto shorter = [](const std::string*& best, const std::string& candidate) {
+    if (!candidate.empty() && (best == nullptr || candidate.size() < best->size())) best = &candidate;
+  };
+  std::string repeated;
+  const std::string* vertical = nullptr;
+  static const std::string kStay;
+  int down = row - curRow_;
+  if (down == 0) {
+    vertical = &kStay;
+  } else {
+    const std::string& step = down > 0 ? caps_.Cud1 : caps_.Cuu1;
+    int n = down > 0 ? down : -down;
+    if (!step.empty() && n <= kMaxRepeat)
+      for (int i = 0; i < n; ++i) repeated += step;
+    shorter(vertical, repeated);
+    shorter(vertical, down > 0 ? Param1(kCud, caps_.Cud, n) : Param1(kCuu, caps_.Cuu, n));
+    shorter(vertical, Param1(kVpa, caps_.Vpa, row));
+  }
+  if (vertical != nullptr) {
+    std::string back, over, fromStart;
+    const std::string* horizontal = nullptr;
+    if (col == curCol_) {
+      horizontal = &kStay;
+    } else {
+      shorter(horizontal, Param1(kHpa, caps_.Hpa, col));
+      if (col > curCol_) {
+        shorter(horizontal, Param1(kCuf, caps_.Cuf, col - curCol_));
+        if (RewriteOver(row, curCol_, col, over)) shorter(horizontal, over);
+      } else if (!caps_.Cub1.empty() && curCol_ - col <= kMaxRepeat) {
+        for (int i = 0; i < curCol_ - col; ++i) back += caps_.Cub1;
+        shorter(horizontal, back);
+      }
+      if (col < curCol_) shorter(horizontal, Param1(kCub, caps_.Cub, curCol_ - col));
+      if (!caps_.Cr.empty()) {
+        if (col == 0) {
+          fromStart = caps_.Cr;
+        } else {
+          const std::string* rest = nullptr;
+          shorter(rest, Param1(kCuf, caps_.Cuf, col));
+          std::string over0;
+          if (RewriteOver(row, 0, col, over0)) shorter(rest, over0);
+          if (rest != nullptr) fromStart = caps_.Cr + *rest;
+        }
+        shorter(horizontal, fromStart);
+      }
     }
-    if (same && over.size() < jump.size()) jump = over;
-    if (caps_.Cuf != nullptr) {
-      std::string right;
-      PutParam(right, caps_.Cuf, col - curCol_);
-      if (right.size() < jump.size()) jump = right;
+    if (horizontal != nullptr && vertical->size() + horizontal->size() < jump.size()) {
+      out += *vertical;
+      out += *horizontal;
+      curRow_ = row;
+      curCol_ = col;
+      return;
     }
   }
   out += jump;
@@ -523,11 +616,208 @@ void TerminalConsole::PutCellAt(std::string& out, int index) {
   int col = index % Width();
   Cell cell = committed_[static_cast<size_t>(index)];
   MoveTo(out, row, col);
-  SetPen(out, PenFor(static_cast<uint8_t>(cell >> 8)));
+  SetPen(out, pens_[cell >> 8]);
   out += glyphs_[cell & 0xFF];
   front_[static_cast<size_t>(index)] = cell;
   // Where the cursor stands after the last column differs between terminals.
   if (++curCol_ >= std::min(Width(), termWidth_)) curRow_ = curCol_ = -1;
+}
+
+bool TerminalConsole::ErasesAsBlank(const Pen& pen) const {
+  // An erased cell takes the current background only where the terminal
+  // says so; elsewhere it is the terminal's default, which is the editor's
+  // blank only on a terminal without colours.
+  if (pen == Pen{}) return true;
+  return caps_.Bce && pen.Bg >= 0 && !pen.Reverse;
+}
+
+void TerminalConsole::ScrollMovedLines(std::string& out, int shownWidth, int shownHeight) {
+  if (caps_.Csr == nullptr || shownHeight != termHeight_ || shownWidth != termWidth_) return;
+  const int width = Width();
+  auto rowHash = [&](auto const& cells, int row, bool& known) {
+    uint64_t h = 1469598103934665603ull;
+    known = true;
+    for (int c = 0; c < shownWidth; ++c) {
+      uint32_t v = cells[static_cast<size_t>(row * width + c)];
+      if (v == kUnknown) known = false;
+      h = (h ^ v) * 1099511628211ull;
+    }
+    return h;
+  };
+  std::vector<uint64_t> want(static_cast<size_t>(shownHeight)), shown(want.size());
+  std::vector<bool> shownKnown(want.size());
+  int changedRows = 0;
+  for (int r = 0; r < shownHeight; ++r) {
+    bool k = true;
+    want[static_cast<size_t>(r)] = rowHash(committed_, r, k);
+    shown[static_cast<size_t>(r)] = rowHash(front_, r, k);
+    shownKnown[static_cast<size_t>(r)] = k;
+    if (want[static_cast<size_t>(r)] != shown[static_cast<size_t>(r)] || !k) ++changedRows;
+  }
+  if (changedRows < 2) return;
+  auto same = [&](int r, int from) {
+    if (!shownKnown[static_cast<size_t>(from)] ||
+        want[static_cast<size_t>(r)] != shown[static_cast<size_t>(from)])
+      return false;
+    for (int c = 0; c < shownWidth; ++c)
+      if (committed_[static_cast<size_t>(r * width + c)] !=
+          front_[static_cast<size_t>(from * width + c)])
+        return false;
+    return true;
+  };
+  // The run of rows that the new picture shows k rows higher (k > 0) or
+  // lower (k < 0) than the terminal does now, among rows that changed, that
+  // saves the most: what its rows would cost to draw, less the scroll itself.
+  std::vector<int> rowCost(want.size());
+  for (int r = 0; r < shownHeight; ++r)
+    for (int c = 0; c < shownWidth; ++c)
+      rowCost[static_cast<size_t>(r)] += committed_[static_cast<size_t>(r * width + c)] != kBlankCell;
+  constexpr int kScrollCost = 24;
+  int bestK = 0, bestTop = 0, bestLen = 0, bestGain = 0;
+  for (int k = -(shownHeight - 1); k < shownHeight; ++k) {
+    if (k == 0) continue;
+    int run = 0, gain = 0;
+    for (int r = 0; r < shownHeight; ++r) {
+      int from = r + k;
+      bool ok = from >= 0 && from < shownHeight && same(r, from) &&
+                !(shownKnown[static_cast<size_t>(r)] &&
+                  want[static_cast<size_t>(r)] == shown[static_cast<size_t>(r)]);
+      run = ok ? run + 1 : 0;
+      gain = ok ? gain + rowCost[static_cast<size_t>(r)] : 0;
+      if (run == 0) continue;
+      // Rows the scroll blanks that showed the right thing must be drawn again.
+      int lost = 0;
+      int exposed = k > 0 ? r + 1 : r - run + 1 + k;
+      for (int e = std::max(exposed, 0); e < std::min(exposed + (k > 0 ? k : -k), shownHeight); ++e)
+        if (shownKnown[static_cast<size_t>(e)] &&
+            want[static_cast<size_t>(e)] == shown[static_cast<size_t>(e)])
+          lost += rowCost[static_cast<size_t>(e)];
+      if (gain - lost - kScrollCost > bestGain) {
+        bestGain = gain - lost - kScrollCost;
+        bestLen = run;
+        bestK = k;
+        bestTop = r - run + 1;
+      }
+    }
+  }
+  if (bestLen == 0) return;
+  int k = bestK < 0 ? -bestK : bestK;
+  int top = bestK > 0 ? bestTop : bestTop - k;       // region the terminal scrolls
+  int bottom = bestK > 0 ? bestTop + bestLen - 1 + k : bestTop + bestLen - 1;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, shownHeight - 1);
+  Pen blank = pens_[0x07];
+  bool clearsToBlank = ErasesAsBlank(blank);
+  if (clearsToBlank) SetPen(out, blank);
+  PutParam(out, caps_.Csr, top, bottom);
+  curRow_ = curCol_ = -1;
+  if (bestK > 0) {
+    // Content moves up: line feeds at the region's last row.
+    out += Jump(bottom, 0);
+    if (k > 1 && caps_.Indn != nullptr) {
+      PutParam(out, caps_.Indn, k);
+    } else {
+      for (int i = 0; i < k; ++i) out += caps_.Ind.empty() ? "\n" : caps_.Ind;
+    }
+  } else {
+    if (caps_.Ri.empty() && caps_.Rin == nullptr) {
+      PutParam(out, caps_.Csr, 0, termHeight_ - 1);
+      return;
+    }
+    out += Jump(top, 0);
+    if ((k > 1 || caps_.Ri.empty()) && caps_.Rin != nullptr) {
+      PutParam(out, caps_.Rin, k);
+    } else {
+      for (int i = 0; i < k; ++i) out += caps_.Ri;
+    }
+  }
+  PutParam(out, caps_.Csr, 0, termHeight_ - 1);
+  curRow_ = curCol_ = -1;  // the region change moves the cursor
+  // What the terminal now shows: the region's rows moved, the new ones blank.
+  auto rowAt = [&](int r) { return front_.begin() + static_cast<ptrdiff_t>(r) * width; };
+  if (bestK > 0) {
+    for (int r = top; r + k <= bottom; ++r) std::copy(rowAt(r + k), rowAt(r + k) + width, rowAt(r));
+  } else {
+    for (int r = bottom; r - k >= top; --r) std::copy(rowAt(r - k), rowAt(r - k) + width, rowAt(r));
+  }
+  int firstNew = bestK > 0 ? bottom - k + 1 : top;
+  for (int r = firstNew; r < firstNew + k; ++r)
+    std::fill(rowAt(r), rowAt(r) + width, clearsToBlank ? kBlankCell : kUnknown);
+  // Cells right of the editor's columns are not tracked; a narrower editor
+  // than terminal never gets here.
+}
+
+void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int shownHeight) {
+  const int width = Width();
+  pending_.assign(static_cast<size_t>(CellCount()), 0);
+  std::array<bool, 256> used{};
+  int left = 0;
+  for (int row = 0; row < shownHeight; ++row) {
+    for (int col = 0; col < shownWidth; ++col) {
+      size_t i = static_cast<size_t>(row * width + col);
+      if (front_[i] == committed_[i]) continue;
+      pending_[i] = 1;
+      used[committed_[i] >> 8] = true;
+      ++left;
+    }
+  }
+  if (left == 0) return;
+  // Pens in the order they are needed: the current one first, so that a
+  // colour is switched to once and not at every change of colour.
+  std::vector<Pen> order;
+  if (penKnown_) order.push_back(pen_);
+  for (int a = 0; a < 256; ++a) {
+    if (!used[static_cast<size_t>(a)]) continue;
+    const Pen& p = pens_[static_cast<size_t>(a)];
+    if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+  }
+  const bool lastCellScrolls = caps_.Am && !caps_.Xenl;
+  for (const Pen& pen : order) {
+    for (int row = 0; row < shownHeight && left > 0; ++row) {
+      for (int col = 0; col < shownWidth; ++col) {
+        size_t i = static_cast<size_t>(row * width + col);
+        if (!pending_[i]) continue;
+        Cell cell = committed_[i];
+        if (!(pens_[cell >> 8] == pen)) continue;
+        if (row == termHeight_ - 1 && col == termWidth_ - 1 && lastCellScrolls) {
+          PutBottomRight(out, static_cast<int>(i));
+          pending_[i] = 0;
+          --left;
+          if (col > 0 && pending_[i - 1]) {
+            pending_[i - 1] = 0;  // written along with it
+            --left;
+          }
+          continue;
+        }
+        // A blank row end: erased in one go where that is shorter.
+        if ((cell & 0xFF) == ' ' && !caps_.El.empty() && ErasesAsBlank(pen) &&
+            shownWidth == termWidth_) {
+          int changed = 0;
+          bool blankToEnd = true;
+          for (int c = col; c < shownWidth && blankToEnd; ++c) {
+            size_t j = static_cast<size_t>(row * width + c);
+            blankToEnd = committed_[j] == cell;
+            changed += pending_[j];
+          }
+          if (blankToEnd && changed > static_cast<int>(caps_.El.size())) {
+            MoveTo(out, row, col);
+            SetPen(out, pen);
+            out += caps_.El;
+            for (int c = col; c < shownWidth; ++c) {
+              size_t j = static_cast<size_t>(row * width + c);
+              left -= pending_[j];
+              pending_[j] = 0;
+              front_[j] = cell;
+            }
+            break;
+          }
+        }
+        PutCellAt(out, static_cast<int>(i));
+        pending_[i] = 0;
+        --left;
+      }
+    }
+  }
 }
 
 // The terminal's bottom-right cell on a terminal that scrolls when it is
@@ -620,18 +910,10 @@ void TerminalConsole::WritePending() {
       curRow_ = curCol_ = -1;
       if (clearsToBlank) std::fill(front_.begin(), front_.end(), kBlankCell);
     }
+  } else {
+    ScrollMovedLines(out, shownWidth, shownHeight);
   }
-
-  for (int row = 0; row < shownHeight; ++row) {
-    for (int col = 0; col < shownWidth; ++col) {
-      int index = row * width + col;
-      if (front_[static_cast<size_t>(index)] == committed_[static_cast<size_t>(index)]) continue;
-      if (row == termHeight_ - 1 && col == termWidth_ - 1 && caps_.Am && !caps_.Xenl)
-        PutBottomRight(out, index);
-      else
-        PutCellAt(out, index);
-    }
-  }
+  WriteChangedCells(out, shownWidth, shownHeight);
 
   // Cursor shape: the terminal's own request where it has one, the Linux
   // console's escape on a VT. The console's cnorm resets the shape, so it
@@ -653,6 +935,7 @@ void TerminalConsole::WritePending() {
   }
   if (show) MoveTo(out, wantRow_, wantCol_);
   dirty_ = false;
+  unwrittenSinceMs_ = 0;
   Emit(out);
   lastActivityMs_ = NowMs();
 }
@@ -881,7 +1164,13 @@ uint32_t TerminalConsole::ReadRawKey() {
     ServeSignals();
     if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
     if (layer_->HasEvent()) {
-      lastActivityMs_ = NowMs();
+      long long now = NowMs();
+      if (dirty_ && unwrittenSinceMs_ == 0) {
+        unwrittenSinceMs_ = now;
+      } else if (dirty_ && now - unwrittenSinceMs_ >= options_.BurstWriteMs) {
+        WritePending();
+      }
+      lastActivityMs_ = now;
       return layer_->Next().Event;
     }
     if (gone_) throw ConsoleClosed(0);

@@ -43,6 +43,9 @@ struct TerminalOptions {
   // A command that has run this long without asking for a key gets its
   // flushed pictures shown as it goes (progress of a long save or replace).
   int LongCommandMs = 200;
+  // While keys keep arriving the terminal is written only once they are
+  // drained, but at least this often during a long burst (a held key).
+  int BurstWriteMs = 100;
 };
 
 class TerminalConsole : public Console {
@@ -100,8 +103,17 @@ class TerminalConsole : public Console {
     std::string PasteOn, PasteOff;
     std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm, Sgr0, Bold, Blink, Rev, Clear, Ich1, Smir,
         Rmir, Se;
+    std::string Cr, Cud1, Cuu1, Cub1, El, Ind, Ri;
     const char* Cup = nullptr;
     const char* Cuf = nullptr;
+    const char* Cub = nullptr;
+    const char* Cud = nullptr;
+    const char* Cuu = nullptr;
+    const char* Hpa = nullptr;
+    const char* Vpa = nullptr;
+    const char* Csr = nullptr;
+    const char* Indn = nullptr;
+    const char* Rin = nullptr;
     const char* Ich = nullptr;
     const char* Ss = nullptr;
     const char* Setaf = nullptr;  // ANSI colour order
@@ -125,7 +137,21 @@ class TerminalConsole : public Console {
   void PutParam(std::string& out, const char* capability, int a, int b = 0) const;
   void SetPen(std::string& out, const Pen& pen);
   void MoveTo(std::string& out, int row, int col);
+  // A one-parameter capability with its value, formatted once and kept;
+  // empty when the terminal lacks it.
+  const std::string& Param1(int which, const char* capability, int n);
+  const std::string& Jump(int row, int col);
+  // Cells row[from..to) rewritten as they stand, when that moves the cursor
+  // along: every one known and in the current pen. Empty otherwise.
+  bool RewriteOver(int row, int from, int to, std::string& over) const;
   void PutCellAt(std::string& out, int index);
+  // Moves runs of lines that the new picture shows a few rows up or down with
+  // the terminal's own scrolling, so that the cell diff need not redraw them.
+  void ScrollMovedLines(std::string& out, int shownWidth, int shownHeight);
+  // Every cell that differs from what the terminal shows, one pen at a time;
+  // blank row ends by erasing where the terminal erases in the current pen.
+  void WriteChangedCells(std::string& out, int shownWidth, int shownHeight);
+  bool ErasesAsBlank(const Pen& pen) const;
   void PutBottomRight(std::string& out, int index);
   void Emit(const std::string& bytes);
 
@@ -159,6 +185,7 @@ class TerminalConsole : public Console {
   int wakeWrite_ = -1;
   long long escDeadline_ = 0;  // steady-clock ms when a held Esc is given up
   long long lastActivityMs_ = 0;  // a key handed out or the terminal brought up to date
+  long long unwrittenSinceMs_ = 0;  // a key was handed out over a picture not yet written
 
   // Real terminal size, which may differ from the editor's after a resize.
   int termWidth_ = 0;
@@ -179,6 +206,10 @@ class TerminalConsole : public Console {
   int curVisible_ = -1;
   bool penKnown_ = false;
   Pen pen_;
+  std::array<Pen, 256> pens_{};  // PenFor of every attribute
+  std::array<std::vector<std::string>, 6> params_;  // Param1's formatted values
+  std::vector<std::string> jumps_;                 // cup per cell, formatted on first use
+  std::vector<uint8_t> pending_;                   // WriteChangedCells: cells still to write
   int wantShape_ = -1;  // 1 insert, 0 overwrite, -1 never set
   int curShape_ = -1;
   bool shapeUsed_ = false;

@@ -5,7 +5,9 @@
 #include "text/line_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/editor.h"
 #include "core/messages.h"
@@ -76,30 +78,115 @@ void ShiftForDelete(Editor& ed, int n) {
 
 }  // namespace
 
+namespace {
+// Loaded characters are kept in chunks of this size; a line never spans two.
+constexpr size_t kStoreChunk = 256 * 1024;
+}  // namespace
+
+LineTable::~LineTable() {
+  if (entries_ == nullptr) return;
+  for (int n = 0; n <= kMaxLines; ++n) Release(entries_[n]);
+  std::free(entries_);
+}
+
 void LineTable::Reserve() {
-  entries_.clear();
-  entries_.resize(kMaxLines + 1);
+  if (entries_ != nullptr) {
+    for (int n = 0; n <= kMaxLines; ++n) Release(entries_[n]);
+    std::free(entries_);
+  }
+  // calloc: a fresh mapping whose pages are only touched as lines arrive.
+  entries_ = static_cast<Entry*>(std::calloc(kMaxLines + 1, sizeof(Entry)));
+  if (entries_ == nullptr) throw std::bad_alloc();
   auto entry0 = std::make_unique<uint8_t[]>(kEntry0Bytes);
   std::memset(&entry0[1], ' ', kEntry0Bytes - 1);
   entry0[0] = 0;
-  entries_[0] = std::move(entry0);
+  SetBlock(0, std::move(entry0));
+}
+
+void LineTable::Release(Entry& e) {
+  if (e.Owned) {
+    delete[] e.Own;
+  } else if (e.Shared != nullptr && --sharedLines_ == 0) {
+    store_.clear();
+    storeUsed_ = 0;
+  }
+  e = Entry{};
+}
+
+const uint8_t* LineTable::Keep(const uint8_t* chars, int length) {
+  const auto n = static_cast<size_t>(length);
+  if (store_.empty() || storeUsed_ + n > kStoreChunk) {
+    store_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[kStoreChunk]));
+    storeUsed_ = 0;
+  }
+  uint8_t* at = store_.back().get() + storeUsed_;
+  if (n > 0) std::memcpy(at, chars, n);
+  storeUsed_ += n;
+  return at;
+}
+
+uint8_t* LineTable::Block(int n) {
+  Entry& e = entries_[static_cast<size_t>(n)];
+  if (e.Owned) return e.Own;
+  auto block = NewBlock(e.Allocation);
+  if (e.Stored > 0) std::memcpy(&block[1], e.Shared, e.Stored);
+  SetBlock(n, std::move(block));
+  return e.Own;
+}
+
+const uint8_t* LineTable::Block(int n) const {
+  // Giving a loaded line its block leaves its text as it was.
+  return const_cast<LineTable*>(this)->Block(n);
+}
+
+const uint8_t* LineTable::Chars(int n) const {
+  const Entry& e = entries_[static_cast<size_t>(n)];
+  return e.Owned ? e.Own + 1 : e.Shared;
+}
+
+int LineTable::Stored(int n) const {
+  const Entry& e = entries_[static_cast<size_t>(n)];
+  return e.Owned ? e.Allocation : e.Stored;
 }
 
 void LineTable::InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block) {
-  auto at = entries_.begin() + n;
-  std::move_backward(at, entries_.begin() + count, entries_.begin() + count + 1);
-  *at = std::move(block);
+  std::memmove(&entries_[n + 1], &entries_[n], static_cast<size_t>(count - n) * sizeof(Entry));
+  entries_[n] = Entry{};
+  SetBlock(n, std::move(block));
 }
 
 std::unique_ptr<uint8_t[]> LineTable::RemoveEntry(int n, int count) {
-  auto at = entries_.begin() + n;
-  auto removed = std::move(*at);
-  std::move(at + 1, entries_.begin() + count + 1, at);
+  Block(n);
+  std::unique_ptr<uint8_t[]> removed(entries_[n].Own);
+  entries_[n].Owned = false;
+  entries_[n].Own = nullptr;
+  std::memmove(&entries_[n], &entries_[n + 1], static_cast<size_t>(count - n) * sizeof(Entry));
+  entries_[count] = Entry{};
   return removed;
 }
 
+void LineTable::EraseEntry(int n, int count) {
+  Release(entries_[n]);
+  std::memmove(&entries_[n], &entries_[n + 1], static_cast<size_t>(count - n) * sizeof(Entry));
+  entries_[count] = Entry{};
+}
+
 void LineTable::SetBlock(int n, std::unique_ptr<uint8_t[]> block) {
-  entries_[static_cast<size_t>(n)] = std::move(block);
+  Entry& e = entries_[static_cast<size_t>(n)];
+  Release(e);
+  if (block == nullptr) return;
+  e.Allocation = block[0];
+  e.Own = block.release();
+  e.Owned = true;
+}
+
+void LineTable::SetLoaded(int n, const uint8_t* chars, int length, int allocation) {
+  Entry& e = entries_[static_cast<size_t>(n)];
+  Release(e);
+  e.Shared = Keep(chars, length);
+  e.Allocation = static_cast<uint8_t>(allocation);
+  e.Stored = static_cast<uint8_t>(length);
+  ++sharedLines_;
 }
 
 bool ReserveLineTable(Editor& ed) {
@@ -127,8 +214,11 @@ LineString GetLine(const Editor& ed, int n) {
     const uint8_t* block = ed.Text.Lines.Block(0);
     std::memcpy(s.b.data(), block, static_cast<size_t>(block[0]) + 1);
   } else if (IsLine(ed, n)) {
-    const uint8_t* block = ed.Text.Lines.Block(n);
-    std::memcpy(s.b.data(), block, static_cast<size_t>(block[0]) + 1);
+    const LineTable& table = ed.Text.Lines;
+    const int stored = table.Stored(n);
+    if (stored > 0) std::memcpy(&s.b[1], table.Chars(n), static_cast<size_t>(stored));
+    s.SetLength(stored);
+    s.PadTo(table.Allocated(n));
   }
   return s;
 }
@@ -197,9 +287,8 @@ void DeleteLine(Editor& ed, int& n) {
     BlankToEnd(ed);
     return;
   }
-  auto block = t.Lines.RemoveEntry(at, t.LineCount);
-  ed.Memory.Give(static_cast<size_t>(block[0]) + 1);
-  block.reset();
+  ed.Memory.Give(static_cast<size_t>(t.Lines.Allocated(at)) + 1);
+  t.Lines.EraseEntry(at, t.LineCount);
   ShiftForDelete(ed, at);
   --t.LineCount;
   const int clamped = std::min(at, t.LineCount);
@@ -228,9 +317,10 @@ bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation) {
   if (ed.Memory.Free() <= static_cast<size_t>(c)) return false;
   if (t.LineCount >= LineTable::kMaxLines) return false;
   ++t.LineCount;
-  t.Lines.SetBlock(t.LineCount, NewBlock(c));
+  // Trailing blanks need no storage: the allocation reads as blanks anyway.
+  const int stored = std::min(text.LastNonBlank(), c);
+  t.Lines.SetLoaded(t.LineCount, &text.b[1], stored, c);
   ed.Memory.Take(static_cast<size_t>(c) + 1);
-  ReplaceLine(ed, text, t.LineCount);
   return true;
 }
 

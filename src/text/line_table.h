@@ -4,6 +4,11 @@
 // choice bars are drawn. A line's block holds its allocated length in byte 0
 // and that many characters after it; the unused tail is blanks.
 //
+// Lines read from a file keep their characters in one shared store and get a
+// block of their own only when they are first changed (or a block is asked
+// for): loading makes no allocation per line and touches no padding. The
+// memory budget counts every line at its full allocation all the same.
+//
 // Every change to the set of lines or to a line's storage goes through the
 // operations below; they keep the stored line numbers of the editor in step.
 
@@ -24,25 +29,58 @@ class LineTable {
   static constexpr size_t kTableBytes = 0x18000;  // the pointer block, reserved at start-up
   static constexpr int kEntry0Bytes = 133;
 
+  LineTable() = default;
+  ~LineTable();
+  LineTable(const LineTable&) = delete;
+  LineTable& operator=(const LineTable&) = delete;
+
   // Reserves the table and entry 0 (no memory accounting; ReserveLineTable
   // below is the start-up path that checks the budget first).
   void Reserve();
-  bool Reserved() const { return !entries_.empty(); }
+  bool Reserved() const { return entries_ != nullptr; }
 
-  // The block of entry n: byte 0 is the allocated length.
-  uint8_t* Block(int n) { return entries_[static_cast<size_t>(n)].get(); }
-  const uint8_t* Block(int n) const { return entries_[static_cast<size_t>(n)].get(); }
-  int Allocated(int n) const { return entries_[static_cast<size_t>(n)][0]; }
+  // The block of entry n: byte 0 is the allocated length. A loaded line gets
+  // its block here, so the pointer stays valid until the entry is replaced or
+  // removed.
+  uint8_t* Block(int n);
+  const uint8_t* Block(int n) const;
+  int Allocated(int n) const { return entries_[static_cast<size_t>(n)].Allocation; }
+  // The characters of entry n without giving it a block: Stored(n) bytes at
+  // Chars(n); the rest of the allocation reads as blanks.
+  const uint8_t* Chars(int n) const;
+  int Stored(int n) const;
 
   // Low-level table moves used by the line primitives (no bookkeeping).
   // Entries n..count-1 move down by one and block becomes entry n.
   void InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block);
   // Entry n is taken out and entries n+1..count move up by one.
   std::unique_ptr<uint8_t[]> RemoveEntry(int n, int count);
+  // As RemoveEntry, but the line's storage is simply released.
+  void EraseEntry(int n, int count);
   void SetBlock(int n, std::unique_ptr<uint8_t[]> block);
+  // Entry n := a loaded line of the given allocation whose first length
+  // characters are chars (copied into the shared store); length <= allocation.
+  void SetLoaded(int n, const uint8_t* chars, int length, int allocation);
 
  private:
-  std::vector<std::unique_ptr<uint8_t[]>> entries_;
+  // A line either owns a block or points into the shared store.
+  struct Entry {
+    union {
+      uint8_t* Own;
+      const uint8_t* Shared;
+    };
+    uint8_t Allocation;
+    uint8_t Stored;  // shared lines: characters in the store
+    bool Owned;
+  };
+
+  void Release(Entry& e);
+  const uint8_t* Keep(const uint8_t* chars, int length);
+
+  Entry* entries_ = nullptr;  // kMaxLines + 1, zero-filled pages touched as used
+  std::vector<std::unique_ptr<uint8_t[]>> store_;
+  size_t storeUsed_ = 0;  // bytes used in the last store chunk
+  int sharedLines_ = 0;   // the store is given back when none is left
 };
 
 // Start-up: checks the memory budget for the table block and entry 0 and

@@ -67,11 +67,24 @@ TEST(WindowKeeping, VerticalScrollBringsTheCurrentLineIntoTheWindow) {
   EXPECT_EQ(ed.Cursor.ScreenRow, 25);
 }
 
-TEST(MainLoop, AHeldKeyLosesEveryOtherRepeatWhileTheEditorIsBusy) {
-  Session s({.Text = "one\ntwo\n"});
-  // Three Alt+R presses already waiting: the second is thrown away after the first.
-  s.TypeAhead("Alt+R Alt+R Alt+R");
-  EXPECT_EQ(s.Ed().Text.LineCount, 4);
+TEST(MainLoop, EveryKeyPressTypedAheadTakesEffect) {
+  std::string text = "0123456789abcdefghijklmnopqrstuvwxyz\n";
+  for (int n = 2; n <= 15; ++n) text += "line " + std::to_string(n) + "\n";
+  for (Build build : {Build::A, Build::B}) {
+    SCOPED_TRACE(build == Build::A ? "build A" : "build B");
+    Session s({.Variant = build, .Text = text});
+    // Held keys and keys that arrive together over a slow link are all one
+    // after the other in the queue: none may be taken for a repeat and dropped.
+    std::string dels;
+    for (int i = 0; i < 20; ++i) dels += "Del ";
+    s.TypeAhead(dels);
+    EXPECT_EQ(s.Lines()[0], "klmnopqrstuvwxyz");
+    s.TypeAhead("Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y");
+    EXPECT_EQ(s.Ed().Text.LineCount, 5);
+    EXPECT_EQ(s.Lines()[0], "line 11");
+    s.TypeAhead("Alt+R Alt+R Alt+R");
+    EXPECT_EQ(s.Ed().Text.LineCount, 8);
+  }
 }
 
 TEST(MainLoop, AKeyTypedAfterACommandIsNotThrownAway) {

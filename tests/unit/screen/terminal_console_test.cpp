@@ -61,11 +61,12 @@ struct Pty {
 // A console on a pseudo-terminal whose output goes into an emulator.
 struct Rig {
   Rig(const std::string& term, int cols, int rows, const std::string& codeset = "UTF-8",
-      Build build = Build::A, int longCommandMs = 1 << 30)
+      Build build = Build::A, int longCommandMs = 1 << 30, int burstWriteMs = 1 << 30)
       : Tty(cols, rows), Vt(rows, cols) {
     TerminalOptions o;
     o.Variant = build;
     o.LongCommandMs = longCommandMs;
+    o.BurstWriteMs = burstWriteMs;
     o.InFd = o.OutFd = Tty.Slave;
     o.Term = term;
     o.Codeset = codeset;
@@ -211,7 +212,7 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
     SCOPED_TRACE("frame " + std::to_string(frame));
     int steps = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < steps; ++s) {
-      switch (rng() % 7) {
+      switch (rng() % 8) {
         case 0: {  // a run of text, possibly past the row end
           int start = static_cast<int>(rng() % static_cast<unsigned>(con.CellCount()));
           int len = 1 + static_cast<int>(rng() % static_cast<unsigned>(width * 2));
@@ -254,6 +255,23 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
             con.PlaceCursor(1 + static_cast<int>(rng() % static_cast<unsigned>(width)),
                             1 + static_cast<int>(rng() % static_cast<unsigned>(height)));
           break;
+        case 6: {  // a band of rows moved up or down, as the window scrolls
+          int k = 1 + static_cast<int>(rng() % 3);
+          int top = static_cast<int>(rng() % static_cast<unsigned>(height));
+          int bottom = top + static_cast<int>(rng() % static_cast<unsigned>(height - top));
+          if (bottom - top < k) break;
+          Cell* cells = con.Cells();
+          if (rng() % 2) {
+            std::copy(cells + (top + k) * width, cells + (bottom + 1) * width, cells + top * width);
+            for (int i = (bottom - k + 1) * width; i < (bottom + 1) * width; ++i)
+              put(i, RandomByte(rng), 0x07);
+          } else {
+            std::copy_backward(cells + top * width, cells + (bottom + 1 - k) * width,
+                               cells + (bottom + 1) * width);
+            for (int i = top * width; i < (top + k) * width; ++i) put(i, RandomByte(rng), 0x07);
+          }
+          break;
+        }
         default:  // an intermediate flush
           con.FlushScreen(false);
           break;
@@ -358,6 +376,74 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   EXPECT_EQ(rig.Vt.RowText(9).substr(0, 50), std::string(50, 'a'));
 }
 
+// The emulator shows the console's whole flushed 80x25 picture (16 colours).
+testing::AssertionResult ShowsFlushed(Rig& rig) {
+  const TerminalConsole& con = *rig.Con;
+  return ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                    con.Width(), con.Height(), Colours::Sixteen);
+}
+
+// A screen of text lines as the text window shows them.
+void FillLines(TerminalConsole& con, int firstRow, int lastRow, int seed) {
+  for (int r = firstRow; r <= lastRow; ++r) {
+    std::string text = "line " + std::to_string(seed + r) + " of the text that fills most of a row";
+    text.resize(70, '.');
+    for (int c = 1; c <= con.Width(); ++c)
+      con.At(r, c) = static_cast<Cell>(0x0700 | (c <= 70 ? text[static_cast<size_t>(c - 1)] : ' '));
+  }
+}
+
+// An 80x25 terminal already showing rows 3..25 of text lines.
+struct TextScreen : Rig {
+  TextScreen() : Rig("xterm-256color", 80, 25) {
+    FillLines(*Con, 3, 25, 0);
+    Con->FlushScreen(false);
+    Update();
+  }
+};
+
+TEST(TerminalConsoleOutput, MovedLinesScrollAndBlankEndsAreErased) {
+  TextScreen rig;
+  TerminalConsole& con = *rig.Con;
+
+  // The window moves down by one line: the terminal scrolls, one line is drawn.
+  FillLines(con, 3, 25, 1);
+  con.FlushScreen(false);
+  std::string scroll = rig.Update();
+  EXPECT_NE(scroll.find("\x1b[3;25r"), std::string::npos) << "a scroll region";
+  EXPECT_LT(scroll.size(), 120u);
+  ASSERT_TRUE(ShowsFlushed(rig));
+  // And up by two.
+  FillLines(con, 3, 25, -1);
+  con.FlushScreen(false);
+  EXPECT_LT(rig.Update().size(), 200u);
+  ASSERT_TRUE(ShowsFlushed(rig));
+
+  // A row that becomes blank is erased, not overwritten with blanks.
+  for (int c = 1; c <= 80; ++c) con.At(10, c) = kBlankCell;
+  con.FlushScreen(false);
+  std::string erase = rig.Update();
+  EXPECT_NE(erase.find("\x1b[K"), std::string::npos);
+  EXPECT_LT(erase.size(), 20u);
+  ASSERT_TRUE(ShowsFlushed(rig));
+}
+
+TEST(TerminalConsoleOutput, ANewPageCostsLittleMoreThanItsText) {
+  TextScreen rig;
+  TerminalConsole& con = *rig.Con;
+  // Every line different, with the first column in another colour as the
+  // cursor column is marked: one colour change each way, short moves.
+  FillLines(con, 3, 25, 1000);
+  for (int r = 3; r <= 25; ++r) con.At(r, 1) = static_cast<Cell>(0x1700 | (con.At(r, 1) & 0xFF));
+  con.FlushScreen(false);
+  std::string page = rig.Update();
+  size_t text = 0;
+  for (int r = 3; r <= 25; ++r)
+    for (int c = 1; c <= 70; ++c) text += con.At(r, c) != 0x0720;
+  EXPECT_LT(page.size(), text + 23 * 6) << page.size() << " bytes for " << text << " cells";
+  ASSERT_TRUE(ShowsFlushed(rig));
+}
+
 TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
   // Here every command counts as long: each flush reaches the terminal at once.
   Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 0);
@@ -378,9 +464,11 @@ TEST(TerminalConsoleOutput, CellsNeverSendControlBytes) {
     for (int b = 0; b < 256; ++b) con.Cells()[b] = static_cast<Cell>(0x0700 | b);
     con.FlushScreen(false);
     std::string out = rig.Update();
-    // Outside escape sequences no byte below 32 (nor 127) may appear.
+    // Outside escape sequences no byte below 32 (nor 127) may appear, but
+    // for the terminal's one-byte cursor moves (CR, line feed, backspace).
     for (size_t i = 0; i < out.size(); ++i) {
       auto c = static_cast<unsigned char>(out[i]);
+      if (c == '\r' || c == '\n' || c == '\b') continue;
       if (c == 0x1b) {
         // skip CSI sequence: ESC [ params final
         ASSERT_LT(i + 1, out.size());
@@ -437,6 +525,35 @@ TEST(TerminalConsoleInput, TerminalBytesBecomeRawKeyEvents) {
   rig.Type("\x1b");
   EXPECT_EQ(con.ReadRawKey(), 0x0000011Bu);
   unsetenv("VESKTEXT_ESCDELAY");
+}
+
+TEST(TerminalConsoleInput, KeysTypedAheadAreServedBeforeTheTerminalIsWritten) {
+  struct Case {
+    const char* Name;
+    int BurstWriteMs;
+    bool WritesDuringBurst;
+  };
+  const Case cases[] = {{"drained first", 1 << 30, false}, {"written along the way", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 1 << 30, c.BurstWriteMs);
+    TerminalConsole& con = *rig.Con;
+    rig.Update();
+    const std::string typed = "abcdefgh";
+    ASSERT_EQ(write(rig.Tty.Master, typed.data(), typed.size()),
+              static_cast<ssize_t>(typed.size()));
+    ASSERT_TRUE(con.WaitForKey(2000));
+    int writes = rig.Writes;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      EXPECT_EQ(con.ReadRawKey(), CharacterEvent(static_cast<uint8_t>(typed[i])));
+      con.At(1, static_cast<int>(i) + 1) = static_cast<Cell>(0x0700 | typed[i]);
+      con.FlushScreen(false);
+    }
+    EXPECT_EQ(rig.Writes > writes, c.WritesDuringBurst);
+    // Once nothing waits, the last picture is shown.
+    EXPECT_FALSE(con.KeyPressed());
+    EXPECT_EQ(rig.Vt.RowText(0).substr(0, typed.size()), typed);
+  }
 }
 
 TEST(TerminalConsoleInput, ControlKeysArriveAsKeysInBothBuilds) {

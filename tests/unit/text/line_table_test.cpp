@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -486,6 +488,89 @@ TEST(AppendLoadedLine, FailsQuietlyWhenMemoryIsShort) {
   EXPECT_TRUE(t.Con.MessageRows.empty());
   t.LeaveFree(8);
   EXPECT_TRUE(AppendLoadedLine(t.Ed, LineString("abc"), 7));
+}
+
+// Loaded lines share one store until they change; every way of reading or
+// changing a line must see the same text as if each line had its own block,
+// and the memory figure must count each line at its allocation throughout.
+TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto randomText = [&] {
+      std::string s;
+      size_t length = rng() % 4 == 0 ? 255 : rng() % 90;
+      for (size_t i = 0; i < length; ++i) s += static_cast<char>(rng() % 3 ? 'a' + rng() % 26 : ' ');
+      return s;
+    };
+    const int minimum = seed == 1 ? 254 : 7;
+    TextEditor t(Lines{}, minimum);
+    std::vector<std::string> model;  // each line padded to its allocation
+    auto padded = [](std::string s, int allocation) {
+      s.resize(std::max(s.size(), static_cast<size_t>(allocation)), ' ');
+      return s;
+    };
+    for (int i = 0; i < 300; ++i) {
+      std::string text = randomText();
+      ASSERT_TRUE(AppendLoadedLine(t.Ed, LineString(text), minimum));
+      model.push_back(padded(text, std::max(minimum, static_cast<int>(text.size()))));
+    }
+    for (int step = 0; step < 600; ++step) {
+      int n = 1 + static_cast<int>(rng() % model.size());
+      auto& line = model[static_cast<size_t>(n - 1)];
+      switch (rng() % 5) {
+        case 0: {  // replace, possibly growing
+          std::string text = randomText();
+          ReplaceLine(t.Ed, LineString(text), n);
+          std::string trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
+          if (text.find_first_not_of(' ') == std::string::npos) trimmed.clear();
+          size_t allocation = std::max(line.size(), trimmed.size());
+          line = padded(text.substr(0, allocation), static_cast<int>(allocation));
+          break;
+        }
+        case 1: {  // delete
+          if (model.size() < 2) break;
+          int at = n;
+          DeleteLine(t.Ed, at);
+          model.erase(model.begin() + (n - 1));
+          break;
+        }
+        case 2: {  // insert a blank line
+          int at = n;
+          int allocation = static_cast<int>(rng() % 256);
+          AddLine(t.Ed, allocation, at);
+          model.insert(model.begin() + (n - 1), std::string(static_cast<size_t>(allocation), ' '));
+          break;
+        }
+        case 3: {  // change through the block itself
+          uint8_t* block = t.Ed.Text.Lines.Block(n);
+          ASSERT_EQ(block[0], line.size());
+          if (block[0] > 0) {
+            int c = 1 + static_cast<int>(rng() % block[0]);
+            block[c] = '#';
+            line[static_cast<size_t>(c - 1)] = '#';
+          }
+          break;
+        }
+        default:  // delete characters
+          DeleteChars(t.Ed, n, 1 + static_cast<int>(rng() % 10), static_cast<int>(rng() % 5));
+          line = GetLine(t.Ed, n).Str();
+          break;
+      }
+      ASSERT_EQ(t.Ed.Text.LineCount, static_cast<int>(model.size()));
+    }
+    for (int n = 1; n <= t.Ed.Text.LineCount; ++n) {
+      const auto& want = model[static_cast<size_t>(n - 1)];
+      ASSERT_EQ(GetLine(t.Ed, n).Str(), want) << "line " << n;
+      const LineTable& table = t.Ed.Text.Lines;
+      std::string stored(reinterpret_cast<const char*>(table.Chars(n)),
+                         static_cast<size_t>(table.Stored(n)));
+      EXPECT_EQ(padded(stored, table.Allocated(n)), want) << "line " << n;
+    }
+    EXPECT_EQ(t.Ed.Memory.Used(), t.ExpectedUse());
+    FreeAllLines(t.Ed);
+    EXPECT_EQ(t.Ed.Memory.Used(), LineTable::kTableBytes + LineTable::kEntry0Bytes);
+  }
 }
 
 }  // namespace
