@@ -6,6 +6,10 @@
 
 #include "core/editor.h"
 #include "core/settings_files.h"
+#include "display/colouring_commands.h"
+#include "files/code_pages.h"
+#include "files/copies.h"
+#include "files/count_block.h"
 #include "files/load_save.h"
 #include "input/key_names.h"
 #include "screen/message_row.h"
@@ -13,6 +17,7 @@
 #include "text/box_extend.h"
 #include "text/editing_commands.h"
 #include "text/line_table.h"
+#include "text/paragraph.h"
 
 namespace vesk {
 
@@ -78,6 +83,12 @@ std::span<const DispatchRow> DispatchTable() {
   static const std::vector<DispatchRow> all = [] {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
+    // Code pages, paragraph formatting, colouring, copies and the block sum.
+    for (const DispatchRow& row : CodePageDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : ParagraphDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : ColouringDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : CopiesDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : CountBlockDispatchRows()) rows.push_back(row);
     return rows;
   }();
   return all;

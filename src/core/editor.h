@@ -147,6 +147,12 @@ struct PromptState {
   int SearchMode = 0;
 };
 
+// Paragraph formatting.
+struct FormatState {
+  int JustifyMode = 7;   // 1: right-justify the reflowed lines
+  int JustifySteps = 0;  // word steps spent on the line being justified
+};
+
 // The seams to the platform that tests replace.
 struct PlatformHooks {
   // Starts a program with an argument list on the same terminal and waits
@@ -175,6 +181,7 @@ struct Editor {
   KeyState Keys;
   FileState Files;
   PromptState Prompt;
+  FormatState Format;
 };
 
 // FinalExit ends the run by unwinding to RunEditor with the exit code.

@@ -10,6 +10,8 @@
 #include "core/editor.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "files/code_pages.h"
+#include "files/copies.h"
 #include "files/file_io.h"
 #include "files/name_prompt.h"
 #include "files/shared_files.h"
@@ -162,7 +164,10 @@ bool SaveTextReporting(Editor& ed) {
     // The user asked for this text under this name: write it even unchanged.
     named = true;
   }
-  if (!t.Modified && !named) return true;
+  if (!t.Modified && !named) {
+    BraceCopies(ed);
+    return true;
+  }
   if (f.LostAtLoad && !ConfirmSaveAfterLoss(ed)) {
     t.ErrorFlag = 1;
     return false;
@@ -178,6 +183,7 @@ bool SaveTextReporting(Editor& ed) {
   t.Modified = false;
   ed.History.LineSaved = false;
   f.LostAtLoad = false;
+  BraceCopies(ed);
   return true;
 }
 
@@ -218,7 +224,10 @@ void LoadFile(Editor& ed) {
     UniqueFd fd;
     Opened opened = OpenEditedFile(f.FileName, fd);
     if (opened == Opened::Ok) {
-      if (ReadEditedFile(ed, fd.Get())) break;
+      if (ReadEditedFile(ed, fd.Get())) {
+        DetectAfterLoading(ed);
+        break;
+      }
       ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
     } else if (opened == Opened::Missing) {
       UniqueFd created;
@@ -248,9 +257,12 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   last = std::min(last, t.LineCount);
   std::string bytes;
   bytes.reserve(1024);
+  const ByteMap& recode = Recoding(CodePage::KOI8, ed.Files.FileCodePage);
   for (int n = first; n <= last; ++n) {
     const uint8_t* block = t.Lines.Block(n);
     FormatLine(block + 1, block[0], controlMode, bytes);
+    if (ed.Files.FileCodePage != CodePage::KOI8)
+      RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     if (!out.Write(bytes)) return false;
   }
   return true;
