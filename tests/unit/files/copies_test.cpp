@@ -1,10 +1,8 @@
 #include "files/copies.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,15 +172,7 @@ TEST(BraceCopies, AFailedCopyLeavesTheOldCopyAsItWas) {
   t.Ed.Files.FileName = dir / "b{.txt";
   WriteBytes(dir / "b.txt", "old copy\n");
 
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveText(t.Ed);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  ASSERT_TRUE(test::WithFileSizeLimit(8192, [&] { SaveText(t.Ed); }));
 
   EXPECT_EQ(ReadBytes(dir / "b.txt"), "old copy\n");
   EXPECT_EQ(dir.Names(), Names{"b.txt"});
