@@ -142,6 +142,11 @@ void RecodeLines(Editor& ed, int first, int last, const ByteMap& map) {
   first = std::max(first, 1);
   last = std::min(last, ed.Text.LineCount);
   for (int n = first; n <= last; ++n) {
+    const uint8_t* block = ed.Text.Lines.Block(n);
+    // Only bytes from 128 on change: a line without them is left alone.
+    int high = block[0];
+    while (high > 0 && block[high] < 128) --high;
+    if (high == 0) continue;
     LineString s = GetLine(ed, n);
     RecodeBytes(map, &s.b[1], static_cast<size_t>(s.Length()));
     ReplaceLine(ed, s, n);
