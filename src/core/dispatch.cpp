@@ -8,6 +8,10 @@
 #include "core/keywords.h"
 #include "core/settings_files.h"
 #include "files/search_replace.h"
+#include "display/colouring_commands.h"
+#include "files/code_pages.h"
+#include "files/copies.h"
+#include "files/count_block.h"
 #include "files/load_save.h"
 #include "input/key_macros.h"
 #include "input/key_names.h"
@@ -17,6 +21,7 @@
 #include "text/box_extend.h"
 #include "text/editing_commands.h"
 #include "text/line_table.h"
+#include "text/paragraph.h"
 
 namespace vesk {
 
@@ -86,6 +91,12 @@ std::span<const DispatchRow> DispatchTable() {
     for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SearchDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SpecialKeyDispatchRows()) rows.push_back(row);  // keywords, F1, F10
+    // Code pages, paragraph formatting, colouring, copies and the block sum.
+    for (const DispatchRow& row : CodePageDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : ParagraphDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : ColouringDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : CopiesDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : CountBlockDispatchRows()) rows.push_back(row);
     return rows;
   }();
   return all;

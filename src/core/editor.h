@@ -180,6 +180,12 @@ struct SearchState {
   std::string ChangeFileName;  // the pair file used last
 };
 
+// Paragraph formatting.
+struct FormatState {
+  int JustifyMode = 7;   // 1: right-justify the reflowed lines
+  int JustifySteps = 0;  // word steps spent on the line being justified
+};
+
 // The seams to the platform that tests replace.
 struct PlatformHooks {
   // Starts a program with an argument list on the same terminal and waits
@@ -235,6 +241,7 @@ struct Editor {
   PromptState Prompt;
   SearchState Search;
   MacroState Macros;
+  FormatState Format;
 };
 
 // FinalExit ends the run by unwinding to RunEditor with the exit code.

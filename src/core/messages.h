@@ -94,5 +94,37 @@ inline constexpr std::string_view LeftCopyFound = " A save that was cut off left
 inline constexpr std::string_view NameTooLong = " File name too long for this system!";
 inline constexpr std::string_view SharedNamesTooLong =
     " Settings and history files are not used: their names would be too long!";
+// Code pages, paragraph formatting, colouring, copies and the block sum.
+inline constexpr std::string_view DetectX = " X = ";
+inline constexpr std::string_view DetectQuestion =
+    ": recode FROM | 1 - ASCII | 2 - ANSI | 3 or Esc - not to convert |";
+inline constexpr std::string_view RecodeAllQuestion =
+    " No line block marked - all file! To save it? |1 - yes|2 - no|3 - not to change|";
+inline constexpr std::string_view RecodeFromAscii =
+    "  Recode from: | 1 - ANSI | 2 - koi8-r | 3 or Esc - not to change |";
+inline constexpr std::string_view RecodeFromKoi8 =
+    "  Recode from: | 1 - ANSI | 2 - ASCII | 3 or Esc - not to change |";
+inline constexpr std::string_view RecodeFromAnsi =
+    "  Recode from: | 1 - ASCII | 2 - koi8-r | 3 or Esc - not to change |";
+inline constexpr std::string_view CodePageAscii = " ASCII";
+inline constexpr std::string_view CodePageAnsi = " ANSI";
+inline constexpr std::string_view CodePageKoi8 = " KOI8";
+inline constexpr std::string_view ColumnsPerLine = " How many columns per line? ";
+inline constexpr std::string_view TabsLeft = " Some TABs were left: their lines would pass 255 characters.";
+inline constexpr std::string_view ColoursMenu =
+    " Colours | 1 Symbol | 2 Word | 3 Line | 4 To the end of line | 5 = 4 w/o blanks|";
+inline constexpr std::string_view SymbolTitle = " Symbol: |";
+inline constexpr std::string_view SymbolShort =
+    "         Ctrl+Q, then any number (and Enter), F# or letter.";
+inline constexpr std::string_view ForegroundTitle = " Foreground: |";
+inline constexpr std::string_view BackgroundTitle = " Background: |";
+inline constexpr std::string_view BlinkQuestion =
+    " ? | 1 - non-blinking | 2 - blinking | 3 or Esc - refusal |";
+inline constexpr std::string_view NewPath = " New drive letter or path: ";
+inline constexpr std::string_view InvalidPath = "Invalid drive letter or path: ";
+inline constexpr std::string_view InvalidPathEnd = " !";
+inline constexpr std::string_view NoMarkedBlock = "No marked block!";
+inline constexpr std::string_view IncorrectData = " Incorrect data for this function: ";
+inline constexpr std::string_view BlockTotal = "Total by the block = ";
 
 }  // namespace vesk::msg

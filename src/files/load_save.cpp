@@ -11,6 +11,8 @@
 #include "core/editor.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "files/code_pages.h"
+#include "files/copies.h"
 #include "files/file_io.h"
 #include "files/name_prompt.h"
 #include "files/shared_files.h"
@@ -204,7 +206,10 @@ bool SaveTextReporting(Editor& ed) {
     // The user asked for this text under this name: write it even unchanged.
     named = true;
   }
-  if (!t.Modified && !named) return true;
+  if (!t.Modified && !named) {
+    BraceCopies(ed);
+    return true;
+  }
   if (f.LostAtLoad && !ConfirmSaveAfterLoss(ed)) {
     t.ErrorFlag = 1;
     return false;
@@ -227,6 +232,7 @@ bool SaveTextReporting(Editor& ed) {
   ed.History.LineSaved = false;
   f.LostAtLoad = false;
   RememberDiskState(ed);
+  BraceCopies(ed);
   return true;
 }
 
@@ -288,6 +294,7 @@ void LoadFile(Editor& ed) {
     Opened opened = OpenEditedFile(f.FileName, fd);
     if (opened == Opened::Ok) {
       if (ReadEditedFile(ed, fd.Get())) {
+        DetectAfterLoading(ed);
         std::vector<std::string> left = FindLeftCopies(f.FileName, SharedFilesPrefix());
         if (!left.empty()) ShowMessage(ed, WithName(msg::LeftCopyFound, left.front()), 1);
         break;
@@ -324,9 +331,12 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   last = std::min(last, t.LineCount);
   std::string bytes;
   bytes.reserve(1024);
+  const ByteMap& recode = Recoding(CodePage::KOI8, ed.Files.FileCodePage);
   for (int n = first; n <= last; ++n) {
     // The blanks past the stored characters would be stripped anyway.
     FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), controlMode, bytes);
+    if (ed.Files.FileCodePage != CodePage::KOI8)
+      RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     if (!out.Write(bytes)) return false;
   }
   return true;

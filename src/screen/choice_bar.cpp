@@ -115,4 +115,9 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
   DrawMessageRow(ed);
 }
 
+bool AnsweredWithEnter(const Editor& ed) {
+  const uint32_t key = ed.Keys.CurrentKey;
+  return ed.Variant == Build::A ? OneOf(key, kEnterA) : OneOf(key, kEnterB);
+}
+
 }  // namespace vesk

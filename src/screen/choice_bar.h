@@ -16,4 +16,8 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
 // it on the row; cells holding characters from 32 on get the attribute.
 void DrawBarRow(Editor& ed, const LineString& text, int row, uint8_t attribute);
 
+// The last answer was given with Enter on the highlighted item (not by its
+// number, a letter or an F-key).
+bool AnsweredWithEnter(const Editor& ed);
+
 }  // namespace vesk

@@ -5,10 +5,12 @@
 // before a test can look).
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,22 @@ inline struct stat StatOf(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("no such file: " + path);
   return st;
+}
+
+// Runs body with writes limited to `limit` bytes a file, as a full disk would
+// stop them; false when the limit could not be set.
+template <typename Body>
+bool WithFileSizeLimit(rlim_t limit, Body body) {
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit saved;
+  if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) return false;
+  struct rlimit small = saved;
+  small.rlim_cur = limit;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+  body();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  return true;
 }
 
 // Keys as ReadKey hands them over.

@@ -49,6 +49,7 @@ TEST(LoadFile, ReadsLinesByteForByte) {
     TempDir dir;
     WriteBytes(dir / "text.txt", c.Bytes);
     FilesEditor t;
+    t.Ed.Startup.AskCodePage = false;  // the bytes as read, without the code-page question
     t.Ed.Files.FileName = dir / "text.txt";
     LoadFile(t.Ed);
     EXPECT_EQ(t.Lines(), c.Lines);

@@ -1,0 +1,261 @@
+// Conversion tables between KOI8-R, DOS 866 and Windows 1251, the code-page
+// question and the Re-coding command.
+
+#include "files/code_pages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/messages.h"
+#include "files/load_save.h"
+#include "screen/choice_bar.h"
+#include "text/characters.h"
+#include "text/line_table.h"
+
+namespace vesk {
+
+namespace {
+
+// Windows 1251 bytes 0x80..0xFF as KOI8-R codes. Letters and the characters
+// both code pages hold keep their meaning (the Ukrainian and Belarusian
+// letters, the numero and currency signs take the codes the DOS table gives
+// them, a vertical bar, dagger and not sign stand as box pieces); en dash and
+// bullet take the look-alike line and dot; every remaining 1251 byte takes one
+// of the KOI8-R codes left over, so that Write gives back every byte read.
+constexpr std::array<uint8_t, 128> kAnsiToKoi8 = {
+    0x82, 0x84, 0x85, 0x86, 0x87, 0x88, 0x8A, 0x89, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x91, 0x92,
+    0x94, 0x96, 0xA0, 0xA1, 0xA2, 0x95, 0x80, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC,
+    0x9A, 0x99, 0x9F, 0xAD, 0x9D, 0xAE, 0x81, 0xAF, 0xB3, 0xB0, 0x93, 0xB1, 0x83, 0xB2, 0xB4, 0x97,
+    0x9C, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0x9E, 0xA3, 0xBF, 0x9B, 0xBB, 0xBC, 0xBD, 0xBE, 0x98,
+    0xE1, 0xE2, 0xF7, 0xE7, 0xE4, 0xE5, 0xF6, 0xFA, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF0,
+    0xF2, 0xF3, 0xF4, 0xF5, 0xE6, 0xE8, 0xE3, 0xFE, 0xFB, 0xFD, 0xFF, 0xF9, 0xF8, 0xFC, 0xE0, 0xF1,
+    0xC1, 0xC2, 0xD7, 0xC7, 0xC4, 0xC5, 0xD6, 0xDA, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0,
+    0xD2, 0xD3, 0xD4, 0xD5, 0xC6, 0xC8, 0xC3, 0xDE, 0xDB, 0xDD, 0xDF, 0xD9, 0xD8, 0xDC, 0xC0, 0xD1,
+};
+
+// DOS 866 to Windows 1251: letters move, box pieces fold into "¦" and "-".
+uint8_t DosToAnsiByte(uint8_t b) {
+  if (b >= 0x80 && b <= 0xAF) return static_cast<uint8_t>(b + 0x40);
+  if (b >= 0xE0 && b <= 0xEF) return static_cast<uint8_t>(b + 0x10);
+  switch (b) {
+    case 0xF0: return 0xA8;
+    case 0xF1: return 0xB8;
+    case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB9: case 0xBA:
+    case 0xC3: case 0xC6: case 0xC7: case 0xCC:
+      return 0xA6;
+    default: break;
+  }
+  if (b >= 0xB7 && b <= 0xDA) return 0x2D;  // the other box pieces
+  return b;
+}
+
+uint8_t AnsiToDosByte(uint8_t b) {
+  if (b >= 0xC0 && b <= 0xEF) return static_cast<uint8_t>(b - 0x40);
+  if (b >= 0xF0) return static_cast<uint8_t>(b - 0x10);
+  switch (b) {
+    case 0x86: return 0xC5;
+    case 0xA6: return 0xB3;
+    case 0xA8: return 0xF0;
+    case 0xAC: return 0xBF;
+    case 0xB8: return 0xF1;
+    case 0xB9: return 0xFC;
+    default: return b;
+  }
+}
+
+ByteMap Identity() {
+  ByteMap m{};
+  for (int i = 0; i < 256; ++i) m[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  return m;
+}
+
+// Bytes below 128 as they are, 0x80 + i as high[i].
+template <typename High>
+ByteMap WithHighHalf(const High& high) {
+  ByteMap m = Identity();
+  for (int i = 0; i < 128; ++i) m[static_cast<size_t>(0x80 + i)] = high[static_cast<size_t>(i)];
+  return m;
+}
+
+ByteMap Inverse(const ByteMap& m) {
+  ByteMap inv = Identity();
+  for (int i = 0; i < 256; ++i) inv[m[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
+  return inv;
+}
+
+ByteMap FromFunction(uint8_t (*f)(uint8_t)) {
+  ByteMap m{};
+  for (int i = 0; i < 256; ++i) m[static_cast<size_t>(i)] = f(static_cast<uint8_t>(i));
+  return m;
+}
+
+constexpr int kPages = 3;
+
+struct AllMaps {
+  std::array<std::array<ByteMap, kPages>, kPages> Map;
+  AllMaps() {
+    for (auto& row : Map) row.fill(Identity());
+    // The DOS table is the target side of the keyboard layout table.
+    ByteMap dosToKoi8 = WithHighHalf(LayoutTo);
+    ByteMap ansiToKoi8 = WithHighHalf(kAnsiToKoi8);
+    Set(CodePage::ASCII, CodePage::KOI8, dosToKoi8);
+    Set(CodePage::KOI8, CodePage::ASCII, Inverse(dosToKoi8));
+    Set(CodePage::ANSI, CodePage::KOI8, ansiToKoi8);
+    Set(CodePage::KOI8, CodePage::ANSI, Inverse(ansiToKoi8));
+    Set(CodePage::ASCII, CodePage::ANSI, FromFunction(DosToAnsiByte));
+    Set(CodePage::ANSI, CodePage::ASCII, FromFunction(AnsiToDosByte));
+  }
+  void Set(CodePage from, CodePage to, const ByteMap& m) {
+    Map[static_cast<size_t>(from)][static_cast<size_t>(to)] = m;
+  }
+};
+
+constexpr uint8_t kSet1[] = {63, 13, 95, 47};
+
+int AskBar(Editor& ed, std::string_view items) {
+  ed.Screen.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(items), LineString(), kSet1[0], kSet1[1], kSet1[2], kSet1[3]);
+  return ed.Screen.ChoiceResult;
+}
+
+constexpr int kDetectMinimum = 20;
+constexpr int kDetectAverageLimit = 200;
+constexpr int kDetectLines = 25;
+
+}  // namespace
+
+const ByteMap& Recoding(CodePage from, CodePage to) {
+  static const AllMaps maps;
+  return maps.Map[static_cast<size_t>(from)][static_cast<size_t>(to)];
+}
+
+std::string_view CodePageName(CodePage page) {
+  switch (page) {
+    case CodePage::ASCII: return msg::CodePageAscii;
+    case CodePage::ANSI: return msg::CodePageAnsi;
+    case CodePage::KOI8: break;
+  }
+  return msg::CodePageKoi8;
+}
+
+void RecodeLines(Editor& ed, int first, int last, const ByteMap& map) {
+  first = std::max(first, 1);
+  last = std::min(last, ed.Text.LineCount);
+  for (int n = first; n <= last; ++n) {
+    const uint8_t* block = ed.Text.Lines.Block(n);
+    // Only bytes from 128 on change: a line without them is left alone.
+    int high = block[0];
+    while (high > 0 && block[high] < 128) --high;
+    if (high == 0) continue;
+    LineString s = GetLine(ed, n);
+    RecodeBytes(map, &s.b[1], static_cast<size_t>(s.Length()));
+    ReplaceLine(ed, s, n);
+  }
+}
+
+HighBytes CountHighBytes(const Editor& ed, int first, int last) {
+  HighBytes h;
+  first = std::max(first, 1);
+  last = std::min(last, ed.Text.LineCount);
+  for (int n = first; n <= last; ++n) {
+    const uint8_t* block = ed.Text.Lines.Block(n);
+    for (int i = 1; i <= block[0]; ++i) {
+      if (block[i] >= 128) {
+        ++h.Count;
+        h.Sum += block[i];
+      }
+    }
+  }
+  return h;
+}
+
+void DetectAndRecode(Editor& ed, int first, int last, bool whole) {
+  HighBytes h = CountHighBytes(ed, first, last);
+  if (h.Count < kDetectMinimum) return;
+  long average = h.Sum / h.Count;
+  if (average >= kDetectAverageLimit) return;
+  int to = whole ? ed.Text.LineCount : std::min(last, ed.Text.LineCount);
+  std::string question(msg::DetectX);
+  question += std::to_string(average);
+  question += msg::DetectQuestion;
+  int answer = AskBar(ed, question);
+  CodePage from;
+  if (answer == 1) {
+    from = CodePage::ASCII;
+  } else if (answer == 2) {
+    from = CodePage::ANSI;
+  } else {
+    return;
+  }
+  RecodeLines(ed, first, to, Recoding(from, CodePage::KOI8));
+  if (first == 1 && to == ed.Text.LineCount) ed.Files.FileCodePage = from;
+}
+
+void AskCodePageForLines(Editor& ed, int first, int last) {
+  if (ed.Startup.AskCodePage) DetectAndRecode(ed, first, last, false);
+}
+
+void DetectAfterLoading(Editor& ed) {
+  if (ed.Startup.AskCodePage && ed.Text.LineCount > 0)
+    DetectAndRecode(ed, 1, std::min(ed.Text.LineCount, kDetectLines), true);
+}
+
+Continuation RecodingCommand(Editor& ed) {
+  TextState& t = ed.Text;
+  const BlockState& b = ed.Blocks;
+  bool block = b.LineBlockFirst > 0;
+  int first = 1;
+  int last = t.LineCount;
+  if (block) {
+    first = b.LineBlockFirst;
+    last = b.LineBlockLast;
+  } else if (t.Modified) {
+    int answer = AskBar(ed, msg::RecodeAllQuestion);
+    if (answer == 3) return Continuation::AfterCommand;
+    if (answer == 1) SaveText(ed);
+  }
+  CodePage current = ed.Files.FileCodePage;
+  // The two pages each state offers, in the order of the bar's items.
+  std::string_view bar;
+  CodePage choices[2];
+  switch (current) {
+    case CodePage::ASCII:
+      bar = msg::RecodeFromAscii;
+      choices[0] = CodePage::ANSI;
+      choices[1] = CodePage::KOI8;
+      break;
+    case CodePage::ANSI:
+      bar = msg::RecodeFromAnsi;
+      choices[0] = CodePage::ASCII;
+      choices[1] = CodePage::KOI8;
+      break;
+    case CodePage::KOI8:
+    default:
+      bar = msg::RecodeFromKoi8;
+      choices[0] = CodePage::ANSI;
+      choices[1] = CodePage::ASCII;
+      break;
+  }
+  int answer = AskBar(ed, bar);
+  if (answer != 1 && answer != 2) return Continuation::AfterCommand;
+  CodePage from = choices[answer - 1];
+  bool modified = t.Modified;
+  RecodeLines(ed, first, last, Recoding(from, current));
+  if (block) {
+    t.Modified = true;
+  } else {
+    ed.Files.FileCodePage = from;
+    t.Modified = modified;
+  }
+  return Continuation::AfterCommand;
+}
+
+std::span<const DispatchRow> CodePageDispatchRows() {
+  static const DispatchRow rows[] = {
+      {"F11", "Re-code the text or the line block from another code page", 0x0200FF0B, 0x0200FF0B,
+       RecodingCommand},
+  };
+  return rows;
+}
+
+}  // namespace vesk
