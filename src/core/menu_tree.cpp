@@ -3,6 +3,10 @@
 
 #include "core/menu_tree.h"
 
+#include "input/abbreviations.h"
+#include "input/key_macros.h"
+#include "text/paragraph.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -176,11 +180,25 @@ MenuColours ColourSet(int set) {
   return set == 1 ? MenuColours{63, 13, 95, 47} : MenuColours{79, 110, 28, 95};
 }
 
+namespace {
+
+// Commands of the other subsystems that menus reach without a key of their own.
+const NamedCommand kSubsystemNamed[] = {
+    {"FormatUnjustified", "Format the paragraph, not justified", FormatNoJustify},
+    {"ExpandTabs", "Expand the TAB characters", ExpandTabsCommand},
+    {"ReadShorts", "Read shorts.vsk again", RereadShorts},
+    {"MacroKey", "Play or define the macro of the next key", MacroForPressedKey},
+    {"ReadKeyDefinitions", "Read the key macros from keydef.vsk", ReadKeyDefCommand},
+    {"WriteKeyDefinitions", "Write the key macros to keydef.vsk", WriteKeyDefCommand},
+};
+
+}  // namespace
+
 std::span<const NamedCommand> NamedCommands() {
-  // Each subsystem keeps the named commands of its own area.
   static const std::vector<NamedCommand> all = [] {
     std::vector<NamedCommand> named;
     for (const NamedCommand& c : MenuNamedCommands()) named.push_back(c);
+    for (const NamedCommand& c : kSubsystemNamed) named.push_back(c);
     return named;
   }();
   return all;

@@ -133,15 +133,6 @@ Continuation FormatWith(Editor& ed, int mode) {
   return Continuation::Redraw;
 }
 
-// Ctrl+F types the keyword in program sources and formats elsewhere.
-Continuation CtrlF(Editor& ed) {
-  if (ed.Text.SourceMode == 2) {
-    InsertString(ed, LineString("Function "));
-    return Continuation::AfterCommand;
-  }
-  return FormatNoJustify(ed);
-}
-
 }  // namespace
 
 bool RightJustifyLine(LineString& w, int r, int& steps) {
@@ -256,8 +247,6 @@ std::span<const DispatchRow> ParagraphDispatchRows() {
   static const DispatchRow rows[] = {
       {"Ctrl+Shift+F", "Format the paragraph, right-justified", 0x000821FF, 0x00072106,
        FormatRightJustify},
-      {"Ctrl+F", "Format the paragraph (the keyword Function in program sources)", 0x00002106,
-       0x00042106, CtrlF},
   };
   return rows;
 }

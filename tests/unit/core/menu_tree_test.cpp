@@ -24,30 +24,6 @@ const std::set<std::string_view> kWaiting = {
     "Shift+F1",
     "Ctrl+F1",
     "Ctrl+F4",
-    // Search, replace, change by file.
-    "F7",
-    "Shift+F7",
-    "Ctrl+Enter",
-    "F6",
-    "Ctrl+Shift+F8",
-    // Copies, code pages, paragraphs, colours, the count of a box.
-    "Ctrl+F2",
-    "F11",
-    "Ctrl+F10",
-    "Alt+Q",
-    "Ctrl+Shift+F",
-    "FormatUnjustified",
-    "ExpandTabs",
-    // The keystroke buffer, abbreviations and key macros.
-    "Shift+F9",
-    "F9",
-    "Esc-F9",
-    "Ctrl+F9",
-    "\\",
-    "ReadShorts",
-    "MacroKey",
-    "ReadKeyDefinitions",
-    "WriteKeyDefinitions",
 };
 
 std::string Label(MenuId id, size_t i) {
