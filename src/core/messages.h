@@ -38,4 +38,9 @@ inline constexpr std::string_view DeleteBlockQuestion =
 inline constexpr std::string_view DeleteLastLineQuestion =
     " This is the last line. To delete ? | 1 - yes | 2 or Esc - no |";
 
+// Prompt input line and the file commands.
+inline constexpr std::string_view NoMarkedBlock = "No marked block!";
+inline constexpr std::string_view NotAPlainFile = " Not a plain file: ";
+inline constexpr std::string_view ReadError = " Read error: ";
+
 }  // namespace vesk::msg
