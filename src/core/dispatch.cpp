@@ -6,6 +6,7 @@
 
 #include "core/editor.h"
 #include "core/settings_files.h"
+#include "files/file_commands.h"
 #include "files/load_save.h"
 #include "input/key_names.h"
 #include "screen/message_row.h"
@@ -78,6 +79,7 @@ std::span<const DispatchRow> DispatchTable() {
   static const std::vector<DispatchRow> all = [] {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : FileCommandDispatchRows()) rows.push_back(row);
     return rows;
   }();
   return all;

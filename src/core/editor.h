@@ -137,6 +137,9 @@ struct FileState {
   enum class CodePage { KOI8, ASCII, ANSI } FileCodePage = CodePage::KOI8;
   bool CompactLoad = false;
   bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
+  // File commands: the name Write block and Get file offer (FileName when
+  // empty at the moment of use, then the user's last answer).
+  std::string TransferName;
 };
 
 // Prompt answers kept between runs, and the search they feed.

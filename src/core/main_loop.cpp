@@ -2,6 +2,7 @@
 
 #include "core/dispatch.h"
 #include "core/editor.h"
+#include "files/file_commands.h"
 #include "files/load_save.h"
 #include "input/key_event.h"
 #include "input/key_reader.h"
@@ -68,6 +69,7 @@ Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   uint32_t key = ed.Keys.CurrentKey;
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Keys.ExtendPosition = 0;
+  if (IsUngetKey(ed, key)) return UngetCommand(ed);
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 

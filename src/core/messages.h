@@ -42,5 +42,6 @@ inline constexpr std::string_view DeleteLastLineQuestion =
 inline constexpr std::string_view NoMarkedBlock = "No marked block!";
 inline constexpr std::string_view NotAPlainFile = " Not a plain file: ";
 inline constexpr std::string_view ReadError = " Read error: ";
+inline constexpr std::string_view CannotStartEditor = " The nested editor could not be started: ";
 
 }  // namespace vesk::msg

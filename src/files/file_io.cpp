@@ -210,16 +210,33 @@ int WriteInPlace(const std::string& path, const std::function<bool(FileWriter&)>
   return fd.Close();
 }
 
-}  // namespace
+// Copies the whole of the file at path into out.
+bool CopyFileInto(const std::string& path, FileWriter& out) {
+  UniqueFd in;
+  if (OpenForReading(path, in) != 0) return false;
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(in.Get(), buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!out.Write(std::string_view(buf, static_cast<size_t>(n)))) return false;
+  }
+}
 
-int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
+// The file at path replaced by what body writes, or (append) by its old
+// content followed by that; the same new-file-and-rename path either way.
+int ReplaceOrAppend(const std::string& path, const std::function<bool(FileWriter&)>& body,
+                    bool append) {
   std::string target = path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr) {
       // A dangling link: writing through it creates its target.
-      if (errno == ENOENT) return WriteInPlace(path, body, false);
+      if (errno == ENOENT) return WriteInPlace(path, body, append);
       return errno;
     }
     target = resolved;
@@ -230,13 +247,16 @@ int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>&
   if (exists) {
     // Renaming would succeed on a read-only file; the user's protection must hold.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-    if (!S_ISREG(st.st_mode) || st.st_nlink > 1) return WriteInPlace(target, body, false);
+    if (!S_ISREG(st.st_mode) || st.st_nlink > 1) return WriteInPlace(target, body, append);
+    // A file that may be written but not read can only be added to where it is.
+    if (append && ::faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) != 0)
+      return WriteInPlace(target, body, true);
   }
 
   std::string temp;
   UniqueFd fd;
   if (int err = CreateTempBeside(target, exists ? 0600 : 0666, temp, fd)) {
-    if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, body, false);
+    if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, body, append);
     return err;
   }
   auto discard = [&](int err) {
@@ -248,11 +268,16 @@ int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>&
     if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
         ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
       discard(0);
-      return WriteInPlace(target, body, false);
+      return WriteInPlace(target, body, append);
     }
     if (::fchmod(fd.Get(), st.st_mode & 07777) != 0) return discard(errno);
   }
-  if (int err = RunBody(fd.Get(), body)) return discard(err);
+  if (append && exists) {
+    auto withOld = [&](FileWriter& w) { return CopyFileInto(target, w) && body(w); };
+    if (int err = RunBody(fd.Get(), withOld)) return discard(err);
+  } else if (int err = RunBody(fd.Get(), body)) {
+    return discard(err);
+  }
   if (::fsync(fd.Get()) != 0) return discard(errno);
   if (int err = fd.Close()) return discard(err);
   if (::rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
@@ -260,8 +285,14 @@ int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>&
   return 0;
 }
 
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
+  return ReplaceOrAppend(path, body, false);
+}
+
 int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
-  return WriteInPlace(path, body, true);
+  return ReplaceOrAppend(path, body, true);
 }
 
 }  // namespace vesk

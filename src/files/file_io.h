@@ -120,7 +120,9 @@ std::string BaseName(const std::string& path);
 // returns false after a failed write (its FileWriter holds the errno).
 int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>& body);
 
-// Appends what body writes to the file at path (created when missing).
+// Appends what body writes to the file at path (created when missing). The
+// old content and the addition go into a new file renamed over the old one,
+// as ReplaceFile does, so a failed append leaves the file as it was.
 int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>& body);
 
 }  // namespace vesk
