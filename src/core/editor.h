@@ -28,6 +28,7 @@ struct StartupState {
   bool ShowCredits = true;
   bool AskCodePage = true;
   bool LoadKeystrokesAtStart = false;  // option -K
+  bool ForOtherPrograms = false;       // option -E: exit 0 when saved or unchanged, no settings file
   int ExitCode = 2;
 };
 

@@ -12,6 +12,7 @@
 #include "screen/status_line.h"
 #include "display/text_window.h"
 #include "text/line_history.h"
+#include "text/paste.h"
 #include "text/typing.h"
 
 namespace vesk {
@@ -73,6 +74,7 @@ Continuation FetchAndDispatch(Editor& ed, uint32_t& pressed) {
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 
+  if (key == key::Paste) return PasteFromTerminal(ed);
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
   return TypedCharacter(ed);
 }

@@ -10,6 +10,7 @@
 #include "core/child_process.h"
 #include "core/editor.h"
 #include "core/startup.h"
+#include "core/usage.h"
 #include "screen/terminal_console.h"
 
 namespace vesk {
@@ -19,6 +20,20 @@ int RunProgram(int argc, char** argv, Build build) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLineCheck check = CheckCommandLine(args);
+  switch (check.What) {
+    case CommandLineCheck::Action::PrintUsage:
+      std::fputs(UsageText(argc > 0 ? argv[0] : "vesktext").c_str(), stdout);
+      return 0;
+    case CommandLineCheck::Action::PrintVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLineCheck::Action::Refuse:
+      std::fprintf(stderr, "%s\n", check.Message.c_str());
+      return 2;
+    case CommandLineCheck::Action::Edit:
+      break;
+  }
   std::unique_ptr<TerminalConsole> console;
   try {
     console = TerminalConsole::Open(build);
@@ -48,6 +63,9 @@ int RunProgram(int argc, char** argv, Build build) {
     return 2;
   }
   console->Close();
+  // Tools that start an editor take any code but 0 as a failure and throw
+  // the text away; the file is saved or unchanged here.
+  if (ed->Startup.ForOtherPrograms && (code == 1 || code == 3)) code = 0;
   return code;
 }
 

@@ -79,6 +79,7 @@ void SetStartValues(Editor& ed) {
   ed.Startup.ShowCredits = true;
   ed.Startup.AskCodePage = true;
   ed.Startup.LoadKeystrokesAtStart = false;
+  ed.Startup.ForOtherPrograms = false;
   ed.Startup.ExitCode = 2;
   ed.Files.FileCodePage = FileState::CodePage::KOI8;
   ed.Files.CompactLoad = false;
@@ -111,6 +112,9 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         break;
       case 'I':
         ed.Files.SettingsFile = Limit(arg + BaseName(ed.Files.FileName) + ".VsIni", kSharedNameLimit);
+        break;
+      case 'E':
+        ed.Startup.ForOtherPrograms = true;
         break;
       case 'J':
         ed.Cursor.HalfScreenShift = false;
@@ -192,6 +196,9 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
       ed.Startup.OptionText = optionText;
       ProcessOptions(ed, optionText);
+      // A file handed over by another program is new each time: where the
+      // cursor stood in the last one means nothing.
+      if (ed.Startup.ForOtherPrograms) ed.Files.SettingsFile.clear();
       if (ed.Startup.ShowCredits) {
         DrawCreditsScreen(ed);
         ReadKey(ed);

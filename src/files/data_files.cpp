@@ -41,6 +41,10 @@ std::string FindDataFile(const Editor& ed, const std::string& name) {
   if (name.size() > 12 || name.find('/') != std::string::npos) return "";
   const std::string dir = ProgramDirectory(ed);
   if (!dir.empty() && IsRegularFile(dir + name)) return dir + name;
+  // An installed program: share/vesktext beside its bin directory, wherever
+  // the installation was moved, then where it was configured to go.
+  if (!dir.empty() && IsRegularFile(dir + "../share/vesktext/" + name))
+    return dir + "../share/vesktext/" + name;
   const std::string data = VESK_DATA_DIR;
   if (!data.empty() && IsRegularFile(data + "/" + name)) return data + "/" + name;
   return "";

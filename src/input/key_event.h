@@ -21,5 +21,7 @@ constexpr uint32_t End = 0x0200FF26;
 constexpr uint32_t Down = 0x0200FF27;
 constexpr uint32_t Ins = 0x0200FF29;
 constexpr uint32_t Del = 0x0200FF2A;
+// Not a key: a bracketed paste from the terminal, whose text the console holds.
+constexpr uint32_t Paste = 0x7E000000;
 
 }  // namespace vesk::key

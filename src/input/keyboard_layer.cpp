@@ -6,6 +6,7 @@
 
 #include "input/key_reader.h"
 #include "screen/charset.h"
+#include "text/characters.h"
 
 // Sequences known without terminfo (Esc written as ^[):
 //   xterm, VTE, tmux  ^[[A..D ^[OA..D ^[[H ^[[F ^[OH ^[OF ^[[E  arrows, Home, End, keypad 5
@@ -441,6 +442,16 @@ struct KeyboardLayer::Impl {
 
   static void Emit(KeyboardLayer& kl, KeyCombo k) {
     k.Mods |= ConsoleMods(kl.shift_);
+    // With a Russian keyboard layout, Alt and Esc come with Cyrillic letters:
+    // the command is that of the Latin key in the same place.
+    if ((k.Mods & kModAlt || k.AfterEsc) && k.Key >= 0x80 && k.Key <= 0xFF) {
+      const uint8_t latin = CyrillicToLatin(static_cast<uint8_t>(k.Key));
+      if (latin < 0x80) {
+        const KeyCombo plain = KeyForByte(latin);
+        k.Key = plain.Key;
+        k.Mods |= plain.Mods;
+      }
+    }
     uint32_t value = KeyPressValue(kl.build_, k);
     if (value == kNoEvent) {
       // A key build A has no value for goes out as a sequence it does not know.
@@ -614,15 +625,84 @@ void KeyboardLayer::AddTerminfoKey(std::string_view capability, std::string_view
   terminfo_.push_back({std::string(bytes), k});
 }
 
+namespace {
+
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// A paste larger than a whole text could hold is cut here.
+constexpr size_t kPasteLimit = 8u << 20;
+
+// KOI8-R bytes of pasted text: UTF-8 characters KOI8-R lacks become '?'.
+std::string PasteToKoi8(std::string_view in, bool utf8) {
+  if (!utf8) return std::string(in);
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    auto b = static_cast<uint8_t>(in[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    size_t j = 1;
+    for (; j < len && i + j < in.size() && (static_cast<uint8_t>(in[i + j]) & 0xC0) == 0x80; ++j)
+      cp = (cp << 6) | (static_cast<uint8_t>(in[i + j]) & 0x3F);
+    int koi = len > 1 && j == len ? Koi8FromUnicode(cp) : -1;
+    out += koi >= 0x80 ? static_cast<char>(koi) : '?';
+    i += j;
+  }
+  return out;
+}
+
+}  // namespace
+
 void KeyboardLayer::Feed(std::string_view bytes, int consoleShift) {
   shift_ = consoleShift;
   held_.append(bytes);
+  for (;;) {
+    if (inPaste_) {
+      // Everything up to the end mark is text, whatever keys it looks like.
+      size_t end = held_.find(kPasteEnd);
+      size_t take = end != std::string::npos ? end
+                    : held_.size() >= kPasteEnd.size() ? held_.size() - (kPasteEnd.size() - 1)
+                                                       : 0;
+      if (paste_.size() < kPasteLimit)
+        paste_.append(held_, 0, std::min(take, kPasteLimit - paste_.size()));
+      held_.erase(0, end != std::string::npos ? end + kPasteEnd.size() : take);
+      if (end == std::string::npos) return;
+      inPaste_ = false;
+      pastes_.push_back(PasteToKoi8(paste_, utf8_));
+      paste_.clear();
+      events_.push_back({kPasteEvent, false});
+      continue;
+    }
+    size_t start = held_.find(kPasteStart);
+    if (start == std::string::npos) break;
+    // The keys before the paste are whole: decode them, then take the text.
+    std::string rest = held_.substr(start + kPasteStart.size());
+    held_.resize(start);
+    Impl::Decode(*this, true);
+    held_ += rest;
+    inPaste_ = true;
+  }
   Impl::Decode(*this, false);
 }
 
-bool KeyboardLayer::Waiting() const { return !held_.empty(); }
+bool KeyboardLayer::TakePaste(std::string& text) {
+  if (pastes_.empty()) return false;
+  text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
 
-void KeyboardLayer::Expire() { Impl::Decode(*this, true); }
+// A paste has no time limit: its text is never taken for keys.
+bool KeyboardLayer::Waiting() const { return !inPaste_ && !held_.empty(); }
+
+void KeyboardLayer::Expire() {
+  if (!inPaste_) Impl::Decode(*this, true);
+}
 
 RawKey KeyboardLayer::Next() {
   if (events_.empty()) return {0, false};

@@ -16,9 +16,14 @@
 #include <vector>
 
 #include "core/variant.h"
+#include "input/key_event.h"
 #include "input/key_names.h"
 
 namespace vesk {
+
+// The raw event that stands for a bracketed paste; its text is taken with
+// TakePaste. No key of either program has this value.
+constexpr uint32_t kPasteEvent = key::Paste;
 
 struct RawKey {
   uint32_t Event;
@@ -50,6 +55,9 @@ class KeyboardLayer {
   void Expire();
 
   bool HasEvent() const { return !events_.empty(); }
+  // The text of the oldest paste whose event was handed out, as KOI8-R bytes
+  // (line ends as the terminal sent them); false when there is none.
+  bool TakePaste(std::string& text);
   // True when the next pending event continues the key press being read.
   bool NextContinuesBurst() const { return !events_.empty() && events_.front().ContinuesBurst; }
   RawKey Next();
@@ -74,6 +82,9 @@ class KeyboardLayer {
   int shift_ = kNoConsoleShift;  // the console's modifier state of the last read
   std::deque<RawKey> events_;
   std::vector<uint32_t> scratch_;  // one burst being built
+  bool inPaste_ = false;           // between the start and end marks of a paste
+  std::string paste_;              // the paste being received
+  std::deque<std::string> pastes_;  // received pastes, oldest first
   friend struct Impl;
 };
 

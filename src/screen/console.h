@@ -57,6 +57,16 @@ class Console {
   // Waits at most the given time for a key event; true when one is pending.
   virtual bool WaitForKey(int milliseconds) = 0;
 
+  // The text of the paste whose event was just read (KOI8-R); false when none.
+  virtual bool TakePaste(std::string& text) {
+    if (pastes_.empty()) return false;
+    text = pastes_.front();
+    pastes_.erase(pastes_.begin());
+    return true;
+  }
+  // Consoles without a terminal of their own queue pastes here.
+  void QueuePaste(std::string text) { pastes_.push_back(std::move(text)); }
+
   // Shows whether typing inserts or overwrites, where the terminal can.
   virtual void SetCursorShape(bool /*insert*/) {}
 
@@ -76,6 +86,7 @@ class Console {
   int width_ = 0;
   int height_ = 0;
   std::vector<Cell> cells_;
+  std::vector<std::string> pastes_;
 };
 
 }  // namespace vesk

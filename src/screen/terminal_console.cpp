@@ -14,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -88,6 +89,15 @@ bool IsUtf8(std::string codeset) {
 
 }  // namespace
 
+bool SpeaksXterm(const std::string& term) {
+  auto starts = [&](std::string_view p) { return term.rfind(p, 0) == 0; };
+  auto ends = [&](std::string_view p) {
+    return term.size() >= p.size() && term.compare(term.size() - p.size(), p.size(), p) == 0;
+  };
+  return starts("xterm") || starts("kitty") || ends("-kitty") || starts("foot") ||
+         starts("alacritty") || starts("wezterm") || starts("ghostty") || starts("contour");
+}
+
 // ---------------------------------------------------------------------------
 // Opening and closing
 
@@ -112,9 +122,24 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
   }
   int err = 0;
   if (setupterm(termName.c_str(), options_.OutFd, &err) != OK) {
-    throw std::runtime_error(err == 0
-                                 ? "vesktext: unknown terminal type \"" + termName + "\""
-                                 : "vesktext: no terminal description for \"" + termName + "\"");
+    // Over ssh a newer terminal's own entry is often missing; those that speak
+    // the xterm dialect work with xterm's.
+    std::string fallback;
+    if (err == 0 && SpeaksXterm(termName)) {
+      for (const char* candidate : {"xterm-256color", "xterm"}) {
+        if (setupterm(candidate, options_.OutFd, &err) == OK) {
+          fallback = candidate;
+          break;
+        }
+      }
+    }
+    if (fallback.empty())
+      throw std::runtime_error(err == 0
+                                   ? "vesktext: unknown terminal type \"" + termName + "\""
+                                   : "vesktext: no terminal description for \"" + termName + "\"");
+    std::fprintf(stderr, "vesktext: no terminal description for \"%s\"; using %s\n",
+                 termName.c_str(), fallback.c_str());
+    termName = fallback;
   }
   terminal_ = cur_term;
   try {
@@ -225,6 +250,11 @@ void TerminalConsole::ReadCapabilities() {
   c.Smcup = Cap("smcup");
   c.Rmcup = Cap("rmcup");
   c.Smkx = Cap("smkx");
+  // Bracketed paste, where the description names it.
+  c.PasteOn = Cap("BE");
+  c.PasteOff = Cap("BD");
+  if (!c.PasteOn.empty() && c.PasteOff.empty() && c.PasteOn.back() == 'h')
+    c.PasteOff = c.PasteOn.substr(0, c.PasteOn.size() - 1) + "l";
   c.Rmkx = Cap("rmkx");
   c.Civis = Cap("civis");
   c.Cnorm = Cap("cnorm");
@@ -326,6 +356,7 @@ std::string TerminalConsole::RestoreBytes() const {
       out += "\x1b[?0c";  // the console's default cursor
   }
   out += caps_.Cnorm;
+  out += caps_.PasteOff;
   out += caps_.Rmkx;
   out += caps_.Rmcup;
   return out;
@@ -342,7 +373,7 @@ void TerminalConsole::ForgetTerminalState() {
 
 void TerminalConsole::EnterTerminal() {
   tcsetattr(options_.InFd, TCSANOW, &raw_);
-  Emit(caps_.Smcup + caps_.Smkx);
+  Emit(caps_.Smcup + caps_.Smkx + caps_.PasteOn);
   entered_ = true;
   if (options_.HandleSignals) gSignals.Entered = 1;
   ForgetTerminalState();

@@ -25,6 +25,10 @@ struct term;  // ncurses' TERMINAL
 
 namespace vesk {
 
+// Whether a terminal of this name speaks the xterm dialect, so that xterm's
+// description serves when its own is missing.
+bool SpeaksXterm(const std::string& term);
+
 struct TerminalOptions {
   Build Variant = Build::A;
   int InFd = 0;
@@ -67,6 +71,7 @@ class TerminalConsole : public Console {
   uint32_t ReadRawKey() override;
   bool WaitForKey(int milliseconds) override;
   void SetCursorShape(bool insert) override;
+  bool TakePaste(std::string& text) override { return layer_->TakePaste(text); }
   void Suspend() override;
   void Resume() override;
   void WriteLine(const std::string& text) override;
@@ -92,6 +97,7 @@ class TerminalConsole : public Console {
   };
 
   struct Caps {
+    std::string PasteOn, PasteOff;
     std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm, Sgr0, Bold, Blink, Rev, Clear, Ich1, Smir,
         Rmir, Se;
     const char* Cup = nullptr;

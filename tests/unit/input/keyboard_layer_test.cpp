@@ -404,9 +404,22 @@ TEST(KeyboardLayer, Utf8CyrillicArrivesAsKoi8) {
   // Without UTF-8 the bytes pass as they are.
   EXPECT_EQ(Hex(Type(Build::A, {"\xca\xe1"}, kNoConsoleShift, false)),
             Hex({0x000010CA, 0x000021E1}));
-  // Alt with a Cyrillic letter.
-  EXPECT_EQ(Hex(Type(Build::A, {"\033\xd0\xb9"})), Hex({0x000810FF}));
-  EXPECT_EQ(Hex(Type(Build::B, {"\033\xd0\xb9"})), Hex({0x08081000}));
+}
+
+// Under a Russian keyboard layout the terminal sends Alt and Esc with the
+// Cyrillic letter of the key; the command is that of the Latin key there.
+TEST(KeyboardLayer, AltWithCyrillicLettersIsTheLatinKeyInTheSamePlace) {
+  CheckCases({
+      {"Alt+Q", {"\033\xd0\xb9"}, 0x03081000, 0x09082D00},          // й
+      {"Alt+L", {"\033\xd0\xb4"}, 0x03082600, 0x09081200},          // д
+      {"Alt+B", {"\033\xd0\xb8"}, 0x03083000, 0x09081900},          // и
+      {"Alt+C", {"\033\xd1\x81"}, 0x03082E00, 0x09082F00},          // с
+      {"Alt+S", {"\033\xd1\x8b"}, 0x03081F00, 0x09082900},          // ы
+      {"Alt+X", {"\033\xd0\xa7"}, 0x03082D00, 0x09082100},          // Ч, with Shift
+      {"Esc-m", {"\033", "\xd1\x8c"}, 0x030832FF, 0x08083200},      // ь after a pause
+  });
+  // Without Alt a Cyrillic letter is typed as it is.
+  EXPECT_EQ(Hex(Type(Build::A, {"\xd0\xb9"}) ), Hex({0x000010CA}));
 }
 
 TEST(KeyboardLayer, InvalidUtf8NeverSwallowsTheFollowingKeys) {
@@ -677,6 +690,49 @@ TEST(KeyboardLayer, EscDelayFromTheEnvironment) {
   EXPECT_EQ(KeyboardLayer::EscDelayMs(), 50);
   unsetenv("VESKTEXT_ESCDELAY");
   unsetenv("ESCDELAY");
+}
+
+}  // namespace
+}  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// A bracketed paste is one event, its text held aside in KOI8-R; keys around
+// it stay keys, whatever the text looks like and however the reads split it.
+TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
+  const std::string text = "a\x1b[Ab\r\x1b\tЖ\xe2\x82\xac";  // Esc sequences, CR, TAB, Ж, euro
+  const std::string bytes = "x\x1b[200~" + text + "\x1b[201~y";
+  std::vector<std::vector<std::string>> splits = {{bytes}};
+  std::vector<std::string> single;
+  for (char c : bytes) single.emplace_back(1, c);
+  splits.push_back(single);
+  for (const auto& reads : splits) {
+    for (Build build : {Build::A, Build::B}) {
+      KeyboardLayer layer(build, true);
+      std::vector<uint32_t> keys = keytest::Type(build, reads, kNoConsoleShift, true, &layer);
+      ASSERT_EQ(keys.size(), 3u);
+      EXPECT_EQ(keys[0] & 0xFF, 'x');
+      EXPECT_EQ(keys[1], kPasteEvent);
+      EXPECT_EQ(keys[2] & 0xFF, 'y');
+      std::string got;
+      ASSERT_TRUE(layer.TakePaste(got));
+      EXPECT_EQ(got, "a\x1b[Ab\r\x1b\t\xf6?");
+      EXPECT_FALSE(layer.TakePaste(got));
+    }
+  }
+  // An unfinished paste waits for its end however long it takes.
+  KeyboardLayer layer(Build::A, true);
+  layer.Feed("\x1b[200~abc\x1b[20");
+  EXPECT_FALSE(layer.Waiting());
+  layer.Expire();
+  EXPECT_FALSE(layer.HasEvent());
+  layer.Feed("1~");
+  ASSERT_TRUE(layer.HasEvent());
+  EXPECT_EQ(layer.Next().Event, kPasteEvent);
+  std::string got;
+  ASSERT_TRUE(layer.TakePaste(got));
+  EXPECT_EQ(got, "abc");
 }
 
 }  // namespace
