@@ -17,6 +17,7 @@
 #include "core/settings_files.h"
 #include "files/file_io.h"
 #include "files/shared_files.h"
+#include "input/key_event.h"
 #include "input/key_names.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
@@ -253,6 +254,10 @@ class PromptLine {
   // Acts on CurrentKey; a status ends the input.
   std::optional<int> HandleKey() {
     const uint32_t key = ed_.Keys.CurrentKey;
+    if (key == key::Paste) {
+      InsertPastedText();
+      return std::nullopt;
+    }
     const std::optional<Act> act = FindAct(ed_.Variant, key);
     if (!act) {
       InsertAnswerChar(static_cast<uint8_t>(key));
@@ -377,6 +382,21 @@ class PromptLine {
     answer_.Insert(column_ - kFirstColumn + 1, one);
     started_ = true;
     if (column_ < width_) ++column_;
+  }
+
+  // A paste from the terminal types its first line; it is text, not keys,
+  // so the keyboard layout does not apply and control characters are left out.
+  void InsertPastedText() {
+    std::string text;
+    if (!ed_.Con.TakePaste(text)) return;
+    const bool layout = ed_.Text.RussianLayout;
+    ed_.Text.RussianLayout = false;
+    for (char ch : text) {
+      const auto c = static_cast<uint8_t>(ch);
+      if (c == '\n' || c == '\r') break;
+      if (c >= 0x20 && c != 0x7F) InsertAnswerChar(c);
+    }
+    ed_.Text.RussianLayout = layout;
   }
 
   void DeleteAnswerChar() {

@@ -11,6 +11,7 @@
 
 #include "core/editor.h"
 #include "files/shared_files.h"
+#include "input/key_event.h"
 #include "input/key_names.h"
 #include "support/session.h"
 #include "unit/text/text_fixture.h"
@@ -112,6 +113,16 @@ TEST(PromptInput, KeysOfOneBuildOnly) {
     LineString answer = Ask(t, "F9 Enter", "", kPromptPlain);
     EXPECT_EQ(answer.Str(), c.Answer);
   }
+}
+
+TEST(PromptInput, ATerminalPasteTypesItsFirstLine) {
+  TextEditor t;
+  t.Ed.Text.RussianLayout = true;
+  t.Con.QueuePaste("pa\x01th\nsecond");
+  t.Con.PushKey(key::Paste);
+  LineString answer = Ask(t, "Enter", "abc", kPromptPlain);
+  EXPECT_EQ(answer.Str(), "path");
+  EXPECT_TRUE(t.Ed.Text.RussianLayout);
 }
 
 TEST(PromptInput, TypingStopsBeforeTheLastColumn) {
