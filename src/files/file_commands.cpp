@@ -28,12 +28,6 @@ constexpr uint32_t kWriteBlockKeyB = 0x0C0319B0;
 constexpr uint32_t kUngetKeyA = 0x0008F1FF;
 constexpr uint32_t kUngetKeyB = 0x0D0418AF;
 
-LineString WithName(std::string_view text, const std::string& name) {
-  LineString s(text);
-  s.Append(name);
-  return s;
-}
-
 bool Exists(const std::string& name) {
   struct stat st;
   return ::stat(name.c_str(), &st) == 0;

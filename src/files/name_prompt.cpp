@@ -21,12 +21,6 @@ constexpr size_t kFileNameLimit = 127;
 
 enum class Check { Ok, Failed, NotPlain };
 
-LineString WithName(std::string_view text, const std::string& name) {
-  LineString s(text);
-  s.Append(name);
-  return s;
-}
-
 // Opens the file for reading. A FIFO or device must not be read: the read
 // would wait for a writer or never end.
 Check OpenToRead(const std::string& name, UniqueFd& fd) {
@@ -70,6 +64,12 @@ bool AskForName(Editor& ed, std::string& name) {
 }
 
 }  // namespace
+
+LineString WithName(std::string_view text, const std::string& name) {
+  LineString s(text);
+  s.Append(name);
+  return s;
+}
 
 bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file) {
   const bool asks = mode == kOpenAskToRead || mode == kOpenAskToWrite || mode == kOpenAskName;

@@ -3,6 +3,9 @@
 // wants a name gets it and learns whether the file can be used.
 
 #include <string>
+#include <string_view>
+
+#include "text/line_string.h"
 
 namespace vesk {
 
@@ -28,5 +31,8 @@ enum OpenMode : int {
 // can be used and above 0 when the user gave up or the check failed for good;
 // the result is the same as ErrorFlag == 0.
 bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file = nullptr);
+
+// A message followed by a file's name (" File not found: " and the name).
+LineString WithName(std::string_view text, const std::string& name);
 
 }  // namespace vesk

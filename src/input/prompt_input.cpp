@@ -193,18 +193,10 @@ class PromptLine {
     std::optional<int> status;
     while (!status) {
       Draw();
-      switch (TakePromptKey(ed_)) {
-        case Intake::Key:
-          status = HandleKey();
-          if (!status && static_cast<uint8_t>(ed_.Keys.CurrentKey) == kEnterChar) status = 0;
-          break;
-        case Intake::PlaybackEnded:
-          status = 1;
-          break;
-        case Intake::RecordingStopped:
-          status = 0x7F;
-          break;
-      }
+      status = NextKey();
+      if (status) break;
+      status = HandleKey();
+      if (!status && static_cast<uint8_t>(ed_.Keys.CurrentKey) == kEnterChar) status = 0;
     }
     ed_.Text.ErrorFlag = *status;
     if (started_ && (mode_ == kPromptSearch || mode_ == kPromptReplacement)) StoreInHistory();
@@ -212,6 +204,19 @@ class PromptLine {
   }
 
  private:
+  // Takes the next key into CurrentKey; a status when taking it ended the input.
+  std::optional<int> NextKey() {
+    switch (TakePromptKey(ed_)) {
+      case Intake::Key:
+        return std::nullopt;
+      case Intake::PlaybackEnded:
+        return 1;
+      case Intake::RecordingStopped:
+        return 0x7F;
+    }
+    return std::nullopt;
+  }
+
   int AnswerEnd() const { return kFirstColumn - 1 + answer_.Length(); }
 
   // Entry steps 2 and 3, then a redisplay.
@@ -412,14 +417,7 @@ class PromptLine {
     uint16_t n = 0;
     uint8_t code = 0;
     for (;;) {
-      switch (TakePromptKey(ed_)) {
-        case Intake::PlaybackEnded:
-          return 1;
-        case Intake::RecordingStopped:
-          return 0x7F;
-        case Intake::Key:
-          break;
-      }
+      if (std::optional<int> ended = NextKey()) return ended;
       const auto c = static_cast<uint8_t>(ed_.Keys.CurrentKey);
       if (c >= 0x41) {
         code = static_cast<uint8_t>(c - 0x40);
@@ -440,14 +438,7 @@ class PromptLine {
 
   // Alt+X: the next key's event in hexadecimal, its shift state beside it.
   std::optional<int> InsertKeyCode() {
-    switch (TakePromptKey(ed_)) {
-      case Intake::PlaybackEnded:
-        return 1;
-      case Intake::RecordingStopped:
-        return 0x7F;
-      case Intake::Key:
-        break;
-    }
+    if (std::optional<int> ended = NextKey()) return ended;
     const uint32_t key = ed_.Keys.CurrentKey;
     const bool layout = ed_.Text.RussianLayout;
     ed_.Text.RussianLayout = false;

@@ -167,15 +167,7 @@ TEST(WriteBlock, AFailedAdditionKeepsTheOldFile) {
   t.Con.PushKey(test::kEnterKey);
   t.Con.PushKey(test::kEscKey);  // asked again after the error
 
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  WriteBlockCommand(t.Ed);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  test::WithFileSizeLimit(8192, [&] { WriteBlockCommand(t.Ed); });
 
   EXPECT_EQ(ReadBytes(dir / "out"), old);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"out"});

@@ -5,13 +5,16 @@
 // before a test can look).
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,7 +31,8 @@ namespace vesk::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesktest_files_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vesktest_files_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -81,6 +85,19 @@ inline struct stat StatOf(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("no such file: " + path);
   return st;
+}
+
+// Runs fn while no file may grow past limit bytes, as on a full disk.
+inline void WithFileSizeLimit(rlim_t limit, const std::function<void()>& fn) {
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit saved;
+  if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) throw std::runtime_error("getrlimit");
+  struct rlimit small = saved;
+  small.rlim_cur = limit;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) throw std::runtime_error("setrlimit");
+  fn();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
 }
 
 // Keys as ReadKey hands them over.

@@ -125,15 +125,7 @@ TEST(SaveText, AFailedSaveKeepsTheOldFileAndTheChanges) {
   t.Ed.History.LineSaved = true;
   t.Con.PushKey(test::kEscKey);  // the name prompt that follows the error
 
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveText(t.Ed);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  test::WithFileSizeLimit(8192, [&] { SaveText(t.Ed); });
 
   EXPECT_EQ(ReadBytes(dir / "f.txt"), old);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"f.txt"});
