@@ -11,6 +11,7 @@
 #include "input/key_names.h"
 #include "screen/message_row.h"
 #include "text/line_history.h"
+#include "text/blocks_commands.h"
 #include "text/box_extend.h"
 #include "text/editing_commands.h"
 #include "text/line_table.h"
@@ -79,6 +80,7 @@ std::span<const DispatchRow> DispatchTable() {
   static const std::vector<DispatchRow> all = [] {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : FileCommandDispatchRows()) rows.push_back(row);
     return rows;
   }();

@@ -38,8 +38,14 @@ inline constexpr std::string_view DeleteBlockQuestion =
 inline constexpr std::string_view DeleteLastLineQuestion =
     " This is the last line. To delete ? | 1 - yes | 2 or Esc - no |";
 
+// Blocks, the clipboard file and the block transforms.
+inline constexpr std::string_view NoBlock = "No marked block!";
+inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";
+inline constexpr std::string_view ClipboardNotWritten = " The block could not be written to the clipboard file!";
+inline constexpr std::string_view BlockTooWide = " The block does not fit into the line!";
+inline constexpr std::string_view EnterFillCharacter = " Enter fill character: ";
+
 // Prompt input line and the file commands.
-inline constexpr std::string_view NoMarkedBlock = "No marked block!";
 inline constexpr std::string_view NotAPlainFile = " Not a plain file: ";
 inline constexpr std::string_view ReadError = " Read error: ";
 inline constexpr std::string_view CannotStartEditor = " The nested editor could not be started: ";

@@ -17,6 +17,7 @@
 #include "input/key_names.h"
 #include "screen/cells.h"
 #include "screen/message_row.h"
+#include "text/blocks.h"
 #include "text/line_table.h"
 
 namespace vesk {
@@ -69,8 +70,7 @@ const DispatchRow kRows[] = {
 Continuation WriteBlockCommand(Editor& ed) {
   const BlockState& b = ed.Blocks;
   if (b.LineBlockFirst == 0) {
-    ShowMessage(ed, LineString(msg::NoMarkedBlock), 1);
-    ed.Text.ErrorFlag = 1;
+    NoBlock(ed);
     return Continuation::RestoreMessageRow;
   }
   // The prompt's keys replace CurrentKey: what started the command is known now.

@@ -678,7 +678,7 @@ void KeyboardLayer::Feed(std::string_view bytes, int consoleShift) {
       events_.push_back({kPasteEvent, false});
       continue;
     }
-    size_t start = held_.find(kPasteStart);
+    size_t start = pastesOn_ ? held_.find(kPasteStart) : std::string::npos;
     if (start == std::string::npos) break;
     // The keys before the paste are whole: decode them, then take the text.
     std::string rest = held_.substr(start + kPasteStart.size());

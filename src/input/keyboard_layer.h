@@ -55,6 +55,9 @@ class KeyboardLayer {
   void Expire();
 
   bool HasEvent() const { return !events_.empty(); }
+  // Bracketed paste was switched on at the terminal: its marks are expected.
+  // Without it they are unknown sequences like any other.
+  void ExpectPastes(bool on) { pastesOn_ = on; }
   // The text of the oldest paste whose event was handed out, as KOI8-R bytes
   // (line ends as the terminal sent them); false when there is none.
   bool TakePaste(std::string& text);
@@ -82,6 +85,7 @@ class KeyboardLayer {
   int shift_ = kNoConsoleShift;  // the console's modifier state of the last read
   std::deque<RawKey> events_;
   std::vector<uint32_t> scratch_;  // one burst being built
+  bool pastesOn_ = false;
   bool inPaste_ = false;           // between the start and end marks of a paste
   std::string paste_;              // the paste being received
   std::deque<std::string> pastes_;  // received pastes, oldest first

@@ -15,8 +15,6 @@
 
 #include "core/editor.h"
 #include "core/settings_files.h"
-#include "files/file_io.h"
-#include "files/shared_files.h"
 #include "input/key_event.h"
 #include "input/key_names.h"
 #include "input/key_reader.h"
@@ -24,6 +22,7 @@
 #include "screen/console.h"
 #include "screen/message_row.h"
 #include "text/characters.h"
+#include "text/clipboard.h"
 #include "text/line_table.h"
 #include "text/marks.h"
 
@@ -158,22 +157,6 @@ Intake TakePromptKey(Editor& ed) {
 bool ToggleRecordingInPrompt(Editor& ed) {
   (void)ed;
   return false;
-}
-
-// The prompt's one-line clipboard: a one-row box holding the answer.
-void CopyAnswerToClipboard(Editor& ed, const LineString& answer) {
-  std::string content = "B\n";
-  content += answer.View();
-  WriteSharedFile(ed.Files.ClipFile, content);
-}
-
-// The first line of the clipboard's block; false when there is nothing to paste.
-bool ClipboardFirstLine(Editor& ed, LineString& line) {
-  std::optional<std::string> content = ReadSharedFile(ed.Files.ClipFile);
-  if (!content || content->empty() || ((*content)[0] != 'L' && (*content)[0] != 'B')) return false;
-  std::vector<std::string> lines = SplitLines(*content);
-  line = LineString(lines.size() > 1 ? std::string_view(lines[1]) : std::string_view());
-  return true;
 }
 
 class PromptLine {
@@ -328,14 +311,15 @@ class PromptLine {
         break;
       case Act::Copy:
       case Act::Cut:
-        CopyAnswerToClipboard(ed_, answer_);
+        WriteClipboardRow(ed_, answer_);
         if (*act == Act::Cut) {
           answer_.SetLength(0);
           Redisplay();
         }
         break;
       case Act::Paste:
-        if (ClipboardFirstLine(ed_, answer_)) {
+        if (LineString row; ReadClipboardFirstRow(ed_, row)) {
+          answer_ = row;
           started_ = true;
           Redisplay();
         }

@@ -168,6 +168,7 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
     ChooseCharset(codeset);
     layer_ = std::make_unique<KeyboardLayer>(options_.Variant, charset_ == Charset::Utf8);
     AddTerminfoKeys();
+    layer_->ExpectPastes(!caps_.PasteOn.empty());
     onVirtualConsole_ = linux_console::IsVirtualConsole(options_.InFd);
 
     if (tcgetattr(options_.InFd, &original_) != 0)

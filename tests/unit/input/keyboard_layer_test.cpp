@@ -710,6 +710,7 @@ TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
   for (const auto& reads : splits) {
     for (Build build : {Build::A, Build::B}) {
       KeyboardLayer layer(build, true);
+      layer.ExpectPastes(true);
       std::vector<uint32_t> keys = keytest::Type(build, reads, kNoConsoleShift, true, &layer);
       ASSERT_EQ(keys.size(), 3u);
       EXPECT_EQ(keys[0] & 0xFF, 'x');
@@ -723,6 +724,7 @@ TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
   }
   // An unfinished paste waits for its end however long it takes.
   KeyboardLayer layer(Build::A, true);
+  layer.ExpectPastes(true);
   layer.Feed("\x1b[200~abc\x1b[20");
   EXPECT_FALSE(layer.Waiting());
   layer.Expire();

@@ -84,8 +84,6 @@ TEST(Del, AsksFirstWhenABlockIsMarked) {
 }
 
 TEST(Del, AnswerOneDeletesTheBlockAsAltGDoes) {
-  if (FindCommand(Build::A, KeyValue(Build::A, "Alt+G")) == nullptr)
-    GTEST_SKIP() << "the block deletion has no key yet";
   Session s({.Text = "abc\ndef\nghi\n"});
   s.Keys("Shift+Down Del 1");
   EXPECT_EQ(s.Lines(), (Lines{"ghi"}));

@@ -1,0 +1,380 @@
+// Block operations. Box rows are read before any target line changes, so a
+// target that shares lines with the box never copies text it has just moved;
+// a row that would push text past the end of a line stops the operation
+// before anything changes. A line block moves its lines themselves: the
+// result is that of a copy and a delete, but a move never needs room for
+// a second copy of the block.
+
+#include "text/blocks.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "core/messages.h"
+#include "screen/message_row.h"
+#include "text/blocks_table.h"
+#include "text/box_extend.h"
+#include "text/characters.h"
+#include "text/line_history.h"
+#include "text/line_table.h"
+#include "text/marks.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kMaxLength = 255;
+
+void Fail(Editor& ed, std::string_view text) {
+  ShowMessage(ed, LineString(text), 1);
+  ed.Text.ErrorFlag = 1;
+}
+
+int BoxWidth(const BlockState& b) { return b.BoxLastColumn - b.BoxFirstColumn + 1; }
+int BoxHeight(const BlockState& b) { return b.BoxLastLine - b.BoxFirstLine + 1; }
+
+// The box's columns of line n; columns past the line's allocation are blanks.
+LineString BoxRow(const Editor& ed, int n) {
+  const BlockState& b = ed.Blocks;
+  const LineString line = GetLine(ed, n);
+  LineString row;
+  for (int c = b.BoxFirstColumn; c <= b.BoxLastColumn; ++c) row.Append(line.CharAt(c));
+  return row;
+}
+
+std::vector<LineString> BoxRows(const Editor& ed) {
+  std::vector<LineString> rows;
+  for (int n = ed.Blocks.BoxFirstLine; n <= ed.Blocks.BoxLastLine; ++n) rows.push_back(BoxRow(ed, n));
+  return rows;
+}
+
+// line with piece put in at column (after removing `removed` characters
+// there); false when text other than blanks would pass the line's end.
+bool Splice(LineString& line, int column, const LineString& piece, int removed) {
+  std::string s(line.View());
+  if (static_cast<int>(s.size()) < column - 1) s.resize(static_cast<size_t>(column - 1), ' ');
+  const auto at = static_cast<size_t>(column - 1);
+  if (removed > 0 && at < s.size()) s.erase(at, static_cast<size_t>(removed));
+  if (s.size() < at) s.resize(at, ' ');
+  s.insert(at, piece.View());
+  if (s.size() > kMaxLength) {
+    if (s.find_first_not_of(' ', kMaxLength) != std::string::npos) return false;
+    s.resize(kMaxLength);
+  }
+  line.Assign(s);
+  return true;
+}
+
+// Whether every target line (CurrentLine + r at CursorColumn) takes its row.
+bool RowsFit(Editor& ed, const std::vector<LineString>& rows, int removed) {
+  const int top = ed.Cursor.CurrentLine;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    LineString line = GetLine(ed, top + static_cast<int>(r));
+    if (!Splice(line, ed.Cursor.CursorColumn, rows[r], removed)) {
+      Fail(ed, msg::BlockTooWide);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Target line top + r, added at the end of the text when it does not exist.
+bool TargetLine(Editor& ed, int t) {
+  if (t <= ed.Text.LineCount) return true;
+  int n = ed.Text.LineCount + 1;
+  AddLine(ed, ed.Text.MinLineAllocation, n);
+  return ed.Text.ErrorFlag == 0;
+}
+
+// Whether the rectangle of the box's size at the cursor meets the box.
+bool TargetMeetsBox(const Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  const int top = ed.Cursor.CurrentLine;
+  const int left = ed.Cursor.CursorColumn;
+  return top <= b.BoxLastLine && left <= b.BoxLastColumn && top + BoxHeight(b) - 1 >= b.BoxFirstLine &&
+         left + BoxWidth(b) - 1 >= b.BoxFirstColumn;
+}
+
+void CopyLineBlock(Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  const int line = ed.Cursor.CurrentLine;
+  if (b.LineBlockFirst <= line && line < b.LineBlockLast) {
+    BadOverlap(ed);
+    return;
+  }
+  InsertLineCopies(ed, line + 1, b.LineBlockFirst, b.LineBlockLast);
+  ed.Text.Modified = true;
+}
+
+void CopyBox(Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  if (b.BoxFirstLine == b.BoxLastLine) {
+    if (c.CurrentLine == b.BoxFirstLine && b.BoxFirstColumn < c.CursorColumn &&
+        c.CursorColumn <= b.BoxLastColumn) {
+      BadOverlap(ed);
+      return;
+    }
+    SaveLineForRestore(ed, c.CurrentLine);
+    InsertString(ed, BoxRow(ed, b.BoxFirstLine));
+    ed.Text.Modified = true;
+    return;
+  }
+  const bool besideOnOwnLines = c.CurrentLine == b.BoxFirstLine && c.CursorColumn <= b.BoxFirstColumn;
+  if (TargetMeetsBox(ed) && !besideOnOwnLines) {
+    BadOverlap(ed);
+    return;
+  }
+  const std::vector<LineString> rows = BoxRows(ed);
+  const int removed = ed.Text.InsertMode ? 0 : BoxWidth(b);
+  if (!RowsFit(ed, rows, removed)) return;
+  ed.Text.Modified = true;
+  const int top = c.CurrentLine;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int t = top + static_cast<int>(r);
+    if (!TargetLine(ed, t)) return;
+    SaveLineForRestore(ed, t);
+    LineString line = GetLine(ed, t);
+    Splice(line, c.CursorColumn, rows[r], removed);
+    ReplaceLine(ed, line, t);
+  }
+}
+
+// Moves the box along its own lines: the cursor is on its first line.
+void MoveBoxAlongItsLines(Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  const int w = BoxWidth(b);
+  if (c.CursorColumn > b.BoxLastColumn) {
+    c.CursorColumn -= w;  // the target column once the box is cut out
+  } else if (c.CursorColumn > b.BoxFirstColumn) {
+    BadOverlap(ed);
+    return;
+  }
+  for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {
+    SaveLineForRestore(ed, n);
+    LineString line = GetLine(ed, n);
+    const LineString piece = BoxRow(ed, n);
+    line.Erase(b.BoxFirstColumn, w);
+    // The piece goes back where it came from or to its left: it always fits.
+    Splice(line, c.CursorColumn, piece, 0);
+    ReplaceLine(ed, line, n);
+  }
+}
+
+void MoveBoxOfSeveralLines(Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  if (TargetMeetsBox(ed)) {
+    BadOverlap(ed);
+    return;
+  }
+  const std::vector<LineString> rows = BoxRows(ed);
+  const int w = BoxWidth(b);
+  const int first = b.BoxFirstLine;
+  const int top = c.CurrentLine;
+  // Target rows that share lines with the box land in those lines once the
+  // box is cut out of them.
+  auto cutOut = [&](int n) { return n >= first && n < first + static_cast<int>(rows.size()); };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int t = top + static_cast<int>(r);
+    LineString line = GetLine(ed, t);
+    if (cutOut(t)) line.Erase(b.BoxFirstColumn, w);
+    if (!Splice(line, c.CursorColumn, rows[r], 0)) {
+      Fail(ed, msg::BlockTooWide);
+      return;
+    }
+  }
+  // Target lines past the end come first: a failed addition moves nothing.
+  int moved = static_cast<int>(rows.size());
+  for (int r = 0; r < moved; ++r) {
+    if (!TargetLine(ed, top + r)) moved = r;
+  }
+  if (moved == 0) return;
+  ed.Text.Modified = true;
+  for (int r = 0; r < moved; ++r) {
+    SaveLineForRestore(ed, top + r);
+    SaveLineForRestore(ed, first + r);
+    DeleteChars(ed, first + r, b.BoxFirstColumn, w);
+  }
+  for (int r = 0; r < moved; ++r) {
+    LineString line = GetLine(ed, top + r);
+    Splice(line, c.CursorColumn, rows[static_cast<size_t>(r)], 0);
+    ReplaceLine(ed, line, top + r);
+  }
+}
+
+}  // namespace
+
+void NoBlock(Editor& ed) { Fail(ed, msg::NoBlock); }
+void BadOverlap(Editor& ed) { Fail(ed, msg::BadOverlap); }
+
+bool HasBlock(const Editor& ed) { return ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0; }
+
+namespace {
+
+void BoxOverLine(Editor& ed, int s) {
+  Unmark(ed);
+  ExtendBox(ed, s);
+  int e = TextLength(CurrentLineText(ed));
+  if (e < ed.Text.MinLineAllocation) ++e;
+  ExtendBox(ed, e);
+}
+
+}  // namespace
+
+void BoxToLineEnd(Editor& ed) { BoxOverLine(ed, ed.Cursor.CursorColumn); }
+
+void LineAsBox(Editor& ed) {
+  const LineString line = CurrentLineText(ed);
+  int s = 1;
+  while (s < ed.Text.MinLineAllocation && line.CharAt(s) == ' ') ++s;
+  BoxOverLine(ed, s);
+}
+
+void WordAsBox(Editor& ed, int keyCode) {
+  const BlockState& b = ed.Blocks;
+  const int line = ed.Cursor.CurrentLine;
+  if (b.BoxFirstLine != line || b.BoxLastLine != line) Unmark(ed);
+  LineString unused;
+  WordAtCursor(ed, unused, keyCode);
+}
+
+void CopyBlock(Editor& ed) {
+  ed.Text.ErrorFlag = 0;
+  ed.History.LineSaved = false;
+  if (ed.Blocks.LineBlockFirst > 0) {
+    CopyLineBlock(ed);
+  } else if (ed.Blocks.BoxFirstLine > 0) {
+    CopyBox(ed);
+  } else {
+    NoBlock(ed);
+  }
+}
+
+void CopyBlockCommand(Editor& ed, bool keepMark) {
+  SaveLineForRestore(ed, ed.Cursor.CurrentLine);
+  const int c0 = ed.Cursor.CurrentLine;
+  ed.Text.WrapShift = 0;
+  const int nextLength = TextLength(GetLine(ed, c0 + 1));
+  CopyBlock(ed);
+  if (ed.Text.ErrorFlag > 0) return;
+  if (!keepMark) {
+    Unmark(ed);
+    return;
+  }
+  BlockState& b = ed.Blocks;
+  if (!ed.Text.InsertMode || b.BoxFirstLine == 0) return;
+  int shift = 0;
+  if (b.BoxFirstLine == c0 && b.BoxLastLine > b.BoxFirstLine &&
+      b.BoxLastColumn + 1 >= ed.Cursor.CursorColumn) {
+    // The copy went into the box's own rows to its left.
+    shift = BoxWidth(b);
+  } else if (ed.Text.WrapShift > 0 && b.BoxFirstLine == c0 + 1) {
+    // The wrap of the one-line copy, and the typing that followed it there,
+    // put text in front of the box on its line: the box moves with its text.
+    shift = TextLength(GetLine(ed, c0 + 1)) - nextLength;
+  } else {
+    return;
+  }
+  b.BoxFirstColumn += shift;
+  b.BoxLastColumn += shift;
+  if (b.BoxLastColumn > ed.Text.RightMargin) Unmark(ed);
+}
+
+void MoveBlock(Editor& ed) {
+  ed.Text.ErrorFlag = 0;
+  BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  if (b.LineBlockFirst > 0) {
+    ed.History.LineSaved = false;
+    if (b.LineBlockFirst <= c.CurrentLine && c.CurrentLine < b.LineBlockLast) {
+      BadOverlap(ed);
+      return;
+    }
+    MoveLines(ed, b.LineBlockFirst, b.LineBlockLast, c.CurrentLine);
+    if (c.CurrentLine < c.TopLine) c.TopLine = c.CurrentLine;
+    Unmark(ed);
+    return;
+  }
+  if (b.BoxFirstLine == 0) {
+    NoBlock(ed);
+    return;
+  }
+  if (c.CurrentLine == b.BoxFirstLine) {
+    MoveBoxAlongItsLines(ed);
+  } else if (b.BoxFirstLine == b.BoxLastLine) {
+    const LineString piece = BoxRow(ed, b.BoxFirstLine);
+    SaveLineForRestore(ed, b.BoxFirstLine);
+    DeleteChars(ed, b.BoxFirstLine, b.BoxFirstColumn, BoxWidth(b));
+    InsertString(ed, piece);
+  } else {
+    MoveBoxOfSeveralLines(ed);
+  }
+  if (ed.Text.ErrorFlag > 0) return;
+  if (b.BoxFirstLine != c.CurrentLine || b.BoxLastLine != c.CurrentLine) ed.History.LineSaved = false;
+  Unmark(ed);
+}
+
+void DeleteBlock(Editor& ed) {
+  BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  if (b.LineBlockFirst > 0) {
+    ed.History.LineSaved = false;
+    DeleteLines(ed, b.LineBlockFirst, b.LineBlockLast - b.LineBlockFirst + 1);
+    if (c.CurrentLine < c.TopLine) c.TopLine = c.CurrentLine;
+  } else if (b.BoxFirstLine > 0) {
+    const int w = BoxWidth(b);
+    for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {
+      SaveLineForRestore(ed, n);
+      DeleteChars(ed, n, b.BoxFirstColumn, w);
+    }
+  } else {
+    NoBlock(ed);
+    return;
+  }
+  Unmark(ed);
+}
+
+namespace {
+
+void ShiftLineBlock(Editor& ed, bool indent) {
+  const BlockState& b = ed.Blocks;
+  if (b.LineBlockFirst == 0) {
+    NoBlock(ed);
+    return;
+  }
+  ed.History.LineSaved = false;
+  for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n) {
+    LineString line = GetLine(ed, n);
+    if (indent) {
+      // A line whose text fills it has no room for the blank.
+      if (line.LastNonBlank() >= kMaxLength) continue;
+      line.Insert(1, LineString(" "));
+    } else {
+      line.Erase(1, 1);
+    }
+    ReplaceLine(ed, line, n);
+  }
+  ed.Text.Modified = true;
+}
+
+}  // namespace
+
+void IndentBlock(Editor& ed) { ShiftLineBlock(ed, true); }
+void UnindentBlock(Editor& ed) { ShiftLineBlock(ed, false); }
+
+void WhereBlock(Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  if (!HasBlock(ed)) return;
+  PushPositionHistory(ed);
+  CursorState& c = ed.Cursor;
+  const int line = b.LineBlockFirst > 0 ? b.LineBlockFirst : b.BoxFirstLine;
+  if (line != c.CurrentLine) ed.History.LineSaved = false;
+  c.CurrentLine = c.TopLine = line;
+}
+
+}  // namespace vesk

@@ -1,0 +1,195 @@
+// The clipboard file. It is replaced whole (a new file renamed over the old
+// one), so an editor pasting while another copies reads the old block or the
+// new one, never half of one. Reading takes any file: a line of it keeps at
+// most 255 bytes, and the paste stops where the text is full.
+
+#include "text/clipboard.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/editor.h"
+#include "core/messages.h"
+#include "files/file_io.h"
+#include "files/shared_files.h"
+#include "screen/message_row.h"
+#include "text/blocks.h"
+#include "text/box_extend.h"
+#include "text/line_editing.h"
+#include "text/line_history.h"
+#include "text/line_table.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+// The clipboard file opened for reading, its kind line already read.
+class ClipboardFile {
+ public:
+  explicit ClipboardFile(const std::string& path) {
+    if (path.empty() || OpenForReading(path, fd_, /*noFollow=*/true) != 0) return;
+    // Only a regular file of our own: the directory is private, but a link
+    // or a FIFO planted there must still not be read.
+    struct stat st;
+    if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    reader_ = std::make_unique<LineReader>(fd_.Get());
+    LineString first;
+    if (reader_->Next(first) && first.Length() > 0) kind_ = first[1];
+  }
+
+  // 'L', 'B', or 0 when there is nothing to paste.
+  char Kind() const { return kind_ == 'L' || kind_ == 'B' ? static_cast<char>(kind_) : 0; }
+  bool Next(LineString& row) { return reader_ != nullptr && reader_->Next(row); }
+
+ private:
+  UniqueFd fd_;
+  std::unique_ptr<LineReader> reader_;
+  uint8_t kind_ = 0;
+};
+
+// The typing below moves the cursor to lines of its own: each is a new
+// visit, saved for restore before its first change.
+void NextLine(Editor& ed) {
+  ++ed.Cursor.CurrentLine;
+  ed.History.LineSaved = false;
+}
+
+// Adds a line after the current one; false when the text is full.
+bool SplitAtCursor(Editor& ed) {
+  const int count = ed.Text.LineCount;
+  SplitLine(ed);
+  return ed.Text.LineCount > count;
+}
+
+void PasteLines(Editor& ed, ClipboardFile& file) {
+  BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  if (b.LineBlockFirst > 0) {
+    // The pasted lines replace the block; a blank line keeps the text
+    // after it when the block ends the text.
+    if (b.LineBlockLast == ed.Text.LineCount) {
+      int n = ed.Text.LineCount + 1;
+      AddLine(ed, 254, n);
+      if (ed.Text.ErrorFlag > 0) return;
+    }
+    c.CurrentLine = b.LineBlockFirst;
+    c.CursorColumn = 1;
+    DeleteBlock(ed);
+  } else {
+    SaveLineForRestore(ed, c.CurrentLine);
+  }
+  const int margin = ed.Text.LeftMargin();
+  LineString row;
+  while (file.Next(row)) {
+    if (!SplitAtCursor(ed)) break;
+    InsertString(ed, row);
+    NextLine(ed);
+    c.CursorColumn = 1;
+    if (margin > 1) JustifyToCursor(ed, margin);
+  }
+  c.CursorColumn = margin;
+}
+
+void PasteBox(Editor& ed, ClipboardFile& file) {
+  BlockState& b = ed.Blocks;
+  CursorState& c = ed.Cursor;
+  if (b.BoxFirstLine > 0) {
+    c.CurrentLine = b.BoxFirstLine;
+    c.CursorColumn = b.BoxFirstColumn;
+    DeleteBlock(ed);
+  }
+  const int column = c.CursorColumn;
+  LineString row;
+  bool more = file.Next(row);
+  while (more) {
+    c.CursorColumn = column;
+    InsertString(ed, row);
+    LineString next;
+    more = file.Next(next);
+    if (!more) break;
+    if (c.CurrentLine >= ed.Text.LineCount) {
+      c.CursorColumn = TextLength(CurrentLineText(ed)) + 1;
+      if (!SplitAtCursor(ed)) break;
+    }
+    NextLine(ed);
+    row = next;
+  }
+}
+
+bool WriteClipboard(Editor& ed) {
+  if (!HasBlock(ed)) {
+    NoBlock(ed);
+    return false;
+  }
+  if (!WriteSharedFile(ed.Files.ClipFile, ClipboardContent(ed))) {
+    // Nothing may look copied that was not.
+    ShowMessage(ed, LineString(msg::ClipboardNotWritten), 1);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ClipboardContent(const Editor& ed) {
+  const BlockState& b = ed.Blocks;
+  std::string out;
+  if (b.LineBlockFirst > 0) {
+    out.reserve(static_cast<size_t>(b.LineBlockLast - b.LineBlockFirst + 1) * 80 + 2);
+    out += "L\n";
+    for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n) {
+      const LineString line = GetLine(ed, n);
+      out.append(line.View().substr(0, static_cast<size_t>(line.LastNonBlank())));
+      out += '\n';
+    }
+  } else if (b.BoxFirstLine > 0) {
+    out += "B\n";
+    for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {
+      if (n > b.BoxFirstLine) out += '\n';
+      const LineString line = GetLine(ed, n);
+      // Columns past the line's allocation are blanks.
+      for (int col = b.BoxFirstColumn; col <= b.BoxLastColumn; ++col)
+        out += static_cast<char>(line.CharAt(col));
+    }
+  }
+  return out;
+}
+
+void CopyToClipboard(Editor& ed) {
+  if (WriteClipboard(ed)) Unmark(ed);
+}
+
+void CutToClipboard(Editor& ed) {
+  if (WriteClipboard(ed)) DeleteBlock(ed);
+}
+
+void PasteClipboard(Editor& ed) {
+  const bool insertMode = ed.Text.InsertMode;
+  ed.Text.InsertMode = true;
+  ClipboardFile file(ed.Files.ClipFile);
+  if (file.Kind() == 'L') {
+    PasteLines(ed, file);
+  } else if (file.Kind() == 'B') {
+    PasteBox(ed, file);
+  } else {
+    ed.Text.InsertMode = insertMode;
+    return;
+  }
+  ed.Text.Modified = true;
+  ed.Text.InsertMode = insertMode;
+}
+
+bool ReadClipboardFirstRow(Editor& ed, LineString& row) {
+  row = LineString();
+  ClipboardFile file(ed.Files.ClipFile);
+  if (file.Kind() == 0) return false;
+  if (!file.Next(row)) row = LineString();
+  return true;
+}
+
+bool WriteClipboardRow(Editor& ed, const LineString& row) {
+  return WriteSharedFile(ed.Files.ClipFile, "B\n" + row.Str());
+}
+
+}  // namespace vesk
