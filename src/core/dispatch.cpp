@@ -12,6 +12,7 @@
 #include "files/code_pages.h"
 #include "files/copies.h"
 #include "files/count_block.h"
+#include "files/file_commands.h"
 #include "files/load_save.h"
 #include "input/key_macros.h"
 #include "input/key_names.h"
@@ -97,6 +98,7 @@ std::span<const DispatchRow> DispatchTable() {
     for (const DispatchRow& row : ColouringDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : CopiesDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : CountBlockDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : FileCommandDispatchRows()) rows.push_back(row);
     return rows;
   }();
   return all;

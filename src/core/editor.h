@@ -151,6 +151,9 @@ struct FileState {
   } OnDisk;
   // A shared-file name did not fit the system's limits: those files are not used.
   bool SharedNamesTooLong = false;
+  // File commands: the name Write block and Get file offer (FileName when
+  // empty at the moment of use, then the user's last answer).
+  std::string TransferName;
 };
 
 // Prompt answers kept between runs, and the search they feed.

@@ -8,6 +8,7 @@
 #include "files/change_by_file.h"
 #include "files/find_string.h"
 #include "core/keywords.h"
+#include "files/file_commands.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
 #include "input/abbreviations.h"
@@ -101,6 +102,7 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   uint32_t key = ed.Keys.CurrentKey;
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Keys.ExtendPosition = 0;
+  if (IsUngetKey(ed, key)) return UngetCommand(ed);
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 

@@ -127,4 +127,9 @@ inline constexpr std::string_view NoMarkedBlock = "No marked block!";
 inline constexpr std::string_view IncorrectData = " Incorrect data for this function: ";
 inline constexpr std::string_view BlockTotal = "Total by the block = ";
 
+// Prompt input line and the file commands.
+inline constexpr std::string_view NotAPlainFile = " Not a plain file: ";
+inline constexpr std::string_view ReadError = " Read error: ";
+inline constexpr std::string_view CannotStartEditor = " The nested editor could not be started: ";
+
 }  // namespace vesk::msg

@@ -31,12 +31,6 @@ constexpr int kCompactAllocation = 7;
 constexpr int kAutoSaveBackOff = 10;
 constexpr int kMaxSaveCopies = 100;
 
-LineString WithName(std::string_view text, const std::string& name) {
-  LineString s(text);
-  s.Append(name);
-  return s;
-}
-
 void SetBlankLine(Editor& ed) {
   LineString& b = ed.Text.BlankLine;
   b.SetLength(0);

@@ -3,21 +3,36 @@
 // wants a name gets it and learns whether the file can be used.
 
 #include <string>
+#include <string_view>
+
+#include "text/line_string.h"
 
 namespace vesk {
 
 struct Editor;
+class UniqueFd;
+
+// Modes of OpenWithPrompt: whether it asks, and what the file is wanted for.
+enum OpenMode : int {
+  kOpenAskToRead = 0,   // asks again after a failure
+  kOpenAskToWrite = 1,  // asks again after a failure
+  kOpenRead = 2,
+  kOpenWrite = 3,
+  kOpenAskName = 4,  // only a name is wanted
+};
 
 // Asks for a name (modes 0, 1 and 4; modes 2 and 3 take name as it is) and
 // checks the file: modes 0 and 2 must be able to read it, 1 and 3 to write it,
-// 4 wants only a name. Nothing is created or truncated here; whoever writes
-// the file does that itself, without risking the old content. On return
-// ErrorFlag is 0 when name can be used and above 0 when the user gave up or
-// the check failed for good; the result is the same as ErrorFlag == 0.
-bool OpenWithPrompt(Editor& ed, std::string& name, int mode);
+// 4 wants only a name. Only plain files are accepted: a directory, FIFO or
+// device is refused, never opened for writing nor read until it blocks.
+// Nothing is created or truncated here; whoever writes the file does that
+// itself, without risking the old content (ReplaceFile). When file is given,
+// modes 0 and 2 leave it open for reading. On return ErrorFlag is 0 when name
+// can be used and above 0 when the user gave up or the check failed for good;
+// the result is the same as ErrorFlag == 0.
+bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file = nullptr);
 
-// The input line alone: shows the label, lets the user edit answer (the
-// proposal) on the message row; false when left with Esc.
-bool FileNameInput(Editor& ed, std::string& answer);
+// A message followed by a file's name (" File not found: " and the name).
+LineString WithName(std::string_view text, const std::string& name);
 
 }  // namespace vesk

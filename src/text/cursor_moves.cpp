@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "input/key_event.h"
 #include "input/key_reader.h"
+#include "input/prompt_input.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/message_row.h"
@@ -57,38 +58,6 @@ void ClearBox(Editor& ed) {
 // is pressed at the end of one.
 void GrowBoxLast(Editor& ed) {
   ed.Blocks.BoxLastColumn = std::min(ed.Blocks.BoxLastColumn + 1, kMaxBoxColumn);
-}
-
-// The answer field of the line-number question starts where every prompt's does.
-constexpr int kAnswerColumn = 28;
-constexpr uint8_t kAnswerAttr = 0x5A;
-
-// A plain number input on the message row: digits and signs typed at the
-// end, BackSpace, Enter, Esc. False when left with Esc.
-bool NumberInput(Editor& ed, std::string& answer) {
-  const int width = std::min(ed.Screen.ScreenWidth, ed.Con.Width());
-  ShowMessage(ed, LineString(msg::EnterLineNumber), 22);
-  for (;;) {
-    for (int c = kAnswerColumn; c < width; ++c) PutCell(ed, c, 2, ' ', 0x07);
-    for (int i = 0; i < static_cast<int>(answer.size()) && kAnswerColumn + i < width; ++i)
-      PutCell(ed, kAnswerColumn + i, 2, static_cast<uint8_t>(answer[static_cast<size_t>(i)]),
-              kAnswerAttr);
-    FlushScreen(ed, false);
-    PlaceCursor(ed, std::min(kAnswerColumn + static_cast<int>(answer.size()), width), 2);
-    ReadKey(ed);
-    const uint32_t key = ed.Keys.CurrentKey;
-    const auto ch = static_cast<uint8_t>(key);
-    if (key == key::Esc) return false;
-    if (ch == 0x0D) return true;
-    if (key == key::BackSpace) {
-      if (!answer.empty()) answer.pop_back();
-      continue;
-    }
-    const bool plain = (key >> 24) == 0 && ((key >> 16) & 0x0C) == 0;
-    if (plain && ch >= 0x20 && ch != 0x7F &&
-        kAnswerColumn + static_cast<int>(answer.size()) < width - 1)
-      answer.push_back(static_cast<char>(ch));
-  }
 }
 
 // A whole number, blanks around it allowed; false for anything else.
@@ -255,11 +224,11 @@ void CurrentLineToTop(Editor& ed) { ed.Cursor.TopLine = ed.Cursor.CurrentLine; }
 void GoToLineNumber(Editor& ed) {
   long long n = 0;
   for (;;) {
-    std::string answer;
-    const bool entered = NumberInput(ed, answer);
-    DrawMessageRow(ed);
-    if (!entered || answer.empty()) return;
-    if (ParseWholeNumber(answer, n)) break;
+    ShowMessage(ed, LineString(msg::EnterLineNumber), 22);
+    LineString answer;
+    PromptInput(ed, answer, kPromptPlain);
+    if (ed.Text.ErrorFlag > 0 || answer.Empty()) return;
+    if (ParseWholeNumber(answer.View(), n)) break;
   }
   if (n <= 0) return;
   PushPositionHistory(ed);

@@ -248,6 +248,32 @@ TEST(HistoryFile, ShortLongAndMalformedFiles) {
   EXPECT_EQ(t.Ed.Prompt.SearchMode, 3);
 }
 
+// Answers may hold any byte (Ctrl+Q types them); the file keeps one entry a line.
+TEST(HistoryFile, AnswersWithLineEndsOrNulsKeepTheFormat) {
+  TempDir dir;
+  SettingsEditor t(dir);
+  PromptState& p = t.Ed.Prompt;
+  const std::string odd[] = {"a\nb", "c\rd", std::string("e\0f", 3), "\r\n"};
+  for (size_t i = 0; i < 16; ++i) p.PromptHistory[i] = LineString("e" + std::to_string(i));
+  for (size_t i = 0; i < 4; ++i) p.PromptHistory[2 + i] = LineString(odd[i]);
+  p.PromptHistoryIndex = 15;
+  p.SearchMode = 2;
+  WriteHistory(t.Ed);
+  EXPECT_EQ(test::SplitCount(ReadBytes(dir / "VeskSS")), 17u);
+
+  SettingsEditor back(dir);
+  ReadHistory(back.Ed);
+  const PromptState& b = back.Ed.Prompt;
+  for (int k = 0; k < 16; ++k) {
+    const int slot = (15 - k + 16) % 16;
+    const bool isOdd = slot >= 2 && slot <= 5;
+    EXPECT_EQ(b.PromptHistory[static_cast<size_t>((16 - k) % 16)].Str(),
+              isOdd ? "" : "e" + std::to_string(slot))
+        << "entry " << k;
+  }
+  EXPECT_EQ(b.SearchMode, 2) << "the search mode is still on line 17";
+}
+
 int QuitExitCode(FilesEditor& t) {
   try {
     QuitEditor(t.Ed);

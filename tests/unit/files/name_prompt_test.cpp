@@ -1,12 +1,14 @@
 #include "files/name_prompt.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
 #include "core/messages.h"
+#include "files/file_io.h"
 #include "files_fixture.h"
 
 namespace vesk {
@@ -16,63 +18,12 @@ using test::FilesEditor;
 using test::TempDir;
 using test::WriteBytes;
 
-constexpr uint32_t kHome = 0x0200FF20;
-constexpr uint32_t kLeft = 0x0200FF23;
-constexpr uint32_t kRight = 0x0200FF25;
 constexpr uint32_t kEnd = 0x0200FF26;
-constexpr uint32_t kDel = 0x0200FF2A;
-constexpr uint32_t kF1 = 0x0200FF01;
 
-uint32_t Char(char c) { return static_cast<uint8_t>(c); }
-
-struct InputCase {
-  const char* Name;
-  std::vector<uint32_t> Keys;
-  bool Entered;
-  std::string Answer;
-};
-
-// The proposal "abc" is replaced by typing at once and edited after a move.
-TEST(FileNameInput, EditsTheProposal) {
-  using test::kBackSpaceKey;
-  using test::kEnterKey;
-  using test::kEscKey;
-  const InputCase cases[] = {
-      {"Enter keeps the proposal", {kEnterKey}, true, "abc"},
-      {"typing at once replaces it", {Char('x'), kEnterKey}, true, "x"},
-      {"End then typing appends", {kEnd, Char('x'), kEnterKey}, true, "abcx"},
-      {"Home then typing inserts in front", {kHome, Char('x'), kEnterKey}, true, "xabc"},
-      {"Right moves one place", {kRight, Char('x'), kEnterKey}, true, "axbc"},
-      {"BackSpace at the end", {kEnd, kBackSpaceKey, kEnterKey}, true, "ab"},
-      {"BackSpace at the start changes nothing", {kBackSpaceKey, Char('x'), kEnterKey}, true, "x"},
-      {"Del under the cursor", {kRight, kDel, kEnterKey}, true, "ac"},
-      {"Del past the end changes nothing", {kEnd, kDel, kEnterKey}, true, "abc"},
-      {"Left at the start marks the proposal as taken",
-       {kLeft, Char('x'), kEnterKey},
-       true,
-       "xabc"},
-      {"function keys type nothing", {kEnd, kF1, kEnterKey}, true, "abc"},
-      {"Esc gives up", {Char('x'), kEscKey}, false, "x"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    FilesEditor t;
-    for (uint32_t k : c.Keys) t.Con.PushKey(k);
-    std::string answer = "abc";
-    EXPECT_EQ(FileNameInput(t.Ed, answer), c.Entered);
-    EXPECT_EQ(answer, c.Answer);
-    EXPECT_TRUE(t.Con.Showed(msg::EnterFileName));
-    EXPECT_EQ(t.Con.Pending(), 0u);
-  }
-}
-
-TEST(FileNameInput, StopsAtTheLastColumn) {
-  FilesEditor t;
-  for (int i = 0; i < 60; ++i) t.Con.PushKey(Char('n'));
+// Types a whole answer over the offered name.
+void Answer(FilesEditor& t, const std::string& name) {
+  t.Con.Type(name);
   t.Con.PushKey(test::kEnterKey);
-  std::string answer;
-  ASSERT_TRUE(FileNameInput(t.Ed, answer));
-  EXPECT_EQ(answer, std::string(52, 'n')) << "the last column stays free";
 }
 
 TEST(OpenWithPrompt, ChecksTheNameForItsModeWithoutCreatingAnything) {
@@ -82,44 +33,109 @@ TEST(OpenWithPrompt, ChecksTheNameForItsModeWithoutCreatingAnything) {
     SCOPED_TRACE("mode 2: a missing file to read fails without asking");
     FilesEditor t;
     std::string name = dir / "missing.txt";
-    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, 2));
+    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, kOpenRead));
     EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
-    EXPECT_TRUE(t.Con.Showed(msg::FileNotFound));
+    EXPECT_TRUE(t.Con.Showed(std::string(msg::FileNotFound) + name));
     EXPECT_FALSE(t.Con.Showed(msg::EnterFileName));
   }
   {
-    SCOPED_TRACE("mode 0: asks again until a readable name or Esc");
+    SCOPED_TRACE("mode 0: asks again until a readable name, and leaves it open");
     FilesEditor t;
-    std::string name;
-    t.Con.Type(dir / "missing.txt");
-    t.Con.PushKey(test::kEnterKey);
-    t.Con.Type(dir / "there.txt");
-    t.Con.PushKey(test::kEnterKey);
-    EXPECT_TRUE(OpenWithPrompt(t.Ed, name, 0));
+    std::string name = "offered";
+    Answer(t, dir / "missing.txt");
+    Answer(t, dir / "there.txt");
+    UniqueFd fd;
+    EXPECT_TRUE(OpenWithPrompt(t.Ed, name, kOpenAskToRead, &fd));
     EXPECT_EQ(name, dir / "there.txt");
     EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
+    char c = 0;
+    EXPECT_EQ(::read(fd.Get(), &c, 1), 1);
+    EXPECT_EQ(c, 'x');
+    EXPECT_EQ(t.Con.Pending(), 0u);
+  }
+  {
+    SCOPED_TRACE("mode 0: Esc gives up");
+    FilesEditor t;
+    std::string name = dir / "there.txt";
+    t.Con.PushKey(test::kEscKey);
+    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, kOpenAskToRead));
+    EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
   }
   {
     SCOPED_TRACE("mode 3: a new file in an existing directory is fine, and not created");
     FilesEditor t;
     std::string name = dir / "new.txt";
-    EXPECT_TRUE(OpenWithPrompt(t.Ed, name, 3));
+    EXPECT_TRUE(OpenWithPrompt(t.Ed, name, kOpenWrite));
     name = dir / "no/dir/new.txt";
-    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, 3));
+    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, kOpenWrite));
     EXPECT_TRUE(t.Con.Showed(msg::WriteError));
   }
   {
-    SCOPED_TRACE("mode 4: an empty name is given up");
+    SCOPED_TRACE("mode 1: asks again after a name that cannot be written");
     FilesEditor t;
-    std::string name = "proposal";
-    t.Con.PushKey(kEnd);
-    for (int i = 0; i < 8; ++i) t.Con.PushKey(test::kBackSpaceKey);
-    t.Con.PushKey(test::kEnterKey);
-    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, 4));
-    EXPECT_EQ(name, "");
-    EXPECT_TRUE(t.Con.Showed(msg::FileNotFound));
+    std::string name;
+    Answer(t, dir / "no/dir/new.txt");
+    Answer(t, dir / "new.txt");
+    EXPECT_TRUE(OpenWithPrompt(t.Ed, name, kOpenAskToWrite));
+    EXPECT_EQ(name, dir / "new.txt");
+    EXPECT_TRUE(t.Con.Showed(msg::WriteError));
   }
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"there.txt"});
+}
+
+// An empty name: a reading prompt asks again, the other modes give up.
+TEST(OpenWithPrompt, EmptyName) {
+  for (int mode : {kOpenAskToRead, kOpenAskToWrite, kOpenAskName}) {
+    SCOPED_TRACE(mode);
+    FilesEditor t;
+    std::string name = "offered";
+    t.Con.PushKey(kEnd);
+    for (int i = 0; i < 7; ++i) t.Con.PushKey(test::kBackSpaceKey);
+    t.Con.PushKey(test::kEnterKey);
+    if (mode == kOpenAskToRead) t.Con.PushKey(test::kEscKey);
+    EXPECT_FALSE(OpenWithPrompt(t.Ed, name, mode));
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(t.Con.Showed(msg::FileNotFound));
+    EXPECT_EQ(t.Con.Pending(), 0u);
+  }
+  FilesEditor t;
+  std::string name;
+  EXPECT_FALSE(OpenWithPrompt(t.Ed, name, kOpenWrite)) << "modes 2 and 3 do not ask";
+}
+
+// A directory, FIFO or device is never opened for writing nor read.
+TEST(OpenWithPrompt, RefusesWhatIsNotAPlainFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0700), 0);
+  for (const std::string& name : {dir / "fifo", dir / "sub", std::string("/dev/null")}) {
+    for (int mode : {kOpenRead, kOpenWrite}) {
+      SCOPED_TRACE(name + " in mode " + std::to_string(mode));
+      FilesEditor t;
+      std::string n = name;
+      UniqueFd fd;
+      EXPECT_FALSE(OpenWithPrompt(t.Ed, n, mode, &fd));
+      EXPECT_FALSE(fd.Valid());
+      EXPECT_TRUE(t.Con.Showed(std::string(msg::NotAPlainFile) + name));
+    }
+  }
+  // Asked for, it is asked again.
+  FilesEditor t;
+  std::string name;
+  Answer(t, dir / "fifo");
+  t.Con.PushKey(test::kEscKey);
+  EXPECT_FALSE(OpenWithPrompt(t.Ed, name, kOpenAskToWrite));
+  EXPECT_EQ(t.Con.Pending(), 0u);
+}
+
+TEST(OpenWithPrompt, ANameTooLongToKeepIsRefusedNotCut) {
+  TempDir dir;
+  const std::string name = dir / std::string(140, 'n');
+  FilesEditor t;
+  std::string n = name;
+  EXPECT_FALSE(OpenWithPrompt(t.Ed, n, kOpenWrite));
+  EXPECT_EQ(n, name);
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 }  // namespace
