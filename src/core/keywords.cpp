@@ -185,30 +185,13 @@ Continuation EmergencyExit(Editor&) { throw ProgramExit{0}; }
 bool AltFunctionKey(Editor& ed, Continuation& next) {
   const uint32_t key = ed.Keys.CurrentKey;
   if (ed.Variant != Build::B || (key & 0x0208FF00u) != 0x0208FF00u) return false;
-  // The same commands as these keys of the table.
-  static constexpr std::string_view kSameAs[] = {"Esc-F5", "Esc-F6", "Ctrl+F7", "Ctrl+Shift+F8",
-                                                 "Esc-F9"};
+  // Alt+F5 and Alt+F6 run the commands of these keys of the table.
+  static constexpr std::string_view kSameAs[] = {"Esc-F5", "Esc-F6"};
   const int n = static_cast<int>(key & 0xFF);
-  if (n == 4) {
-    // The abbreviation file, edited as Edit other does, then read again.
-    const std::string name = "shorts.vsk";
-    const std::string found = FindDataFile(ed, name);
-    RunNestedEditor(ed, found.empty() ? name : found);
-    if (const NamedCommand* reread = FindNamedCommand("ReadShorts")) reread->Command(ed);
-    next = C::Redraw;
-  } else if (n >= 5 && n <= 9) {
-    const DispatchRow* row = FindCommand(ed.Variant, KeyValue(ed.Variant, kSameAs[n - 5]));
-    if (row != nullptr) {
-      next = row->Command(ed);
-    } else {
-      ShowMessage(ed, LineString(msg::NoCommandYet), 1);
-      next = C::AfterCommand;
-    }
-  } else if (n == 10) {
-    next = TypeCharacter(ed, 0);
-  } else {
-    return false;
-  }
+  if (n < 5 || n > 6) return false;
+  const DispatchRow* row = FindCommand(ed.Variant, KeyValue(ed.Variant, kSameAs[n - 5]));
+  if (row == nullptr) return false;
+  next = row->Command(ed);
   return true;
 }
 

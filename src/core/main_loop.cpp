@@ -8,6 +8,7 @@
 #include "files/change_by_file.h"
 #include "files/find_string.h"
 #include "core/keywords.h"
+#include "core/nested_editor.h"
 #include "files/file_commands.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
@@ -47,6 +48,8 @@ bool IsFunctionOrCursorKey(Build build, uint32_t key) {
   const uint8_t scan = ScanByte(key);
   if ((kind & 0x02) != 0 && scan == 0xFF) return true;
   if (build == Build::B) return kind >= 0x04;
+  // The fold of an escape sequence the keyboard did not know.
+  if (ShiftByte(key) == 0x0F) return true;
   return kind == 0 && ShiftByte(key) == 0x08 && CharByte(key) == 0xFF &&
          (scan >= 0xD1 || (scan >= 0x01 && scan <= 0x09));
 }
@@ -217,7 +220,8 @@ Continuation TypedCharacter(Editor& ed) {
     if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
       switch (c) {
         case 4:
-          return EditInNestedEditor(ed, kShortsFileName);
+          EditInNestedEditor(ed, kShortsFileName);
+          return Continuation::Redraw;
         case 7:
           return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
         case 8:

@@ -1,23 +1,57 @@
 #include "core/nested_editor.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include "core/editor.h"
-#include "core/menu_tree.h"
+#include "core/messages.h"
+#include "files/data_files.h"
+#include "files/file_io.h"
+#include "files/name_prompt.h"
+#include "input/abbreviations.h"
+#include "input/key_macros.h"
 #include "screen/cells.h"
+#include "screen/message_row.h"
 
 namespace vesk {
 
+namespace {
+
+// Started through PATH, argv[0] names no file; the kernel knows which one runs.
+std::string OwnExecutable(const Editor& ed) {
+  const std::string& path = ed.Startup.ProgramPath;
+  if (path.find('/') != std::string::npos) return path;
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<size_t>(n));
+  return path.empty() ? "vesktext" : path;
+}
+
+}  // namespace
+
 std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::string& name) {
-  std::vector<std::string> args{ed.Startup.ProgramPath};
+  std::vector<std::string> args{OwnExecutable(ed)};
   const std::vector<std::string>& own = ed.Startup.Args;
   if (!own.empty()) args.insert(args.end(), own.begin(), own.end() - 1);
   args.push_back(name);
   return args;
 }
 
-void RunNestedEditor(Editor& ed, const std::string& name) {
-  if (const NamedCommand* question = FindNamedCommand("SaveMacrosQuestion")) question->Command(ed);
-  if (ed.Platform.RunProgram) ed.Platform.RunProgram(NestedEditorArguments(ed, name));
+void RunNestedEditor(Editor& ed, const std::string& path) {
+  SaveMacrosQuestion(ed);
+  const std::vector<std::string> args = NestedEditorArguments(ed, path);
+  const int status = ed.Platform.RunProgram ? ed.Platform.RunProgram(args) : -1;
+  if (status < 0) ShowMessage(ed, WithName(msg::CannotStartEditor, args[0]), 1);
+  // What the user changed there is used here from now on.
+  const std::string base = BaseName(path);
+  if (base == kShortsFileName) ReadShorts(ed);
+  if (base == kKeyDefFileName) KeyDefFile(ed, kKeyDefSilent);
   FlushScreen(ed, true);
+}
+
+void EditInNestedEditor(Editor& ed, const std::string& name) {
+  const std::string found = FindDataFile(ed, name);
+  RunNestedEditor(ed, found.empty() ? name : found);
 }
 
 }  // namespace vesk

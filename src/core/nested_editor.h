@@ -1,6 +1,7 @@
 #pragma once
 // Another file in a nested run of the editor itself on the same terminal
-// (the help file, Edit other): the options of this run, that file last.
+// (the help file, Edit other, the abbreviation file): the options of this
+// run, that file last.
 
 #include <string>
 #include <vector>
@@ -9,12 +10,17 @@ namespace vesk {
 
 struct Editor;
 
-// The argument list of the nested run: the program, every argument of this
+// The argument list of the nested run: this program, every argument of this
 // run but the last (the file), then name.
 std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::string& name);
 
 // Asks whether changed key macros are to be saved first (the child may read
-// them), runs the nested editor, waits for it and repaints the whole screen.
-void RunNestedEditor(Editor& ed, const std::string& name);
+// them), runs the nested editor on path without a shell, waits for it,
+// reads shorts.vsk or keydef.vsk again when that was the file edited, and
+// repaints the whole screen.
+void RunNestedEditor(Editor& ed, const std::string& path);
+
+// The same for a name looked up as the editor's data files are.
+void EditInNestedEditor(Editor& ed, const std::string& name);
 
 }  // namespace vesk

@@ -1,5 +1,7 @@
 #include "files/file_commands.h"
 
+#include "core/nested_editor.h"
+
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 
 #include "core/editor.h"
 #include "core/messages.h"
+#include "files/code_pages.h"
 #include "files/data_files.h"
 #include "files/file_io.h"
 #include "files/load_save.h"
@@ -43,26 +46,14 @@ std::string& TransferName(Editor& ed) {
 
 // The program to start as the nested editor: argv[0] when it names a path,
 // else the running program itself (started through PATH).
-std::string OwnExecutable(const Editor& ed) {
-  const std::string& path = ed.Startup.ProgramPath;
-  if (path.find('/') != std::string::npos) return path;
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : path;
-}
-
-Continuation EditShorts(Editor& ed) {
-  EditInNestedEditor(ed, "shorts.vsk");
-  return Continuation::RestoreMessageRow;
-}
-
 const DispatchRow kRows[] = {
     {"Shift+F1", "Insert a file's lines after the current line", 0x0008E1FF, 0x0C0331AE,
      GetFileCommand},
     {"Shift+F2", "Write the line block to a file (added to an existing one)", kWriteBlockKeyA,
      kWriteBlockKeyB, WriteBlockCommand},
     {"Ctrl+F4", "Edit another file in a nested editor", 0x0008F4FF, 0x0D0413B2, EditOtherCommand},
-    {"Alt+F4", "Edit the abbreviation file in a nested editor", kNoEvent, 0x0208FF04, EditShorts},
+    // Un-get runs before the table is looked at; the row serves the menu.
+    {"Ctrl+F1", "Take back the lines of the last Get file", kUngetKeyA, kUngetKeyB, UngetCommand},
 };
 
 }  // namespace
@@ -106,8 +97,8 @@ Continuation GetFileCommand(Editor& ed) {
   if (reader.Error() != 0) ShowMessage(ed, WithName(msg::ReadError, name), 1);
   ed.Keys.UngetLast = k;
   file.Reset();
-  // The code-page question over the inserted lines CurrentLine + 1 .. k,
-  // when AskCodePage is on, joins here (converting those lines only).
+  // A file of another code page: the question over the inserted lines only.
+  if (k > ed.Cursor.CurrentLine) AskCodePageForLines(ed, ed.Cursor.CurrentLine + 1, k);
   return Continuation::RestoreMessageRow;
 }
 
@@ -127,21 +118,6 @@ Continuation EditOtherCommand(Editor& ed) {
   ed.Files.EditOtherName = name;
   EditInNestedEditor(ed, name);
   return Continuation::RestoreMessageRow;
-}
-
-void EditInNestedEditor(Editor& ed, const std::string& name) {
-  const std::string found = FindDataFile(ed, name);
-  // The key-macro saving question joins here, before the child may read keydef.vsk.
-  std::vector<std::string> args{OwnExecutable(ed)};
-  const std::vector<std::string>& own = ed.Startup.Args;
-  // The same options; the file, the last argument of this run, is replaced.
-  for (size_t i = 0; i + 1 < own.size(); ++i) args.push_back(own[i]);
-  args.push_back(found.empty() ? name : found);
-  const int status = ed.Platform.RunProgram ? ed.Platform.RunProgram(args) : -1;
-  if (status < 0) ShowMessage(ed, WithName(msg::CannotStartEditor, args[0]), 1);
-  // A changed shorts.vsk (word macros) or keydef.vsk (key definitions) is
-  // read again here, by the name as entered.
-  FlushScreen(ed, true);
 }
 
 bool IsUngetKey(const Editor& ed, uint32_t key) {

@@ -24,9 +24,6 @@ Continuation UngetCommand(Editor& ed);
 // Ctrl+F4: another file in a nested editor on the same terminal.
 Continuation EditOtherCommand(Editor& ed);
 
-// The nested editor on name, as Edit other starts it once the name is known
-// (also for the help file and the abbreviation file).
-void EditInNestedEditor(Editor& ed, const std::string& name);
 
 // The main loop runs Un-get for its key before anything else looks at it.
 bool IsUngetKey(const Editor& ed, uint32_t key);

@@ -17,8 +17,6 @@ namespace vesk {
 
 namespace {
 
-constexpr size_t kFileNameLimit = 127;
-
 enum class Check { Ok, Failed, NotPlain };
 
 // Opens the file for reading. A FIFO or device must not be read: the read
@@ -92,10 +90,8 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file) {
       break;
     }
     if (mode == kOpenAskName) break;
-    // A longer name would have to be cut, and a cut name is another file.
-    Check check = Check::Failed;
     UniqueFd fd;
-    if (name.size() <= kFileNameLimit) check = writing ? CheckWritable(name) : OpenToRead(name, fd);
+    const Check check = writing ? CheckWritable(name) : OpenToRead(name, fd);
     if (check == Check::Ok) {
       if (file != nullptr && !writing) *file = std::move(fd);
       break;

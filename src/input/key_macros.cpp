@@ -156,22 +156,6 @@ void SaveMacrosQuestion(Editor& ed) {
   if (ed.Screen.ChoiceResult == 1) KeyDefFile(ed, kKeyDefWrite);
 }
 
-Continuation EditInNestedEditor(Editor& ed, const std::string& name) {
-  std::string path = FindDataFile(ed, name);
-  if (path.empty()) path = name;
-  SaveMacrosQuestion(ed);
-  std::vector<std::string> args{ed.Startup.ProgramPath.empty() ? "vesktext"
-                                                               : ed.Startup.ProgramPath};
-  const std::vector<std::string>& own = ed.Startup.Args;
-  for (size_t i = 0; i + 1 < own.size(); ++i) args.push_back(own[i]);
-  args.push_back(path);
-  if (ed.Platform.RunProgram) ed.Platform.RunProgram(args);
-  if (name == kShortsFileName) ReadShorts(ed);
-  if (name == kKeyDefFileName) KeyDefFile(ed, kKeyDefSilent);
-  FlushScreen(ed, true);
-  return Continuation::Redraw;
-}
-
 Continuation MacroForPressedKey(Editor& ed) {
   ShowMessage(ed, LineString(msg::PressMacroKey), 22);
   ReadKey(ed);

@@ -49,9 +49,6 @@ std::string KeyDefFileText(const Editor& ed);
 // were defined since they were last written.
 void SaveMacrosQuestion(Editor& ed);
 
-// Runs the editor itself on a data file (found as data files are) and reads
-// shorts.vsk or keydef.vsk again when that was the file.
-Continuation EditInNestedEditor(Editor& ed, const std::string& name);
 
 // Menu commands: "Take word" and "Play word" (a key decides which), macros
 // on and off, re-read and write keydef.vsk.

@@ -5,6 +5,8 @@
 
 #include "input/prompt_input.h"
 
+#include "input/keystroke_buffer.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -144,19 +146,27 @@ std::optional<Act> FindAct(Build build, uint32_t key) {
 enum class Intake { Key, PlaybackEnded, RecordingStopped };
 
 // The one place the prompt takes a key from: the playing keystroke buffer,
-// else the keyboard; a running recording keeps each key taken. The keystroke
-// buffer joins here (playback: an end mark gives PlaybackEnded; recording: an
-// overflow gives RecordingStopped after its message).
+// else the keyboard; a running recording keeps each key taken (playback: an
+// end mark gives PlaybackEnded; recording: an overflow gives RecordingStopped
+// after its message).
 Intake TakePromptKey(Editor& ed) {
-  ReadKey(ed);
+  if (FetchKey(ed) == Fetched::PlaybackEnded) return Intake::PlaybackEnded;
+  if (!RecordKey(ed)) {
+    StopRecording(ed);
+    return Intake::RecordingStopped;
+  }
   return Intake::Key;
 }
 
 // Shift+F9 inside the prompt: starts a recording, or reports that a running
-// one ends (true), which ends the prompt. The keystroke buffer joins here.
+// one ends (true), which ends the prompt.
 bool ToggleRecordingInPrompt(Editor& ed) {
-  (void)ed;
-  return false;
+  if (!RecordingRuns(ed)) {
+    StartRecording(ed);
+    return false;
+  }
+  StopRecording(ed);
+  return true;
 }
 
 class PromptLine {

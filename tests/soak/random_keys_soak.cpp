@@ -23,6 +23,7 @@
 
 #include "core/dispatch.h"
 #include "core/editor.h"
+#include "files/code_pages.h"
 #include "core/messages.h"
 #include "input/key_names.h"
 #include "support/recording_console.h"
@@ -55,6 +56,9 @@ std::string AsSaved(const Editor& ed) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
     out += s + "\n";
   }
+  // A text re-coded for another code page is written in that one.
+  const ByteMap& recode = Recoding(CodePage::KOI8, ed.Files.FileCodePage);
+  RecodeBytes(recode, reinterpret_cast<uint8_t*>(out.data()), out.size());
   return out;
 }
 
@@ -108,6 +112,7 @@ class Soak {
   Soak(Build build, uint64_t seed) : build_(build), rng_(seed) {
     for (const DispatchRow& row : DispatchTable()) {
       if (row.Name == "Esc") continue;  // quitting is asked only through the nested answer below
+      if (row.Name == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
       std::vector<uint32_t> burst = RawBurstForName(build, row.Name);
       if (!burst.empty()) commands_.push_back({std::string(row.Name), burst});
     }

@@ -19,11 +19,6 @@ namespace {
 // yet, by the key or command name they run. Remove an entry when its command
 // arrives; the test fails for an entry that is no longer waiting.
 const std::set<std::string_view> kWaiting = {
-    // Write block, Get file, Un-get, Edit other.
-    "Shift+F2",
-    "Shift+F1",
-    "Ctrl+F1",
-    "Ctrl+F4",
 };
 
 std::string Label(MenuId id, size_t i) {

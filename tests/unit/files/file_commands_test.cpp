@@ -1,4 +1,5 @@
 #include "files/file_commands.h"
+#include "core/nested_editor.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
