@@ -126,6 +126,9 @@ struct KeyState {
   int AutoSaveEvery = 0;
   bool MacrosOn = true;
   bool MacrosChanged = false;
+  // The main loop itself waits for the key (no command, prompt or question
+  // is running): the window and the cursor are then in their settled state.
+  bool WaitingInMainLoop = false;
 };
 
 // Files and their names.

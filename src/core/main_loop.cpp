@@ -171,7 +171,10 @@ void MainLoop(Editor& ed) {
       case Step::ReadKeyNow:
         break;
     }
-    if (!FetchStep(ed)) {
+    ed.Keys.WaitingInMainLoop = true;
+    const bool fetched = FetchStep(ed);
+    ed.Keys.WaitingInMainLoop = false;
+    if (!fetched) {
       step = Step::Redraw;
       continue;
     }

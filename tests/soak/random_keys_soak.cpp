@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -69,17 +72,21 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   const CursorState& c = ed.Cursor;
   const BlockState& b = ed.Blocks;
   const HistoryState& h = ed.History;
+  // Inside a command (a prompt, a question) the window follows the cursor
+  // only once the command is done.
+  const bool settled = ed.Keys.WaitingInMainLoop;
   std::ostringstream why;
   if (t.LineCount < 1 || t.LineCount > LineTable::kMaxLines)
     why << "line count " << t.LineCount;
   else if (c.CurrentLine < 1 || c.CurrentLine > t.LineCount)
     why << "current line " << c.CurrentLine;
-  else if (c.TopLine < 1 || c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)
+  else if (c.TopLine < 1 || (settled && (c.TopLine > c.CurrentLine ||
+                                           c.CurrentLine > c.TopLine + c.PageLines)))
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
-  else if (c.CursorColumn < 1 || c.CursorColumn > 256)
+  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > 256)
     why << "cursor column " << c.CursorColumn;
-  else if (c.HorizontalShift < 0 || c.CursorColumn <= c.HorizontalShift ||
-           c.CursorColumn > c.HorizontalShift + ed.Screen.ScreenWidth)
+  else if (settled && (c.HorizontalShift < 0 || c.CursorColumn <= c.HorizontalShift ||
+                       c.CursorColumn > c.HorizontalShift + ed.Screen.ScreenWidth))
     why << "cursor column " << c.CursorColumn << " outside the shifted window "
         << c.HorizontalShift;
   else if (b.LineBlockFirst < 0 || b.LineBlockLast < 0 || b.LineBlockFirst > t.LineCount ||
@@ -229,7 +236,25 @@ class Soak {
   uint64_t answers_ = 0;  // keys pressed into prompts and questions
 };
 
+// Commands that write files by name (the keystroke buffer, Write block, the
+// copies) write where the editor runs: a directory of the soak's own.
+struct InScratchDirectory {
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::path dir;
+  InScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesksoakXXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) dir = pattern;
+    if (!dir.empty()) std::filesystem::current_path(dir);
+  }
+  ~InScratchDirectory() {
+    std::filesystem::current_path(old);
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
+
 TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
+  InScratchDirectory scratch;
   const uint64_t events = EnvNumber("VESK_SOAK_EVENTS", VESK_SOAK_DEFAULT_EVENTS);
   const uint64_t seed = EnvNumber("VESK_SOAK_SEED", 20261216);
   // A fresh editor now and then, so that the text does not just grow.

@@ -130,7 +130,8 @@ TEST(OpenWithPrompt, RefusesWhatIsNotAPlainFile) {
 
 TEST(OpenWithPrompt, ANameTooLongToKeepIsRefusedNotCut) {
   TempDir dir;
-  const std::string name = dir / std::string(140, 'n');
+  // Longer than any one name the system takes.
+  const std::string name = dir / std::string(300, 'n');
   FilesEditor t;
   std::string n = name;
   EXPECT_FALSE(OpenWithPrompt(t.Ed, n, kOpenWrite));
