@@ -187,7 +187,7 @@ const NamedCommand kSubsystemNamed[] = {
     {"FormatUnjustified", "Format the paragraph, not justified", FormatNoJustify},
     {"ExpandTabs", "Expand the TAB characters", ExpandTabsCommand},
     {"ReadShorts", "Read shorts.vsk again", RereadShorts},
-    {"MacroKey", "Play or define the macro of the next key", MacroForPressedKey},
+    {"MacroKey", "Play or define the macro of the key just pressed", MacroKey},
     {"ReadKeyDefinitions", "Read the key macros from keydef.vsk", ReadKeyDefCommand},
     {"WriteKeyDefinitions", "Write the key macros to keydef.vsk", WriteKeyDefCommand},
 };

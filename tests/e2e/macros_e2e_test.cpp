@@ -63,5 +63,59 @@ TEST(Macros, DefinedWrittenAtQuitReadByTheNextRunAndPlayed) {
   }
 }
 
+// The same through the Macros menu: a macro bound to a key, keydef.vsk
+// written from the menu, then read and played by a second run.
+TEST(Macros, BoundAndWrittenThroughTheMacrosMenu) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    std::string keydef;
+    {
+      PtySession s({.Program = program, .File = "a.txt"});
+      s.WriteFile("a.txt", "text\n");
+      s.Start();
+      ASSERT_TRUE(s.WaitForRow(3, "text")) << s.Dump();
+      s.SendKey("kf10");
+      ASSERT_TRUE(s.WaitForRow(1, "Main menu:")) << s.Dump();
+      s.Send("3");
+      ASSERT_TRUE(s.WaitForRow(1, "Service")) << s.Dump();
+      s.Send("1");
+      ASSERT_TRUE(s.WaitForRow(1, "Macros")) << s.Dump();
+      s.Send("1");  // define: the key comes next
+      s.Settle(200);
+      SendEscKey(s, "b");  // Alt+B
+      ASSERT_TRUE(s.WaitForRow(2, "Word for macro")) << s.Dump();
+      s.Send("menu word");
+      ASSERT_TRUE(s.WaitForRow(2, "menu word")) << s.Dump();
+      s.Send("\r");
+      s.Settle(200);
+      s.SendKey("kf10");
+      ASSERT_TRUE(s.WaitForRow(1, "Main menu:")) << s.Dump();
+      s.Send("316");  // Service, Macros, write keydef.vsk
+      ASSERT_TRUE(s.WaitForRow(2, "keydef.vsk")) << s.Dump();
+      s.Send("\r");
+      ASSERT_TRUE(s.WaitFor([&] { return !s.ReadFile("keydef.vsk").empty(); })) << s.Dump();
+      s.Settle(200);
+      s.Send("\x1b");  // nothing left to save: quits at once
+      ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+      EXPECT_EQ(s.ExitCode(), 0);
+      keydef = s.ReadFile("keydef.vsk");
+      EXPECT_NE(keydef.find(" menu word\n"), std::string::npos) << keydef;
+    }
+    PtySession s({.Program = program, .File = "b.txt"});
+    s.WriteFile("b.txt", "\n");
+    s.WriteFile("keydef.vsk", keydef);
+    s.Start();
+    s.Settle(200);
+    SendEscKey(s, "b");
+    ASSERT_TRUE(s.WaitForRow(3, "menu word")) << s.Dump() << keydef;
+    s.Settle(300);
+    s.SendKey("kf2");
+    s.Settle(300);
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ReadFile("b.txt"), "menu word\n");
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test
