@@ -148,7 +148,12 @@ bool KeepCursorVisible(Editor& ed) {
 void MainLoop(Editor& ed) {
   DrawMessageRow(ed);
   Step step = Step::Redraw;
+  bool wasPlaying = false;
   for (;;) {
+    // Nothing was drawn while the keystroke buffer played; when it ended
+    // inside a command (a prompt taking its keys), the loop draws it all now.
+    if (wasPlaying && !Playing(ed)) step = Step::Redraw;
+    wasPlaying = Playing(ed);
     switch (step) {
       case Step::Redraw:
         // While the keystroke buffer plays nothing is drawn.

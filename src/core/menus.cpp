@@ -13,6 +13,7 @@
 #include "screen/choice_bar.h"
 #include "screen/message_row.h"
 #include "text/cursor_moves.h"
+#include "text/paragraph.h"
 
 namespace vesk {
 
@@ -24,23 +25,9 @@ constexpr int kNullAnswer = 80;
 
 // Macros items 1 and 2: the key whose macro is wanted.
 void AskForMacroKey(Editor& ed) {
-  ShowMessage(ed, LineString(msg::MacroKeyQuestion), 22);
+  ShowMessage(ed, LineString(msg::PressMacroKey), 22);
   ReadKey(ed);
   DrawMessageRow(ed);
-}
-
-// Format paragraph item 3; true when a new line length was set.
-bool AskLineLength(Editor& ed) {
-  for (;;) {
-    ShowMessage(ed, LineString(msg::LineLengthQuestion), 22);
-    LineString answer;
-    PromptInput(ed, answer, kPromptPlain);
-    if (ed.Text.ErrorFlag > 0 || answer.Empty()) return false;
-    if (auto n = ParseNumber(answer.View(), 2, ed.Text.MinLineAllocation)) {
-      ed.Text.RightMargin = static_cast<int>(*n);
-      return true;
-    }
-  }
 }
 
 // The highlighted item of a menu opened from its parent.
@@ -153,7 +140,7 @@ Continuation MainMenu(Editor& ed) {
         sc.ChoiceSelection = OpeningItem(ed, GetMenu(id));
         continue;
       case MenuItem::Kind::LineLength:
-        if (!AskLineLength(ed)) return C::KeepScreen;
+        if (!SetFormatLength(ed)) return C::KeepScreen;
         sc.ChoiceSelection = 1;
         continue;
       case MenuItem::Kind::Key:

@@ -72,7 +72,6 @@ inline constexpr std::string_view ToChangeQuestion =
 inline constexpr std::string_view OddNumberOfStrings = "Odd number of strings in file!";
 
 // Menus, keywords and special characters, the key information screen.
-inline constexpr std::string_view MacroKeyQuestion = " Press a key for identification of macro: ";
 inline constexpr std::string_view BoxShiftHint = "  Use keyboard! Shifted arrows left-right.";
 inline constexpr std::string_view LineLengthQuestion = " How many columns per line? ";
 inline constexpr std::string_view NoCommandYet = " This command is not in this program.";
@@ -109,7 +108,6 @@ inline constexpr std::string_view RecodeFromAnsi =
 inline constexpr std::string_view CodePageAscii = " ASCII";
 inline constexpr std::string_view CodePageAnsi = " ANSI";
 inline constexpr std::string_view CodePageKoi8 = " KOI8";
-inline constexpr std::string_view ColumnsPerLine = " How many columns per line? ";
 inline constexpr std::string_view TabsLeft = " Some TABs were left: their lines would pass 255 characters.";
 inline constexpr std::string_view ColoursMenu =
     " Colours | 1 Symbol | 2 Word | 3 Line | 4 To the end of line | 5 = 4 w/o blanks|";
@@ -123,7 +121,6 @@ inline constexpr std::string_view BlinkQuestion =
 inline constexpr std::string_view NewPath = " New drive letter or path: ";
 inline constexpr std::string_view InvalidPath = "Invalid drive letter or path: ";
 inline constexpr std::string_view InvalidPathEnd = " !";
-inline constexpr std::string_view NoMarkedBlock = "No marked block!";
 inline constexpr std::string_view IncorrectData = " Incorrect data for this function: ";
 inline constexpr std::string_view BlockTotal = "Total by the block = ";
 

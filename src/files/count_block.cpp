@@ -84,7 +84,7 @@ std::string FormatTotal(int64_t units) {
 Continuation CountBlock(Editor& ed) {
   const BlockState& b = ed.Blocks;
   if (b.BoxFirstLine == 0) {
-    ShowMessage(ed, LineString(msg::NoMarkedBlock), 1);
+    ShowMessage(ed, LineString(msg::NoBlock), 1);
     return Continuation::AfterCommand;
   }
   const int width = b.BoxLastColumn - b.BoxFirstColumn + 1;

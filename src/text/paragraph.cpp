@@ -198,7 +198,7 @@ Continuation FormatRightJustify(Editor& ed) { return FormatWith(ed, kRightJustif
 
 bool SetFormatLength(Editor& ed) {
   for (;;) {
-    ShowMessage(ed, LineString(msg::ColumnsPerLine), 22);
+    ShowMessage(ed, LineString(msg::LineLengthQuestion), 22);
     LineString answer;
     PromptInput(ed, answer, kPromptPlain);
     if (ed.Text.ErrorFlag != 0) return false;

@@ -120,6 +120,7 @@ class Soak {
     for (const DispatchRow& row : DispatchTable()) {
       if (row.Name == "Esc") continue;  // quitting is asked only through the nested answer below
       if (row.Name == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
+      if (row.Name == "F10") continue;  // the menu's Quit item is a way out as well
       std::vector<uint32_t> burst = RawBurstForName(build, row.Name);
       if (!burst.empty()) commands_.push_back({std::string(row.Name), burst});
     }
@@ -204,6 +205,12 @@ class Soak {
       ++saves_;
     } else {
       const Command& c = commands_[rng_() % commands_.size()];
+      // A recorded Esc (a prompt left while recording) would quit when played.
+      const auto& slots = session_->Ed().Macros.KeystrokeSlots;
+      if (c.Name == "F9" && std::find(slots.begin(), slots.end(), 0x0000011Bu) != slots.end()) {
+        TypeByte('f');
+        return;
+      }
       if (c.Name == "F2") ++saves_;
       Press(c.Name, c.Burst);
     }
@@ -213,8 +220,17 @@ class Soak {
   std::string CheckSaved() {
     const Editor& ed = session_->Ed();
     if (ed.Text.Modified) return "";  // the save was declined or failed: nothing to compare
-    if (session_->ReadFile(session_->FilePath()) != AsSaved(ed))
-      return "the saved file differs from the text held";
+    // Write block over the whole text gives the text another file name.
+    const std::string saved = session_->ReadFile(ed.Files.FileName);
+    const std::string held = AsSaved(ed);
+    if (saved != held) {
+      size_t at = 0;
+      while (at < saved.size() && at < held.size() && saved[at] == held[at]) ++at;
+      std::ostringstream why;
+      why << "the saved file differs from the text held at byte " << at << ": saved \""
+          << saved.substr(at, 40) << "\", held \"" << held.substr(at, 40) << "\"";
+      return why.str();
+    }
     return "";
   }
 
@@ -223,6 +239,11 @@ class Soak {
     s << (build_ == Build::A ? "build A" : "build B") << ", key " << i + 1 << ": " << what
       << "\nlast keys:";
     for (const auto& k : last_) s << " [" << k << "]";
+    const Editor& ed = session_->Ed();
+    s << "\nplaying " << ed.Macros.PlayIndex << ", recording " << ed.Macros.RecordCount
+      << ", slots:";
+    for (int i = 1; i <= 32 && ed.Macros.KeystrokeSlots[static_cast<size_t>(i)] & 0xFFFF; ++i)
+      s << " " << std::hex << ed.Macros.KeystrokeSlots[static_cast<size_t>(i)] << std::dec;
     return s.str();
   }
 

@@ -64,7 +64,7 @@ TEST(CountBlock, WithoutABoxSaysSo) {
   t.SetText({"12"});
   t.Ed.Blocks.LineBlockFirst = t.Ed.Blocks.LineBlockLast = 1;
   CountBlock(t.Ed);
-  EXPECT_TRUE(t.Con.Showed(msg::NoMarkedBlock));
+  EXPECT_TRUE(t.Con.Showed(msg::NoBlock));
 }
 
 }  // namespace

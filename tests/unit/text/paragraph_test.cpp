@@ -219,7 +219,7 @@ TEST(SetFormatLength, AsksUntilANumberFromTwoToTheAllocation) {
   t.Con.PushKey(kEnter);
   EXPECT_TRUE(SetFormatLength(t.Ed));
   EXPECT_EQ(t.Ed.Text.RightMargin, 40);
-  EXPECT_TRUE(t.Con.Showed(msg::ColumnsPerLine));
+  EXPECT_TRUE(t.Con.Showed(msg::LineLengthQuestion));
 
   for (bool esc : {true, false}) {
     test::TextEditor u({"x"});
