@@ -115,6 +115,33 @@ TEST(KeystrokeBuffer, PromptHooksEndPlaybackAndReportOverflow) {
   EXPECT_EQ(m.KeystrokeSlots[31], CharacterEvent('y'));
 }
 
+// A prompt inside a recording: its keys are recorded and played like any
+// other; Shift+F9 inside the prompt ends the recording and the prompt.
+TEST(KeystrokeBuffer, APromptInsideARecordingIsPlayedWhole) {
+  for (Build b : kBuilds) {
+    SCOPED_TRACE(BuildName(b));
+    Session s({.Variant = b, .Text = "one\ntwo xy\nthree xy\n"});
+    s.Keys("Shift+F9 F7");
+    s.Type("xy");
+    s.Keys("Enter Shift+F9");
+    EXPECT_EQ(s.Line(), 2) << "the recorded search ran";
+    s.Keys("F9");
+    EXPECT_EQ(s.Line(), 3) << "played, the search finds the next one";
+    EXPECT_FALSE(Playing(s.Ed()));
+
+    // Ended inside the prompt: the recording stops, the prompt is left.
+    s.Keys("Shift+F9 F7");
+    s.Type("q");
+    s.Keys("Shift+F9");
+    EXPECT_FALSE(RecordingRuns(s.Ed()));
+    EXPECT_EQ(s.Line(), 3);
+    // Played, that prompt runs out of keys and counts as cancelled.
+    s.Keys("F9");
+    EXPECT_FALSE(Playing(s.Ed()));
+    EXPECT_EQ(s.Line(), 3);
+  }
+}
+
 std::string SampleBytes() {
   std::string bytes;
   for (int i = 0; i < 128; ++i) bytes += static_cast<char>(i * 7 + 1);
