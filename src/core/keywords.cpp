@@ -11,17 +11,15 @@
 #include "core/editor.h"
 #include "core/help.h"
 #include "core/main_loop.h"
-#include "core/menu_tree.h"
 #include "core/menus.h"
 #include "core/messages.h"
-#include "core/nested_editor.h"
-#include "files/data_files.h"
 #include "input/key_names.h"
 #include "input/key_reader.h"
 #include "screen/message_row.h"
 #include "text/box_extend.h"
 #include "text/line_editing.h"
 #include "text/line_table.h"
+#include "text/paragraph.h"
 #include "text/typing.h"
 
 namespace vesk {
@@ -105,10 +103,7 @@ C InsertKeyword(Editor& ed, const Keyword& k) {
     case Other::MarkAll:
       return MarkAll(ed);
     case Other::Format:
-      if (const NamedCommand* format = FindNamedCommand("FormatUnjustified"))
-        return format->Command(ed);
-      ShowMessage(ed, LineString(msg::NoCommandYet), 1);
-      return C::AfterCommand;
+      return FormatNoJustify(ed);
     case Other::Nothing:
       break;
   }
@@ -181,19 +176,6 @@ Continuation ToggleDrawingMode(Editor& ed) {
 }
 
 Continuation EmergencyExit(Editor&) { throw ProgramExit{0}; }
-
-bool AltFunctionKey(Editor& ed, Continuation& next) {
-  const uint32_t key = ed.Keys.CurrentKey;
-  if (ed.Variant != Build::B || (key & 0x0208FF00u) != 0x0208FF00u) return false;
-  // Alt+F5 and Alt+F6 run the commands of these keys of the table.
-  static constexpr std::string_view kSameAs[] = {"Esc-F5", "Esc-F6"};
-  const int n = static_cast<int>(key & 0xFF);
-  if (n < 5 || n > 6) return false;
-  const DispatchRow* row = FindCommand(ed.Variant, KeyValue(ed.Variant, kSameAs[n - 5]));
-  if (row == nullptr) return false;
-  next = row->Command(ed);
-  return true;
-}
 
 std::span<const DispatchRow> SpecialKeyDispatchRows() { return kRows; }
 

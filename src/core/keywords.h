@@ -19,10 +19,6 @@ Continuation ToggleDrawingMode(Editor& ed);
 // Ctrl+Alt+BackSpace: ends the editor at once with exit code 0, saving nothing.
 [[noreturn]] Continuation EmergencyExit(Editor& ed);
 
-// The second program's Alt with a function key that has no row of its own
-// (typed-character path): true when the key was taken, with next set.
-bool AltFunctionKey(Editor& ed, Continuation& next);
-
 // The key rows of this file, of F1 and of F10.
 std::span<const DispatchRow> SpecialKeyDispatchRows();
 

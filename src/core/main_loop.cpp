@@ -15,6 +15,7 @@
 #include "input/abbreviations.h"
 #include "input/key_event.h"
 #include "input/key_macros.h"
+#include "input/key_names.h"
 #include "input/keystroke_buffer.h"
 #include "input/key_reader.h"
 #include "screen/cells.h"
@@ -223,13 +224,19 @@ Continuation TypedCharacter(Editor& ed) {
           break;
         }
     }
-    // Build B: Alt with a function key; the F-key number picks the command
-    // (5 and 6 those of their keys' rows, below).
+    // Build B: Alt with a function key; the F-key number picks the command.
     if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
       switch (c) {
         case 4:
           EditInNestedEditor(ed, kShortsFileName);
           return Continuation::Redraw;
+        case 5:
+        case 6:
+          // Capital or small word start, as their Esc keys.
+          if (const DispatchRow* row =
+                  FindCommand(ed.Variant, KeyValue(ed.Variant, c == 5 ? "Esc-F5" : "Esc-F6")))
+            return row->Command(ed);
+          break;
         case 7:
           return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
         case 8:
@@ -242,8 +249,6 @@ Continuation TypedCharacter(Editor& ed) {
           break;
       }
     }
-    Continuation altF = Continuation::AfterCommand;
-    if (AltFunctionKey(ed, altF)) return altF;
     if ((ShiftByte(key) & 0x08) != 0) {
       if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
         return RereadShortsWithMessage(ed);

@@ -1,8 +1,5 @@
 #include "core/nested_editor.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include "core/editor.h"
 #include "core/messages.h"
 #include "files/data_files.h"
@@ -15,22 +12,9 @@
 
 namespace vesk {
 
-namespace {
-
-// Started through PATH, argv[0] names no file; the kernel knows which one runs.
-std::string OwnExecutable(const Editor& ed) {
-  const std::string& path = ed.Startup.ProgramPath;
-  if (path.find('/') != std::string::npos) return path;
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) return std::string(buf, static_cast<size_t>(n));
-  return path.empty() ? "vesktext" : path;
-}
-
-}  // namespace
-
 std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::string& name) {
-  std::vector<std::string> args{OwnExecutable(ed)};
+  const std::string self = ProgramFile(ed);
+  std::vector<std::string> args{self.empty() ? "vesktext" : self};
   const std::vector<std::string>& own = ed.Startup.Args;
   if (!own.empty()) args.insert(args.end(), own.begin(), own.end() - 1);
   args.push_back(name);

@@ -23,16 +23,18 @@ bool IsRegularFile(const std::string& name) {
 
 }  // namespace
 
-std::string ProgramDirectory(const Editor& ed) {
+std::string ProgramFile(const Editor& ed) {
   const std::string& path = ed.Startup.ProgramPath;
-  std::string::size_type slash = path.rfind('/');
-  if (slash != std::string::npos) return path.substr(0, slash + 1);
-  // Started through PATH: argv[0] holds no directory, the kernel knows it.
+  if (path.find('/') != std::string::npos) return path;
   std::array<char, 4096> buf{};
   ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return "";
-  std::string self(buf.data(), static_cast<size_t>(n));
-  slash = self.rfind('/');
+  if (n > 0) return std::string(buf.data(), static_cast<size_t>(n));
+  return path;
+}
+
+std::string ProgramDirectory(const Editor& ed) {
+  const std::string self = ProgramFile(ed);
+  const std::string::size_type slash = self.rfind('/');
   return slash == std::string::npos ? "" : self.substr(0, slash + 1);
 }
 

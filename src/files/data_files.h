@@ -17,6 +17,10 @@ struct Editor;
 // directory.
 std::string FindDataFile(const Editor& ed, const std::string& name);
 
+// The program's own file: argv[0] when it names one, else what the kernel
+// says runs (started through PATH, argv[0] holds no directory).
+std::string ProgramFile(const Editor& ed);
+
 // The program's own directory with its final "/", or "" when unknown.
 std::string ProgramDirectory(const Editor& ed);
 
