@@ -53,6 +53,24 @@ int FindIn(const uint8_t* hay, int length, const Needle& needle) {
   return -1;
 }
 
+// Line n's whole allocation, read without giving a loaded line a block of its
+// own: its stored characters, then the blanks that follow them.
+struct LineBytes {
+  std::array<uint8_t, 256> Buffer;
+  const uint8_t* Text;
+  int Allocation;
+  LineBytes(const LineTable& lines, int n) : Allocation(lines.Allocated(n)) {
+    const int stored = std::min(lines.Stored(n), Allocation);
+    if (stored == Allocation) {
+      Text = lines.Chars(n);
+      return;
+    }
+    std::copy_n(lines.Chars(n), stored, Buffer.begin());
+    std::fill_n(Buffer.begin() + stored, Allocation - stored, uint8_t{' '});
+    Text = Buffer.data();
+  }
+};
+
 // A match on another line than the one the search started on.
 void GoToLine(Editor& ed, int n, int column, bool interactive) {
   CursorState& c = ed.Cursor;
@@ -121,9 +139,9 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
 
   // The start line: after the cursor column forwards, left of it backwards.
   {
-    const uint8_t* block = t.Lines.Block(n);
-    const int allocation = block[0];
-    const uint8_t* text = block + 1;
+    const LineBytes line(t.Lines, n);
+    const int allocation = line.Allocation;
+    const uint8_t* text = line.Text;
     const int col = std::max(column, 0);
     int found = 0;
     if (step > 0) {
@@ -147,8 +165,8 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
 
   while (n != to) {
     n += step;
-    const uint8_t* block = t.Lines.Block(n);
-    const int at = FindIn(block + 1, block[0], needle);
+    const LineBytes line(t.Lines, n);
+    const int at = FindIn(line.Text, line.Allocation, needle);
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);
       return FindResult::Found;

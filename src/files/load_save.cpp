@@ -78,6 +78,8 @@ enum class Pass { Done, Compact, ReadError };
 Pass ReadLines(Editor& ed, int fd) {
   TextState& t = ed.Text;
   LineReader reader(fd);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) t.Lines.ExpectLoaded(static_cast<size_t>(st.st_size));
   LineString line;
   while (reader.Next(line)) {
     if (reader.LastLineCut()) ed.Files.LostAtLoad = true;
@@ -127,6 +129,11 @@ bool ReadEditedFile(Editor& ed, int fd) {
 void FormatLine(const uint8_t* chars, int length, int mode, std::string& out) {
   out.clear();
   while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
+  if (mode == kKeepControls) {
+    out.assign(reinterpret_cast<const char*>(chars), static_cast<size_t>(length));
+    out += '\n';
+    return;
+  }
   for (int i = 0; i < length; ++i) {
     uint8_t c = chars[i];
     if (c >= 32 || mode == kKeepControls) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "core/editor.h"
 #include "core/messages.h"
 #include "screen/message_row.h"
@@ -20,7 +22,7 @@ namespace {
 
 // A line block of the given allocation: byte 0 the length, then blanks.
 std::unique_ptr<uint8_t[]> NewBlock(int allocation) {
-  auto block = std::make_unique<uint8_t[]>(static_cast<size_t>(allocation) + 1);
+  std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(allocation) + 1]);
   block[0] = static_cast<uint8_t>(allocation);
   std::memset(&block[1], ' ', static_cast<size_t>(allocation));
   return block;
@@ -79,8 +81,12 @@ void ShiftForDelete(Editor& ed, int n) {
 }  // namespace
 
 namespace {
-// Loaded characters are kept in chunks of this size; a line never spans two.
+// Loaded characters are kept in chunks of at least this size; a line never
+// spans two.
 constexpr size_t kStoreChunk = 256 * 1024;
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+// MADV_POPULATE_WRITE (Linux 5.14); the C library's headers may predate it.
+constexpr int kPopulateWrite = 23;
 }  // namespace
 
 LineTable::~LineTable() {
@@ -104,7 +110,7 @@ void LineTable::Reserve() {
 }
 
 void LineTable::Release(Entry& e) {
-  if (e.Owned) {
+  if (e.Owned && !e.InStore) {
     delete[] e.Own;
   } else if (e.Shared != nullptr && --sharedLines_ == 0) {
     store_.clear();
@@ -113,24 +119,66 @@ void LineTable::Release(Entry& e) {
   e = Entry{};
 }
 
+LineTable::Chunk::~Chunk() {
+  if (Bytes != nullptr) ::munmap(Bytes, Size);
+}
+
+void LineTable::NewChunk(size_t size, bool populate) {
+  // A large piece is made of whole huge pages where the kernel offers them:
+  // a 2 MB file then costs one page instead of some five hundred.
+  if (populate && size >= kHugePage / 2) size = (size + kHugePage - 1) / kHugePage * kHugePage;
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  store_.emplace_back(static_cast<uint8_t*>(at), size);
+  storeUsed_ = 0;
+  if (!populate) return;
+#ifdef MADV_HUGEPAGE
+  ::madvise(at, size, MADV_HUGEPAGE);
+#endif
+  // The pages are written next anyway; mapping them in one call saves a
+  // fault per page (older kernels refuse, and then the faults come as before).
+  ::madvise(at, size, kPopulateWrite);
+}
+
+void LineTable::ExpectLoaded(size_t bytes) {
+  bytes = std::min(bytes, static_cast<size_t>(kMaxLines) * 255);
+  if (bytes <= kStoreChunk) return;
+  if (!store_.empty() && storeUsed_ + bytes <= store_.back().Size) return;
+  NewChunk(bytes, true);
+}
+
 const uint8_t* LineTable::Keep(const uint8_t* chars, int length) {
   const auto n = static_cast<size_t>(length);
-  if (store_.empty() || storeUsed_ + n > kStoreChunk) {
-    store_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[kStoreChunk]));
-    storeUsed_ = 0;
-  }
-  uint8_t* at = store_.back().get() + storeUsed_;
+  if (store_.empty() || storeUsed_ + n > store_.back().Size) NewChunk(kStoreChunk, false);
+  uint8_t* at = store_.back().Bytes + storeUsed_;
   if (n > 0) std::memcpy(at, chars, n);
   storeUsed_ += n;
+  return at;
+}
+
+uint8_t* LineTable::Carve(size_t size) {
+  if (store_.empty() || storeUsed_ + size > store_.back().Size) {
+    // Changes to a large loaded text come in numbers: a huge page for them.
+    NewChunk(sharedLines_ >= 8192 ? kHugePage : kStoreChunk, true);
+  }
+  uint8_t* at = store_.back().Bytes + storeUsed_;
+  storeUsed_ += size;
   return at;
 }
 
 uint8_t* LineTable::Block(int n) {
   Entry& e = entries_[static_cast<size_t>(n)];
   if (e.Owned) return e.Own;
-  auto block = NewBlock(e.Allocation);
-  if (e.Stored > 0) std::memcpy(&block[1], e.Shared, e.Stored);
-  SetBlock(n, std::move(block));
+  const size_t allocation = e.Allocation;
+  const size_t stored = e.Stored;
+  uint8_t* block = Carve(allocation + 1);
+  block[0] = e.Allocation;
+  if (stored > 0) std::memcpy(&block[1], e.Shared, stored);
+  if (allocation > stored) std::memset(&block[1 + stored], ' ', allocation - stored);
+  // Still one line of the store: the count stays.
+  e.Own = block;
+  e.Owned = true;
+  e.InStore = true;
   return e.Own;
 }
 
@@ -157,9 +205,19 @@ void LineTable::InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block) 
 
 std::unique_ptr<uint8_t[]> LineTable::RemoveEntry(int n, int count) {
   Block(n);
-  std::unique_ptr<uint8_t[]> removed(entries_[n].Own);
-  entries_[n].Owned = false;
-  entries_[n].Own = nullptr;
+  Entry& e = entries_[n];
+  std::unique_ptr<uint8_t[]> removed;
+  if (e.InStore) {
+    // The line leaves the table: it takes a copy of its own along.
+    const size_t size = static_cast<size_t>(e.Allocation) + 1;
+    removed.reset(new uint8_t[size]);
+    std::memcpy(removed.get(), e.Own, size);
+    Release(e);
+  } else {
+    removed.reset(e.Own);
+    e.Owned = false;
+    e.Own = nullptr;
+  }
   std::memmove(&entries_[n], &entries_[n + 1], static_cast<size_t>(count - n) * sizeof(Entry));
   entries_[count] = Entry{};
   return removed;

@@ -61,9 +61,15 @@ class LineTable {
   // Entry n := a loaded line of the given allocation whose first length
   // characters are chars (copied into the shared store); length <= allocation.
   void SetLoaded(int n, const uint8_t* chars, int length, int allocation);
+  // Loading is about to keep up to bytes characters: the store takes them in
+  // one piece whose pages are mapped at once instead of one fault at a time.
+  void ExpectLoaded(size_t bytes);
 
  private:
-  // A line either owns a block or points into the shared store.
+  // A line either owns a block or points into the shared store. A loaded
+  // line that is changed gets its block carved from the store (InStore), so
+  // that changing many lines costs no allocation each; a block that must grow
+  // moves to the heap.
   struct Entry {
     union {
       uint8_t* Own;
@@ -72,15 +78,28 @@ class LineTable {
     uint8_t Allocation;
     uint8_t Stored;  // shared lines: characters in the store
     bool Owned;
+    bool InStore;  // an owned block carved from the store
   };
 
   void Release(Entry& e);
   const uint8_t* Keep(const uint8_t* chars, int length);
+  uint8_t* Carve(size_t size);
 
   Entry* entries_ = nullptr;  // kMaxLines + 1, zero-filled pages touched as used
-  std::vector<std::unique_ptr<uint8_t[]>> store_;
+  // One piece of the shared store, mapped on its own.
+  struct Chunk {
+    uint8_t* Bytes = nullptr;
+    size_t Size = 0;
+    Chunk(uint8_t* bytes, size_t size) : Bytes(bytes), Size(size) {}
+    Chunk(Chunk&& o) noexcept : Bytes(o.Bytes), Size(o.Size) { o.Bytes = nullptr; }
+    Chunk& operator=(Chunk&&) = delete;
+    ~Chunk();
+  };
+  void NewChunk(size_t size, bool populate);
+
+  std::vector<Chunk> store_;
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
-  int sharedLines_ = 0;   // the store is given back when none is left
+  int sharedLines_ = 0;   // lines in the store; it is given back when none is left
 };
 
 // Start-up: checks the memory budget for the table block and entry 0 and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "text/blocks_table.h"
 #include "text/line_history.h"
 #include "text_fixture.h"
 
@@ -518,7 +519,7 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
     for (int step = 0; step < 600; ++step) {
       int n = 1 + static_cast<int>(rng() % model.size());
       auto& line = model[static_cast<size_t>(n - 1)];
-      switch (rng() % 5) {
+      switch (rng() % 6) {
         case 0: {  // replace, possibly growing
           std::string text = randomText();
           ReplaceLine(t.Ed, LineString(text), n);
@@ -550,6 +551,18 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
             block[c] = '#';
             line[static_cast<size_t>(c - 1)] = '#';
           }
+          break;
+        }
+        case 4: {  // move a few lines elsewhere: changed ones leave the store
+          const int count = static_cast<int>(model.size());
+          const int last = std::min(n + static_cast<int>(rng() % 3), count);
+          const int after = static_cast<int>(rng() % (count + 1));
+          if (after >= n - 1 && after <= last) break;
+          MoveLines(t.Ed, n, last, after);
+          std::vector<std::string> moved(model.begin() + (n - 1), model.begin() + last);
+          model.erase(model.begin() + (n - 1), model.begin() + last);
+          const int at = after < n ? after : after - (last - n + 1);
+          model.insert(model.begin() + at, moved.begin(), moved.end());
           break;
         }
         default:  // delete characters
