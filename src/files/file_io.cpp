@@ -82,8 +82,11 @@ bool LineReader::Next(LineString& line) {
     started = true;
     const char* p = buf_.get() + pos_;
     const char* e = buf_.get() + end_;
-    const char* q = p;
-    while (q < e && *q != '\n' && *q != '\r') ++q;
+    // The line ends at the first LF or CR; the library's scans are much
+    // faster than a byte loop over a large file.
+    const char* q = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)));
+    if (q == nullptr) q = e;
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p))) q = static_cast<const char*>(cr);
     size_t n = static_cast<size_t>(q - p);
     size_t room = static_cast<size_t>(255 - line.Length());
     if (n > room) {

@@ -31,6 +31,23 @@ namespace vesk {
 
 namespace {
 
+// The character set of the user's locale. A locale name that spells its set
+// ("ru_RU.UTF-8", "C.KOI8-R") is taken at its word, which spares loading the
+// locale at every start; other names are asked of the C library.
+std::string LocaleCodeset() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0) continue;
+    std::string_view locale(value);
+    size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) break;
+    std::string_view set = locale.substr(dot + 1);
+    return std::string(set.substr(0, set.find('@')));
+  }
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
+}
+
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
 constexpr int kMinWidth = 20;
 constexpr int kMinHeight = 4;
@@ -166,10 +183,7 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
     SetSize(width, height);
 
     std::string codeset = options_.Codeset;
-    if (codeset.empty()) {
-      std::setlocale(LC_CTYPE, "");
-      codeset = nl_langinfo(CODESET);
-    }
+    if (codeset.empty()) codeset = LocaleCodeset();
     ChooseCharset(codeset);
     layer_ = std::make_unique<KeyboardLayer>(options_.Variant, charset_ == Charset::Utf8);
     AddTerminfoKeys();
@@ -300,6 +314,13 @@ void TerminalConsole::ReadCapabilities() {
   c.Am = Flag("am");
   c.Xenl = Flag("xenl");
   c.Bce = Flag("bce");
+  // Terminals whose description says line drawing fails under UTF-8 (U8),
+  // or that need the set prepared first (enacs), get the characters themselves.
+  if (Number("U8") <= 0 && Cap("enacs").empty()) {
+    c.Smacs = Cap("smacs");
+    c.Rmacs = Cap("rmacs");
+    c.Acsc = Cap("acsc");
+  }
   // Without sgr0 attributes could never be switched off again.
   if (c.Sgr0.empty()) {
     c.Bold.clear();
@@ -349,6 +370,65 @@ void TerminalConsole::ChooseCharset(const std::string& codeset) {
       g = static_cast<char>((k >= 32 && k != 127) ? k : '?');
     }
   }
+  MapLineDrawing();
+}
+
+void TerminalConsole::MapLineDrawing() {
+  acs_.fill(0);
+  if (charset_ != Charset::Utf8 || caps_.Smacs.empty() || caps_.Rmacs.empty()) return;
+  // The VT100 line-drawing characters and what they show.
+  // The VT100 shade and frame pieces and what they show; terminals agree on
+  // these (less so on the other characters of the set).
+  static constexpr std::pair<char, char32_t> kVt100[] = {
+      {'a', U'\u2592'}, {'j', U'\u2518'}, {'k', U'\u2510'}, {'l', U'\u250C'},
+      {'m', U'\u2514'}, {'n', U'\u253C'}, {'q', U'\u2500'}, {'t', U'\u251C'},
+      {'u', U'\u2524'}, {'v', U'\u2534'}, {'w', U'\u252C'}, {'x', U'\u2502'}};
+  const std::string& map = caps_.Acsc;
+  for (int b = 128; b < 256; ++b) {
+    const char32_t glyph = CellGlyph(static_cast<uint8_t>(b));
+    for (const auto& [vt100, shown] : kVt100) {
+      if (shown != glyph) continue;
+      for (size_t k = 0; k + 1 < map.size(); k += 2) {
+        const char mapped = map[k + 1];
+        if (map[k] == vt100 && mapped > ' ' && mapped < 127) acs_[static_cast<size_t>(b)] = mapped;
+      }
+    }
+  }
+}
+
+void TerminalConsole::LineDrawingOff(std::string& out) {
+  if (!acsOn_) return;
+  out += caps_.Rmacs;
+  acsOn_ = false;
+}
+
+void TerminalConsole::PutGlyph(std::string& out, int index) {
+  const Cell cell = committed_[static_cast<size_t>(index)];
+  const char acs = acs_[cell & 0xFF];
+  if (acs == 0) {
+    LineDrawingOff(out);
+    out += glyphs_[cell & 0xFF];
+    return;
+  }
+  if (!acsOn_) {
+    // Switching costs more than it saves on one or two cells: a run of
+    // three that are written next (same row and pen, still to be written).
+    const int col = index % Width();
+    bool run = col + 2 < Width();
+    for (int k = 1; k <= 2 && run; ++k) {
+      const auto j = static_cast<size_t>(index + k);
+      const Cell next = committed_[j];
+      run = j < pending_.size() && pending_[j] && acs_[next & 0xFF] != 0 &&
+            pens_[next >> 8] == pens_[cell >> 8];
+    }
+    if (!run) {
+      out += glyphs_[cell & 0xFF];
+      return;
+    }
+    out += caps_.Smacs;
+    acsOn_ = true;
+  }
+  out += acs;
 }
 
 void TerminalConsole::QueryTerminalSize(int& width, int& height) const {
@@ -495,6 +575,8 @@ TerminalConsole::Pen TerminalConsole::PenFor(uint8_t attribute) const {
 
 void TerminalConsole::SetPen(std::string& out, const Pen& want) {
   if (penKnown_ && pen_ == want) return;
+  // Resetting the attributes may reset the character set too.
+  LineDrawingOff(out);
   // Attributes only go off all together.
   if (!penKnown_ || (pen_.Bold && !want.Bold) || (pen_.Blink && !want.Blink) ||
       (pen_.Reverse && !want.Reverse)) {
@@ -531,7 +613,7 @@ const std::string& TerminalConsole::Jump(int row, int col) {
 
 bool TerminalConsole::RewriteOver(int row, int from, int to, std::string& over) const {
   over.clear();
-  if (!penKnown_) return false;
+  if (!penKnown_ || acsOn_) return false;
   for (int c = from; c < to; ++c) {
     uint32_t shown = front_[static_cast<size_t>(row * Width() + c)];
     if (shown == kUnknown || !(pens_[(shown >> 8) & 0xFF] == pen_)) return false;
@@ -617,7 +699,7 @@ void TerminalConsole::PutCellAt(std::string& out, int index) {
   Cell cell = committed_[static_cast<size_t>(index)];
   MoveTo(out, row, col);
   SetPen(out, pens_[cell >> 8]);
-  out += glyphs_[cell & 0xFF];
+  PutGlyph(out, index);
   front_[static_cast<size_t>(index)] = cell;
   // Where the cursor stands after the last column differs between terminals.
   if (++curCol_ >= std::min(Width(), termWidth_)) curRow_ = curCol_ = -1;
@@ -818,6 +900,7 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
       }
     }
   }
+  LineDrawingOff(out);
 }
 
 // The terminal's bottom-right cell on a terminal that scrolls when it is
@@ -830,6 +913,7 @@ void TerminalConsole::PutBottomRight(std::string& out, int index) {
   bool canInsert =
       !caps_.Ich1.empty() || caps_.Ich != nullptr || (!caps_.Smir.empty() && !caps_.Rmir.empty());
   if (col == 0 || !canInsert) return;
+  LineDrawingOff(out);
   Cell last = committed_[static_cast<size_t>(index)];
   Cell before = committed_[static_cast<size_t>(index - 1)];
   MoveTo(out, row, col - 1);

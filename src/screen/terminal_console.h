@@ -103,6 +103,9 @@ class TerminalConsole : public Console {
     std::string PasteOn, PasteOff;
     std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm, Sgr0, Bold, Blink, Rev, Clear, Ich1, Smir,
         Rmir, Se;
+    // The line-drawing set: on, off, and its map (pairs of a VT100 character
+    // and the terminal's), where it works alongside UTF-8.
+    std::string Smacs, Rmacs, Acsc;
     std::string Cr, Cud1, Cuu1, Cub1, El, Ind, Ri;
     const char* Cup = nullptr;
     const char* Cuf = nullptr;
@@ -129,6 +132,11 @@ class TerminalConsole : public Console {
   void ReadCapabilities();
   void AddTerminfoKeys();
   void ChooseCharset(const std::string& codeset);
+  void MapLineDrawing();
+  // Writes the glyph of cell index, switching the line-drawing set on for a
+  // run of its characters and off for any other.
+  void PutGlyph(std::string& out, int index);
+  void LineDrawingOff(std::string& out);
   void QueryTerminalSize(int& width, int& height) const;
   Pen PenFor(uint8_t attribute) const;
 
@@ -173,6 +181,10 @@ class TerminalConsole : public Console {
   Caps caps_;
   Charset charset_ = Charset::Utf8;
   std::array<std::string, 256> glyphs_;
+  // A cell byte's character in the terminal's line-drawing set (0: none). A
+  // run of shade or frame cells then costs a byte a cell, not three.
+  std::array<char, 256> acs_{};
+  bool acsOn_ = false;
   std::unique_ptr<KeyboardLayer> layer_;
   bool onVirtualConsole_ = false;
   struct termios original_ {};

@@ -89,20 +89,28 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr int kPopulateWrite = 23;
 }  // namespace
 
+namespace {
+constexpr size_t kEntriesBytes = (static_cast<size_t>(LineTable::kMaxLines) + 1) * 16;
+}  // namespace
+
 LineTable::~LineTable() {
   if (entries_ == nullptr) return;
   for (int n = 0; n <= kMaxLines; ++n) Release(entries_[n]);
-  std::free(entries_);
+  ::munmap(entries_, kEntriesBytes);
 }
 
 void LineTable::Reserve() {
+  static_assert(sizeof(Entry) == 16);
   if (entries_ != nullptr) {
     for (int n = 0; n <= kMaxLines; ++n) Release(entries_[n]);
-    std::free(entries_);
+    ::munmap(entries_, kEntriesBytes);
+    entries_ = nullptr;
   }
-  // calloc: a fresh mapping whose pages are only touched as lines arrive.
-  entries_ = static_cast<Entry*>(std::calloc(kMaxLines + 1, sizeof(Entry)));
-  if (entries_ == nullptr) throw std::bad_alloc();
+  // A fresh mapping reads as zeros (empty entries); its pages are only
+  // touched as lines arrive.
+  void* at = ::mmap(nullptr, kEntriesBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  entries_ = static_cast<Entry*>(at);
   auto entry0 = std::make_unique<uint8_t[]>(kEntry0Bytes);
   std::memset(&entry0[1], ' ', kEntry0Bytes - 1);
   entry0[0] = 0;
@@ -143,6 +151,8 @@ void LineTable::NewChunk(size_t size, bool populate) {
 void LineTable::ExpectLoaded(size_t bytes) {
   bytes = std::min(bytes, static_cast<size_t>(kMaxLines) * 255);
   if (bytes <= kStoreChunk) return;
+  // A text this long fills much of the table as well.
+  ::madvise(entries_, kEntriesBytes, kPopulateWrite);
   if (!store_.empty() && storeUsed_ + bytes <= store_.back().Size) return;
   NewChunk(bytes, true);
 }

@@ -444,6 +444,40 @@ TEST(TerminalConsoleOutput, ANewPageCostsLittleMoreThanItsText) {
   ASSERT_TRUE(ShowsFlushed(rig));
 }
 
+TEST(TerminalConsoleOutput, ShadeAndFrameRunsUseTheLineDrawingSetWhereItWorks) {
+  // Row 2: a shade run; row 3: a frame piece, two single shades, and a shade
+  // run in another colour; both must show exactly.
+  struct Case {
+    const char* Term;
+    bool LineDrawing;  // tmux's description says it fails under UTF-8
+  };
+  for (const Case& c : {Case{"xterm-256color", true}, Case{"tmux-256color", false}}) {
+    SCOPED_TRACE(c.Term);
+    Rig rig(c.Term, 40, 10);
+    TerminalConsole& con = *rig.Con;
+    rig.Update();
+    for (int col = 1; col <= 40; ++col) con.At(2, col) = 0x0791;  // shade
+    con.At(3, 1) = 0x0781;                                        // vertical frame piece
+    con.At(3, 3) = 0x0791;
+    con.At(3, 5) = 0x0791;
+    for (int col = 10; col <= 14; ++col) con.At(3, col) = 0x1E91;
+    con.FlushScreen(false);
+    std::string out = rig.Update();
+    const bool set = out.find("\x1b(0aaaaaaaaaa") != std::string::npos;
+    EXPECT_EQ(set, c.LineDrawing);
+    // The set is left before anything else is written.
+    if (set) {
+      EXPECT_EQ(out.rfind("\x1b(0"), out.rfind("\x1b(0aaaaa"));
+    }
+    EXPECT_LT(out.size(), c.LineDrawing ? 120u : 220u) << out.size();
+    ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
+                           40, 10, Colours::Sixteen));
+    // Text written after the frame must not come out as line drawing.
+    con.WriteLine("aq");
+    EXPECT_NE(rig.Vt.RowText(0).find("aq"), std::string::npos) << rig.Vt.Dump();
+  }
+}
+
 TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
   // Here every command counts as long: each flush reaches the terminal at once.
   Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 0);
