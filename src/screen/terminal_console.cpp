@@ -370,6 +370,7 @@ void TerminalConsole::ChooseCharset(const std::string& codeset) {
       g = static_cast<char>((k >= 32 && k != 127) ? k : '?');
     }
   }
+  for (int b = 0; b < 256; ++b) blank_[static_cast<size_t>(b)] = glyphs_[static_cast<size_t>(b)] == " ";
   MapLineDrawing();
 }
 
@@ -616,7 +617,9 @@ bool TerminalConsole::RewriteOver(int row, int from, int to, std::string& over) 
   if (!penKnown_ || acsOn_) return false;
   for (int c = from; c < to; ++c) {
     uint32_t shown = front_[static_cast<size_t>(row * Width() + c)];
-    if (shown == kUnknown || !(pens_[(shown >> 8) & 0xFF] == pen_)) return false;
+    if (shown == kUnknown) return false;
+    const Pen& pen = pens_[(shown >> 8) & 0xFF];
+    if (!(pen == pen_) && !(Blank(shown) && SameBlank(pen, pen_))) return false;
     over += glyphs_[shown & 0xFF];
   }
   return true;
@@ -698,7 +701,8 @@ void TerminalConsole::PutCellAt(std::string& out, int index) {
   int col = index % Width();
   Cell cell = committed_[static_cast<size_t>(index)];
   MoveTo(out, row, col);
-  SetPen(out, pens_[cell >> 8]);
+  const Pen& want = pens_[cell >> 8];
+  if (!(penKnown_ && Blank(cell) && SameBlank(pen_, want))) SetPen(out, want);
   PutGlyph(out, index);
   front_[static_cast<size_t>(index)] = cell;
   // Where the cursor stands after the last column differs between terminals.
@@ -838,6 +842,10 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
     for (int col = 0; col < shownWidth; ++col) {
       size_t i = static_cast<size_t>(row * width + col);
       if (front_[i] == committed_[i]) continue;
+      if (front_[i] != kUnknown && LooksAlike(front_[i], committed_[i])) {
+        front_[i] = committed_[i];
+        continue;
+      }
       pending_[i] = 1;
       used[committed_[i] >> 8] = true;
       ++left;
@@ -860,7 +868,11 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         size_t i = static_cast<size_t>(row * width + col);
         if (!pending_[i]) continue;
         Cell cell = committed_[i];
-        if (!(pens_[cell >> 8] == pen)) continue;
+        // A blank right where the cursor stands goes out with any pen of its
+        // background, continuing the run.
+        if (!(pens_[cell >> 8] == pen) &&
+            !(Blank(cell) && SameBlank(pens_[cell >> 8], pen) && row == curRow_ && col == curCol_))
+          continue;
         if (row == termHeight_ - 1 && col == termWidth_ - 1 && lastCellScrolls) {
           PutBottomRight(out, static_cast<int>(i));
           pending_[i] = 0;
@@ -872,13 +884,12 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
           continue;
         }
         // A blank row end: erased in one go where that is shorter.
-        if ((cell & 0xFF) == ' ' && !caps_.El.empty() && ErasesAsBlank(pen) &&
-            shownWidth == termWidth_) {
+        if (Blank(cell) && !caps_.El.empty() && ErasesAsBlank(pen) && shownWidth == termWidth_) {
           int changed = 0;
           bool blankToEnd = true;
           for (int c = col; c < shownWidth && blankToEnd; ++c) {
             size_t j = static_cast<size_t>(row * width + c);
-            blankToEnd = committed_[j] == cell;
+            blankToEnd = Blank(committed_[j]) && SameBlank(pens_[committed_[j] >> 8], pen);
             changed += pending_[j];
           }
           if (blankToEnd && changed > static_cast<int>(caps_.El.size())) {
@@ -889,7 +900,7 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
               size_t j = static_cast<size_t>(row * width + c);
               left -= pending_[j];
               pending_[j] = 0;
-              front_[j] = cell;
+              front_[j] = committed_[j];
             }
             break;
           }

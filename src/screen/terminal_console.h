@@ -153,6 +153,15 @@ class TerminalConsole : public Console {
   // along: every one known and in the current pen. Empty otherwise.
   bool RewriteOver(int row, int from, int to, std::string& over) const;
   void PutCellAt(std::string& out, int index);
+  // A blank shows only its background: written in any pen that has the same
+  // one, it looks the same.
+  bool Blank(Cell cell) const { return blank_[cell & 0xFF]; }
+  static bool SameBlank(const Pen& a, const Pen& b) {
+    return a.Reverse || b.Reverse ? a == b : a.Bg == b.Bg;
+  }
+  bool LooksAlike(Cell a, Cell b) const {
+    return a == b || (Blank(a) && Blank(b) && SameBlank(pens_[a >> 8], pens_[b >> 8]));
+  }
   // Moves runs of lines that the new picture shows a few rows up or down with
   // the terminal's own scrolling, so that the cell diff need not redraw them.
   void ScrollMovedLines(std::string& out, int shownWidth, int shownHeight);
@@ -184,6 +193,7 @@ class TerminalConsole : public Console {
   // A cell byte's character in the terminal's line-drawing set (0: none). A
   // run of shade or frame cells then costs a byte a cell, not three.
   std::array<char, 256> acs_{};
+  std::array<bool, 256> blank_{};  // the cell byte shows as a blank
   bool acsOn_ = false;
   std::unique_ptr<KeyboardLayer> layer_;
   bool onVirtualConsole_ = false;

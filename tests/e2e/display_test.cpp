@@ -42,7 +42,9 @@ TEST(Display, ColourMarkupOfTheTextIsShownInItsColours) {
     EXPECT_NE(s.Cell(4, 12).Fg, kRed) << "the run ends at the blank after the word";
 
     EXPECT_NE(s.Cell(5, 1).Fg, kCyan) << "left of the # is plain";
-    for (int col : {6, 8, 15, 40}) EXPECT_EQ(s.Cell(5, col).Fg, kCyan) << "column " << col;
+    for (int col : {6, 8, 15}) EXPECT_EQ(s.Cell(5, col).Fg, kCyan) << "column " << col;
+    // Past the text the colour runs on, but a blank shows only its background.
+    EXPECT_EQ(s.Cell(5, 40).Bg, kBlack);
   }
 }
 
