@@ -625,14 +625,18 @@ bool TerminalConsole::RewriteOver(int row, int from, int to, std::string& over) 
   return true;
 }
 
+namespace {
+// A relative move this short is taken without looking at the absolute jump.
+constexpr size_t kShortMove = 3;
+}  // namespace
+
 // The shortest way there: an absolute jump, or a vertical step (line feeds,
 // a count, a row) followed by a horizontal one (carriage return, a count, a
 // column, or rewriting the cells in between).
 void TerminalConsole::MoveTo(std::string& out, int row, int col) {
   if (curRow_ == row && curCol_ == col) return;
-  const std::string& jump = Jump(row, col);
   if (curRow_ < 0 || curCol_ < 0) {
-    out += jump;
+    out += Jump(row, col);
     curRow_ = row;
     curCol_ = col;
     return;
@@ -683,7 +687,10 @@ void TerminalConsole::MoveTo(std::string& out, int row, int col) {
         shorter(horizontal, fromStart);
       }
     }
-    if (horizontal != nullptr && vertical->size() + horizontal->size() < jump.size()) {
+    // No absolute jump is shorter than a few bytes: it is only formatted when
+    // the relative move is longer.
+    const size_t relative = horizontal == nullptr ? SIZE_MAX : vertical->size() + horizontal->size();
+    if (relative <= kShortMove || (relative != SIZE_MAX && relative < Jump(row, col).size())) {
       out += *vertical;
       out += *horizontal;
       curRow_ = row;
@@ -691,7 +698,7 @@ void TerminalConsole::MoveTo(std::string& out, int row, int col) {
       return;
     }
   }
-  out += jump;
+  out += Jump(row, col);
   curRow_ = row;
   curCol_ = col;
 }
@@ -852,6 +859,21 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
     }
   }
   if (left == 0) return;
+  // Where each row's blank end begins: from there on every cell is a blank
+  // of the last cell's background.
+  tails_.assign(static_cast<size_t>(shownHeight), shownWidth);
+  for (int row = 0; row < shownHeight && shownWidth > 0; ++row) {
+    const size_t end = static_cast<size_t>(row * width + shownWidth - 1);
+    if (!Blank(committed_[end])) continue;
+    const Pen& last = pens_[committed_[end] >> 8];
+    int col = shownWidth - 1;
+    while (col > 0) {
+      const Cell c = committed_[static_cast<size_t>(row * width + col - 1)];
+      if (!Blank(c) || !SameBlank(pens_[c >> 8], last)) break;
+      --col;
+    }
+    tails_[static_cast<size_t>(row)] = col;
+  }
   // Pens in the order they are needed: the current one first, so that a
   // colour is switched to once and not at every change of colour.
   std::vector<Pen> order;
@@ -885,13 +907,12 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         }
         // A blank row end: erased in one go where that is shorter.
         if (Blank(cell) && !caps_.El.empty() && ErasesAsBlank(pen) && shownWidth == termWidth_) {
+          const size_t end = static_cast<size_t>(row * width + shownWidth - 1);
+          const bool blankToEnd =
+              col >= tails_[static_cast<size_t>(row)] && SameBlank(pens_[committed_[end] >> 8], pen);
           int changed = 0;
-          bool blankToEnd = true;
-          for (int c = col; c < shownWidth && blankToEnd; ++c) {
-            size_t j = static_cast<size_t>(row * width + c);
-            blankToEnd = Blank(committed_[j]) && SameBlank(pens_[committed_[j] >> 8], pen);
-            changed += pending_[j];
-          }
+          for (int c = col; c < shownWidth && blankToEnd; ++c)
+            changed += pending_[static_cast<size_t>(row * width + c)];
           if (blankToEnd && changed > static_cast<int>(caps_.El.size())) {
             MoveTo(out, row, col);
             SetPen(out, pen);
