@@ -79,6 +79,7 @@ class TerminalConsole : public Console {
   void Resume() override;
   void WriteLine(const std::string& text) override;
   std::string ReadLine() override;
+  void WaitForKeyOrSize() override;
 
   // Brings the terminal up to date with the last flushed picture and the
   // cursor; done by itself whenever the editor is about to wait for a key.
@@ -163,6 +164,8 @@ class TerminalConsole : public Console {
 
   // Input.
   void ServeSignals();
+  // A new size of the cell buffer: nothing of the terminal is known any more.
+  void SizeTaken() override;
   bool EndRequested() const;
   bool ReadInput(int timeoutMs);
   void Feed(const char* bytes, size_t n);
