@@ -415,6 +415,7 @@ void TerminalConsole::Suspend() {
 void TerminalConsole::Resume() {
   if (closed_ || entered_) return;
   EnterTerminal();
+  ServeSignals();  // the window may have changed size while the child ran
   WritePending();
 }
 

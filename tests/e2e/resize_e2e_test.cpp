@@ -83,8 +83,50 @@ TEST(Resize, TypingWhileTheTerminalShrinksAndGrowsLosesNothing) {
     s.SendKey("kf2");
     const std::string want =
         NumberedLines(1, 30) + "line 31 a0 s1 s2\n" + last + "line 32\n" + NumberedLines(33, 40);
-    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("t.txt") == want; }))
-        << "file holds:\n" << s.ReadFile("t.txt");
+    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("t.txt") == want; })) << "file holds:\n"
+                                                                        << s.ReadFile("t.txt");
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitCode(), 0);
+  }
+}
+
+// The help file runs in a nested editor on the same terminal: both follow
+// the window, and the editor below takes the size the window has on return.
+// A prompt keeps its row while it waits and the new size comes after it.
+TEST(Resize, TheNestedEditorAndAPromptFollowTheWindow) {
+  for (const char* program : {VESK_PROGRAM_A, VESK_PROGRAM_B}) {
+    SCOPED_TRACE(program);
+    PtySession s({.Program = program, .File = "a.txt"});
+    s.WriteFile("a.txt", "my text\nsecond line\n");
+    s.Start();
+    ASSERT_TRUE(s.WaitForRow(3, "my text")) << s.Dump();
+
+    s.SendKey("kf1");
+    ASSERT_TRUE(s.WaitForText("vesktext - help")) << s.Dump();
+    s.Resize(60, 15);
+    s.Screen().Write("\x1b[2J");
+    ASSERT_TRUE(s.WaitFor([&] {
+      return s.Screen().Contains("vesktext - help") && ShowsLayout(s, 60, 15, 1);
+    })) << s.Dump();
+    s.Resize(110, 20);
+    s.Send("\x1b");  // leaves the nested editor
+    ASSERT_TRUE(s.WaitFor([&] {
+      return s.Row(3).rfind("my text", 0) == 0 && s.Row(1).rfind("a.txt", 0) == 0 &&
+             ShowsLayout(s, 110, 20, 1);
+    })) << s.Dump();
+
+    s.SendKey("kf7");
+    ASSERT_TRUE(s.WaitForRow(2, "Enter search string:")) << s.Dump();
+    s.Send("sec");
+    s.Resize(40, 8);
+    s.Screen().Write("\x1b[2J");
+    ASSERT_TRUE(s.WaitForRow(2, "Enter search string: sec")) << s.Dump();
+    s.Send("ond\r");
+    ASSERT_TRUE(s.WaitFor([&] {
+      const int row = s.Screen().CursorRow() + 1;
+      return ShowsLayout(s, 40, 8, 2) && s.Row(row).rfind("second", 0) == 0;
+    })) << s.Dump();
     s.Send("\x1b");
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
     EXPECT_EQ(s.ExitCode(), 0);

@@ -2,6 +2,8 @@
 // its limits, the cursor line stays in the window, and nothing typed is lost,
 // also when the change comes while a prompt, a question or a menu waits.
 
+#include "core/screen_size.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "core/editor.h"
 #include "core/main_loop.h"
-#include "core/screen_size.h"
 #include "core/startup.h"
 #include "screen/memory_console.h"
 #include "support/session.h"
@@ -132,7 +133,7 @@ TEST(ScreenSize, TheCursorColumnStaysInTheNarrowerWindow) {
   con.PushResize(40, 25);
   con.KeyPressed();
   ASSERT_TRUE(TakeScreenSize(ed));
-  EXPECT_FALSE(TakeScreenSize(ed));  // once
+  EXPECT_FALSE(TakeScreenSize(ed));          // once
   EXPECT_EQ(ed.Cursor.HorizontalShift, 40);  // by half screens, as typing past the edge does
   EXPECT_EQ(ed.Cursor.ScreenColumn, 30);
   // Text-shaping settings chosen at start-up stay.
@@ -199,6 +200,15 @@ TEST(ScreenSize, AChangeWhileAPromptAQuestionOrAMenuWaitsIsTakenAfterIt) {
     s.Keys("Esc");
     ExpectLayout(s, 132, 10);
     EXPECT_EQ(s.RowBytes(2), PlainMessageRow(132));
+
+    s.Keys("F10 6");  // the key information screen
+    s.Resize(40, 12);
+    s.Keys("a");
+    s.Resize(60, 12);
+    s.Keys("Alt+Ctrl+Tab");
+    ExpectLayout(s, 60, 12);
+    EXPECT_EQ(s.RowBytes(2), PlainMessageRow(60));
+    EXPECT_EQ(s.RowBytes(s.Con().CursorRow()).substr(0, 5), "gamma");
 
     s.Type("!");
     s.Keys("Esc");  // a changed text: the save question
