@@ -1109,13 +1109,18 @@ void TerminalConsole::WaitForKeyOrSize() {
     ServeSignals();
     // An end or a lost terminal is for the read that follows to report.
     if (EndRequested() || gone_ || layer_->HasEvent() || SizeChanged()) return;
-    if (ReadInput(0) || EscWaitOver()) continue;
-    WritePending();
-    int timeout = -1;
-    if (layer_->Waiting()) timeout = static_cast<int>(std::max(0LL, escDeadline_ - NowMs()));
-    ReadInput(timeout);
-    EscWaitOver();
+    AwaitInput();
   }
+}
+
+void TerminalConsole::AwaitInput() {
+  // Keys typed ahead are taken before the screen is brought up to date.
+  if (ReadInput(0) || EscWaitOver()) return;
+  WritePending();
+  int timeout = -1;
+  if (layer_->Waiting()) timeout = static_cast<int>(std::max(0LL, escDeadline_ - NowMs()));
+  ReadInput(timeout);
+  EscWaitOver();
 }
 
 void TerminalConsole::Feed(const char* bytes, size_t n) {
@@ -1199,13 +1204,7 @@ uint32_t TerminalConsole::ReadRawKey() {
       return layer_->Next().Event;
     }
     if (gone_) throw ConsoleClosed(0);
-    // Keys typed ahead are taken before the screen is brought up to date.
-    if (ReadInput(0) || EscWaitOver()) continue;
-    WritePending();
-    int timeout = -1;
-    if (layer_->Waiting()) timeout = static_cast<int>(std::max(0LL, escDeadline_ - NowMs()));
-    ReadInput(timeout);
-    EscWaitOver();
+    AwaitInput();
   }
 }
 

@@ -170,6 +170,9 @@ class TerminalConsole : public Console {
   bool ReadInput(int timeoutMs);
   void Feed(const char* bytes, size_t n);
   bool EscWaitOver();
+  // Reads what is typed ahead, else brings the terminal up to date and waits
+  // for input, a signal or the end of the Esc wait.
+  void AwaitInput();
 
   TerminalOptions options_;
   term* terminal_ = nullptr;
