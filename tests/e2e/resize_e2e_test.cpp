@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "pty_session.h"
 
@@ -79,10 +80,23 @@ TEST(Resize, TypingWhileTheTerminalShrinksAndGrowsLosesNothing) {
     })) << s.Dump();
     EXPECT_TRUE(ShowsLayout(s, 70, rows, line)) << s.Dump();
     EXPECT_EQ(s.Row(1).rfind("t.txt", 0), 0u) << s.Dump();
-
-    s.SendKey("kf2");
     const std::string want =
         NumberedLines(1, 30) + "line 31 a0 s1 s2\n" + last + "line 32\n" + NumberedLines(33, 40);
+    // Every text row shows its line, in order around the cursor's, and
+    // blank rows after the last one.
+    std::vector<std::string> lines;
+    for (size_t from = 0, end; (end = want.find('\n', from)) != std::string::npos; from = end + 1)
+      lines.push_back(want.substr(from, end - from));
+    const int cursorRow = s.Screen().CursorRow() + 1;
+    for (int row = 3; row <= rows; ++row) {
+      const int n = line + row - cursorRow;
+      std::string shown = s.Row(row);
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(shown, n <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(n - 1)] : "")
+          << "row " << row << s.Dump();
+    }
+
+    s.SendKey("kf2");
     EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("t.txt") == want; })) << "file holds:\n"
                                                                         << s.ReadFile("t.txt");
     s.Send("\x1b");
