@@ -9,6 +9,7 @@
 #include "files/find_string.h"
 #include "core/keywords.h"
 #include "core/nested_editor.h"
+#include "core/screen_size.h"
 #include "files/file_commands.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
@@ -178,6 +179,12 @@ void MainLoop(Editor& ed) {
         break;
     }
     ed.Keys.WaitingInMainLoop = true;
+    // A new terminal size is taken here, where no command holds a row width.
+    if (AwaitKeyOrScreenSize(ed)) {
+      ed.Keys.WaitingInMainLoop = false;
+      step = Step::Redraw;
+      continue;
+    }
     const bool fetched = FetchStep(ed);
     ed.Keys.WaitingInMainLoop = false;
     if (!fetched) {

@@ -14,6 +14,9 @@ namespace vesk {
 using Cell = uint16_t;
 constexpr Cell kBlankCell = 0x0720;
 constexpr int kMaxScreenWidth = 132;
+// The smallest screen the editor lays out; a smaller terminal shows part of it.
+constexpr int kMinScreenWidth = 20;
+constexpr int kMinScreenHeight = 4;
 
 // Thrown by ReadRawKey and WaitForKey when no key can come any more: the
 // terminal is gone (Signal 0) or the editor was told to end (SIGHUP, SIGTERM).
@@ -28,7 +31,8 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // Screen size in cells, fixed once the console is open.
+  // Screen size in cells. It changes only when the editor takes a new size
+  // (TakeNewSize), never under a routine that is drawing.
   int Width() const { return width_; }
   int Height() const { return height_; }
 
@@ -79,12 +83,32 @@ class Console {
   virtual void WriteLine(const std::string& /*text*/) {}
   virtual std::string ReadLine() { return {}; }
 
+  // --- Size changes of the terminal ---
+  // True when the terminal asks for a size other than the cell buffer's. The
+  // buffer keeps its size until the editor takes the new one, so a prompt or
+  // a menu waiting for a key never finds its row shorter under it.
+  bool SizeChanged() const { return wantWidth_ != width_ || wantHeight_ != height_; }
+  // Gives the cell buffer the size asked for: cells keep their row and
+  // column where they still fit, new cells are blank, and the next flush
+  // repaints the whole terminal. Nothing happens without a change.
+  void TakeNewSize();
+  // Waits until a key event is pending or the terminal has changed size.
+  // Consoles whose size never changes return at once: ReadRawKey waits.
+  virtual void WaitForKeyOrSize() {}
+
  protected:
   void SetSize(int width, int height);
+  // The terminal now has this size; the editor lays out at least
+  // kMinScreenWidth x kMinScreenHeight and at most kMaxScreenWidth columns.
+  void AskForSize(int width, int height);
+  // The cell buffer has just taken a new size.
+  virtual void SizeTaken() {}
 
  private:
   int width_ = 0;
   int height_ = 0;
+  int wantWidth_ = 0;
+  int wantHeight_ = 0;
   std::vector<Cell> cells_;
   std::vector<std::string> pastes_;
 };

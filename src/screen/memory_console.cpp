@@ -11,8 +11,26 @@ void MemoryConsole::FlushScreen(bool force) {
   if (force) ++forcedFlushes_;
 }
 
-uint32_t MemoryConsole::ReadRawKey() {
+void MemoryConsole::PushResize(int width, int height) {
+  queue_.push_back({0, false, width, height});
+}
+
+void MemoryConsole::TakeQueuedSizes() {
+  while (!queue_.empty() && queue_.front().Width > 0) {
+    AskForSize(queue_.front().Width, queue_.front().Height);
+    queue_.pop_front();
+  }
+}
+
+void MemoryConsole::WaitForKeyOrSize() {
   if (queue_.empty() && OnIdle) OnIdle();
+  TakeQueuedSizes();
+}
+
+uint32_t MemoryConsole::ReadRawKey() {
+  TakeQueuedSizes();
+  if (queue_.empty() && OnIdle) OnIdle();
+  TakeQueuedSizes();
   if (queue_.empty()) throw ScriptExhausted();
   uint32_t event = queue_.front().Event;
   queue_.pop_front();
@@ -20,6 +38,7 @@ uint32_t MemoryConsole::ReadRawKey() {
 }
 
 bool MemoryConsole::WaitForKey(int milliseconds) {
+  TakeQueuedSizes();
   if (!queue_.empty()) return true;
   waitedMs_ += milliseconds;
   return false;

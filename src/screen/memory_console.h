@@ -25,6 +25,8 @@ class MemoryConsole : public Console {
   // Queues the raw events of one key press (a burst).
   void PushKey(const std::vector<uint32_t>& burst);
   void PushKey(uint32_t event) { PushKey(std::vector<uint32_t>{event}); }
+  // Queues a change of the terminal's size, between key presses.
+  void PushResize(int width, int height);
   size_t Pending() const { return queue_.size(); }
 
   void FlushScreen(bool force) override;
@@ -32,10 +34,14 @@ class MemoryConsole : public Console {
     cursorColumn_ = column;
     cursorRow_ = row;
   }
-  bool KeyPressed() override { return !queue_.empty(); }
+  bool KeyPressed() override {
+    TakeQueuedSizes();
+    return !queue_.empty();
+  }
   bool BurstPending() override { return !queue_.empty() && queue_.front().ContinuesBurst; }
   uint32_t ReadRawKey() override;
   bool WaitForKey(int milliseconds) override;
+  void WaitForKeyOrSize() override;
   void SetCursorShape(bool insert) override { insertShape_ = insert; }
 
   int CursorColumn() const { return cursorColumn_; }
@@ -53,7 +59,11 @@ class MemoryConsole : public Console {
   struct Queued {
     uint32_t Event;
     bool ContinuesBurst;
+    int Width = 0;  // a size change when above 0
+    int Height = 0;
   };
+  // Size changes at the front reach the console as the terminal's would.
+  void TakeQueuedSizes();
   std::deque<Queued> queue_;
   int cursorColumn_ = 1;
   int cursorRow_ = 1;

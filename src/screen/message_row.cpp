@@ -1,6 +1,7 @@
 #include "screen/message_row.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "core/editor.h"
@@ -62,12 +63,8 @@ void DrawColouredMessage(Editor& ed, const LineString& text) {
   FlushScreen(ed, false);
 }
 
-}  // namespace
-
-void DrawMessageRow(Editor& ed) {
-  int width = RowWidth(ed);
-  if (ed.Con.Height() < kMessageRow || width < 1) return;
-  Cell* row = &ed.Con.At(kMessageRow, 1);
+// The fill pattern with the line-block size at its right end.
+void FillMessageRow(const Editor& ed, Cell* row, int width) {
   std::fill_n(row, width, static_cast<Cell>(ed.Screen.SeparatorCell));
   const BlockState& b = ed.Blocks;
   if (b.LineBlockFirst > 0) {
@@ -80,7 +77,23 @@ void DrawMessageRow(Editor& ed) {
       cell = static_cast<Cell>((cell & 0xFF00) | size[k + 1]);
     }
   }
+}
+
+}  // namespace
+
+void DrawMessageRow(Editor& ed) {
+  int width = RowWidth(ed);
+  if (ed.Con.Height() < kMessageRow || width < 1) return;
+  FillMessageRow(ed, &ed.Con.At(kMessageRow, 1), width);
   FlushScreen(ed, false);
+}
+
+bool ShowsMessageRow(const Editor& ed) {
+  int width = RowWidth(ed);
+  if (ed.Con.Height() < kMessageRow || width < 1) return false;
+  std::array<Cell, kMaxScreenWidth> plain{};
+  FillMessageRow(ed, plain.data(), width);
+  return std::equal(plain.begin(), plain.begin() + width, &ed.Con.At(kMessageRow, 1));
 }
 
 void ShowMessage(Editor& ed, const LineString& text, int duration) {

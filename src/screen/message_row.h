@@ -11,6 +11,8 @@ namespace vesk {
 struct Editor;
 
 void DrawMessageRow(Editor& ed);
+// True when row 2 shows what DrawMessageRow draws (no message stands there).
+bool ShowsMessageRow(const Editor& ed);
 // duration 1: timed (until a key is pending or the timed wait has passed,
 // then the row is restored; the key stays pending); 0 or 22: shown and left;
 // above 30: waits that many steps minus 30 and restores.

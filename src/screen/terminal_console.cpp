@@ -49,8 +49,8 @@ std::string LocaleCodeset() {
 }
 
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
-constexpr int kMinWidth = 20;
-constexpr int kMinHeight = 4;
+constexpr int kMinWidth = kMinScreenWidth;
+constexpr int kMinHeight = kMinScreenHeight;
 // Param1's capabilities.
 enum { kHpa, kVpa, kCuf, kCub, kCud, kCuu };
 // Single-step moves repeated at most this often before a parameter wins.
@@ -496,6 +496,7 @@ void TerminalConsole::Suspend() {
 void TerminalConsole::Resume() {
   if (closed_ || entered_) return;
   EnterTerminal();
+  ServeSignals();  // the window may have changed size while the child ran
   WritePending();
 }
 
@@ -1198,15 +1199,44 @@ void TerminalConsole::ServeSignals() {
   }
   if (gSignals.Resized) {
     gSignals.Resized = 0;
-    // The editor keeps its size; the picture is clipped to a smaller
-    // terminal and drawn anew.
+    // Until the editor takes the new size (between commands) the picture is
+    // clipped to the terminal and drawn anew; a terminal smaller than the
+    // least the editor lays out keeps showing part of that.
     struct winsize ws {};
     if (ioctl(options_.OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
       termWidth_ = ws.ws_col;
       termHeight_ = ws.ws_row;
+      AskForSize(termWidth_, termHeight_);
     }
     ForgetTerminalState();
   }
+}
+
+void TerminalConsole::SizeTaken() {
+  committed_.assign(Cells(), Cells() + CellCount());
+  front_.assign(static_cast<size_t>(CellCount()), kUnknown);
+  pending_.clear();
+  ForgetTerminalState();
+}
+
+void TerminalConsole::WaitForKeyOrSize() {
+  for (;;) {
+    if (closed_) return;
+    ServeSignals();
+    // An end or a lost terminal is for the read that follows to report.
+    if (EndRequested() || gone_ || layer_->HasEvent() || SizeChanged()) return;
+    AwaitInput();
+  }
+}
+
+void TerminalConsole::AwaitInput() {
+  // Keys typed ahead are taken before the screen is brought up to date.
+  if (ReadInput(0) || EscWaitOver()) return;
+  WritePending();
+  int timeout = -1;
+  if (layer_->Waiting()) timeout = static_cast<int>(std::max(0LL, escDeadline_ - NowMs()));
+  ReadInput(timeout);
+  EscWaitOver();
 }
 
 void TerminalConsole::Feed(const char* bytes, size_t n) {
@@ -1290,13 +1320,7 @@ uint32_t TerminalConsole::ReadRawKey() {
       return layer_->Next().Event;
     }
     if (gone_) throw ConsoleClosed(0);
-    // Keys typed ahead are taken before the screen is brought up to date.
-    if (ReadInput(0) || EscWaitOver()) continue;
-    WritePending();
-    int timeout = -1;
-    if (layer_->Waiting()) timeout = static_cast<int>(std::max(0LL, escDeadline_ - NowMs()));
-    ReadInput(timeout);
-    EscWaitOver();
+    AwaitInput();
   }
 }
 

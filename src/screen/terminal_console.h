@@ -79,6 +79,7 @@ class TerminalConsole : public Console {
   void Resume() override;
   void WriteLine(const std::string& text) override;
   std::string ReadLine() override;
+  void WaitForKeyOrSize() override;
 
   // Brings the terminal up to date with the last flushed picture and the
   // cursor; done by itself whenever the editor is about to wait for a key.
@@ -180,10 +181,15 @@ class TerminalConsole : public Console {
 
   // Input.
   void ServeSignals();
+  // A new size of the cell buffer: nothing of the terminal is known any more.
+  void SizeTaken() override;
   bool EndRequested() const;
   bool ReadInput(int timeoutMs);
   void Feed(const char* bytes, size_t n);
   bool EscWaitOver();
+  // Reads what is typed ahead, else brings the terminal up to date and waits
+  // for input, a signal or the end of the Esc wait.
+  void AwaitInput();
 
   TerminalOptions options_;
   term* terminal_ = nullptr;

@@ -193,6 +193,14 @@ class Soak {
         TypeByte(static_cast<uint8_t>('0' + rng_() % 10));
       return;
     }
+    // Now and then the terminal changes size between keys; wide enough that
+    // a question is still recognised by its text.
+    if (rng_() % 64 == 0) {
+      const int width = 80 + static_cast<int>(rng_() % 53);
+      const int height = 4 + static_cast<int>(rng_() % 37);
+      last_.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+      session_->Resize(width, height);
+    }
     uint32_t r = rng_() % 100;
     if (r < 40) {
       TypeByte(static_cast<uint8_t>(0x20 + rng_() % 0x5F));  // printable ASCII

@@ -36,8 +36,16 @@ void ScriptedConsole::PlaceCursor(int column, int row) {
   cursorRow_ = row;
 }
 
+void ScriptedConsole::TakeQueuedSizes() {
+  while (!queue_.empty() && queue_.front().Width > 0) {
+    AskForSize(queue_.front().Width, queue_.front().Height);
+    queue_.pop_front();
+  }
+}
+
 bool ScriptedConsole::KeyPressed() {
   std::lock_guard<std::mutex> lock(mu_);
+  TakeQueuedSizes();
   return !queue_.empty();
 }
 
@@ -48,7 +56,7 @@ bool ScriptedConsole::BurstPending() {
 
 uint32_t ScriptedConsole::ReadRawKey() {
   std::unique_lock<std::mutex> lock(mu_);
-  while (queue_.empty()) {
+  for (TakeQueuedSizes(); queue_.empty(); TakeQueuedSizes()) {
     if (closing_) throw ScriptExhausted();
     idle_ = true;
     cv_.notify_all();
@@ -62,10 +70,31 @@ uint32_t ScriptedConsole::ReadRawKey() {
 
 bool ScriptedConsole::WaitForKey(int milliseconds) {
   std::lock_guard<std::mutex> lock(mu_);
+  TakeQueuedSizes();
   if (!queue_.empty()) return true;
   // Time only passes in tests when the editor waits for it.
   waitedMs_ += milliseconds;
   return false;
+}
+
+void ScriptedConsole::WaitForKeyOrSize() {
+  std::unique_lock<std::mutex> lock(mu_);
+  for (TakeQueuedSizes(); queue_.empty() && !SizeChanged(); TakeQueuedSizes()) {
+    if (closing_) throw ScriptExhausted();
+    idle_ = true;
+    cv_.notify_all();
+    cv_.wait(lock);
+  }
+  idle_ = false;
+}
+
+void ScriptedConsole::ResizeAndWait(int width, int height) {
+  std::unique_lock<std::mutex> lock(mu_);
+  if (finished_) return;
+  queue_.push_back({0, false, width, height});
+  idle_ = false;
+  cv_.notify_all();
+  cv_.wait(lock, [&] { return finished_ || (idle_ && queue_.empty()); });
 }
 
 void ScriptedConsole::PressAndWait(const std::vector<std::vector<uint32_t>>& presses) {
@@ -186,6 +215,11 @@ void Session::Type(std::string_view text) {
     con_.PressAndWait({{CharacterEvent(static_cast<uint8_t>(c))}});
     Check();
   }
+}
+
+void Session::Resize(int width, int height) {
+  con_.ResizeAndWait(width, height);
+  Check();
 }
 
 void Session::Press(const std::vector<uint32_t>& burst) {

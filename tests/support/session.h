@@ -35,11 +35,14 @@ class ScriptedConsole : public Console {
   bool BurstPending() override;
   uint32_t ReadRawKey() override;
   bool WaitForKey(int milliseconds) override;
+  void WaitForKeyOrSize() override;
   void SetCursorShape(bool insert) override { insertShape_ = insert; }
 
   // Test thread: queue key presses (each a burst) and wait until the editor
   // has used them all and wants another key, or has ended.
   void PressAndWait(const std::vector<std::vector<uint32_t>>& presses);
+  // Test thread: the terminal changes size; waits as PressAndWait does.
+  void ResizeAndWait(int width, int height);
   void WaitIdle();
   void Close();
   void MarkFinished();
@@ -57,7 +60,11 @@ class ScriptedConsole : public Console {
   struct Queued {
     uint32_t Event;
     bool ContinuesBurst;
+    int Width = 0;  // a size change when above 0
+    int Height = 0;
   };
+  // With the lock held: size changes at the front of the queue.
+  void TakeQueuedSizes();
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<Queued> queue_;
@@ -101,6 +108,8 @@ class Session {
   void Press(const std::vector<uint32_t>& burst);
   // Queues several key presses at once, as a fast typist or a paste would.
   void TypeAhead(std::string_view names);
+  // The terminal changes size while the editor waits for a key.
+  void Resize(int width, int height);
 
   Editor& Ed() { return *ed_; }
   ScriptedConsole& Con() { return con_; }
