@@ -95,16 +95,17 @@ constexpr size_t kEntriesBytes = (static_cast<size_t>(LineTable::kMaxLines) + 1)
 
 LineTable::~LineTable() {
   if (entries_ == nullptr) return;
-  for (int n = 0; n <= kMaxLines; ++n) Release(entries_[n]);
+  for (int n = 0; n <= used_; ++n) Release(entries_[n]);
   ::munmap(entries_, kEntriesBytes);
 }
 
 void LineTable::Reserve() {
   static_assert(sizeof(Entry) == 16);
   if (entries_ != nullptr) {
-    for (int n = 0; n <= kMaxLines; ++n) Release(entries_[n]);
+    for (int n = 0; n <= used_; ++n) Release(entries_[n]);
     ::munmap(entries_, kEntriesBytes);
     entries_ = nullptr;
+    used_ = 0;
   }
   // A fresh mapping reads as zeros (empty entries); its pages are only
   // touched as lines arrive.
@@ -208,6 +209,7 @@ int LineTable::Stored(int n) const {
 }
 
 void LineTable::InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block) {
+  used_ = std::max(used_, count);
   std::memmove(&entries_[n + 1], &entries_[n], static_cast<size_t>(count - n) * sizeof(Entry));
   entries_[n] = Entry{};
   SetBlock(n, std::move(block));
@@ -240,6 +242,7 @@ void LineTable::EraseEntry(int n, int count) {
 }
 
 void LineTable::SetBlock(int n, std::unique_ptr<uint8_t[]> block) {
+  used_ = std::max(used_, n);
   Entry& e = entries_[static_cast<size_t>(n)];
   Release(e);
   if (block == nullptr) return;
@@ -249,6 +252,7 @@ void LineTable::SetBlock(int n, std::unique_ptr<uint8_t[]> block) {
 }
 
 void LineTable::SetLoaded(int n, const uint8_t* chars, int length, int allocation) {
+  used_ = std::max(used_, n);
   Entry& e = entries_[static_cast<size_t>(n)];
   Release(e);
   e.Shared = Keep(chars, length);

@@ -99,6 +99,7 @@ class LineTable {
 
   std::vector<Chunk> store_;
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
+  int used_ = 0;          // no entry past this one was ever set
   int sharedLines_ = 0;   // lines in the store; it is given back when none is left
 };
 
