@@ -174,9 +174,6 @@ bool Utf8LineReader::Fill() {
     if (n > 0) {
       pos_ = 0;
       end_ = static_cast<size_t>(n);
-      // The mark is no character of the text.
-      if (offset_ == 0 && end_ >= 3 && std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
-      offset_ += static_cast<uint64_t>(n);
       return true;
     }
     if (n == 0) {
@@ -210,6 +207,7 @@ bool Utf8LineReader::Next(LineString& line) {
     while (pos_ < end_) {
       uint8_t b = static_cast<uint8_t>(buf_[pos_++]);
       if (b == '\n' || b == '\r') {
+        atStart_ = false;
         if (dec_.Inside()) {
           error_ = EILSEQ;
           return false;
@@ -219,6 +217,10 @@ bool Utf8LineReader::Next(LineString& line) {
       }
       int32_t r = dec_.Step(b);
       if (r == Utf8Decoder::kMore) continue;
+      // The mark is no character of the text.
+      const bool mark = atStart_ && static_cast<uint32_t>(r) == kBomChar;
+      atStart_ = false;
+      if (mark) continue;
       int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
       if (k < 0) {
         error_ = EILSEQ;

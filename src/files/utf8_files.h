@@ -91,7 +91,7 @@ class Utf8LineReader {
   std::string buf_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  uint64_t offset_ = 0;  // file bytes taken so far
+  bool atStart_ = true;  // nothing of the file decoded yet
   bool eof_ = false;
   bool skipLf_ = false;
   bool cut_ = false;
