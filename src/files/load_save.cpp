@@ -117,6 +117,10 @@ Pass ReadLines(Editor& ed, int fd) {
     Utf8LineReader reader(fd);
     return ReadLinesFrom(ed, reader);
   }
+  if (ed.Files.Utf8.Unconverted) {
+    Utf8RawLineReader reader(fd);
+    return ReadLinesFrom(ed, reader);
+  }
   LineReader reader(fd);
   return ReadLinesFrom(ed, reader);
 }

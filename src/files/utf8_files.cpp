@@ -235,6 +235,20 @@ bool Utf8LineReader::Next(LineString& line) {
   }
 }
 
+bool Utf8RawLineReader::Next(LineString& line) {
+  if (!reader_.Next(line)) return false;
+  if (!reader_.LastLineCut()) return true;
+  // Back to the lead byte of the last character; drop it when it is not whole.
+  int n = line.Length();
+  int lead = n;
+  while (lead > 0 && lead > n - 4 && (line[lead] & 0xC0) == 0x80) --lead;
+  if (lead == 0) return true;
+  uint8_t b = line[lead];
+  int size = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  if (lead + size - 1 > n) line.SetLength(lead - 1);
+  return true;
+}
+
 void BeginUtf8Loading(Editor& ed, int fd) {
   FileState& f = ed.Files;
   FileState::Utf8State& u = f.Utf8;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/editor.h"
+#include "files/file_io.h"
 #include "text/line_string.h"
 
 namespace vesk {
@@ -97,6 +98,19 @@ class Utf8LineReader {
   bool cut_ = false;
   int error_ = 0;
   Utf8Decoder dec_;
+};
+
+// Reads an unconverted UTF-8 file as LineReader does, but a line cut at 255
+// bytes ends on a whole character, so the text stays UTF-8.
+class Utf8RawLineReader {
+ public:
+  explicit Utf8RawLineReader(int fd) : reader_(fd) {}
+  bool Next(LineString& line);
+  bool LastLineCut() const { return reader_.LastLineCut(); }
+  int Error() const { return reader_.Error(); }
+
+ private:
+  LineReader reader_;
 };
 
 // Loading: decides the code page of the file about to be read (fd < 0: a new

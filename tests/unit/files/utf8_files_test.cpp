@@ -208,6 +208,23 @@ TEST(Utf8Loading, LineLimitsCountKoi8Bytes) {
   }
 }
 
+TEST(Utf8Loading, ShortMemoryReadsTheUtf8FileAgainCompactly) {
+  TempDir dir;
+  std::string file;
+  for (int i = 0; i < 100; ++i) file += std::to_string(i) + " " + kUtfHello + "\n";
+  WriteBytes(dir / "t.txt", file);
+  FilesEditor t;
+  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 40 * 255);
+  t.Ed.Files.FileName = dir / "t.txt";
+  LoadFile(t.Ed);
+  ASSERT_TRUE(t.Ed.Files.CompactLoad);
+  ASSERT_EQ(t.Ed.Text.LineCount, 100);
+  EXPECT_EQ(t.Line(100), "99 " + kKoiHello);
+  t.Ed.Text.Modified = true;
+  SaveText(t.Ed);
+  EXPECT_EQ(ReadBytes(dir / "t.txt"), file);
+}
+
 TEST(Utf8Loading, TheByteOrderMarkIsKeptOutOfTheTextAndWrittenBack) {
   const std::string file = "\xEF\xBB\xBF" + kUtfHello + "\nabc\n";
   Loaded l(file);
@@ -260,6 +277,16 @@ TEST(Utf8Foreign, KeptUnconvertedSaidSoAndWrittenBackByteForByte) {
   EXPECT_EQ(l.T.Line(1), "5 € " + kUtfHello);
   EXPECT_EQ(l.Saved(), file) << "still UTF-8: no question";
   EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion));
+}
+
+TEST(Utf8Foreign, ALineCutAt255BytesEndsOnAWholeCharacter) {
+  // 4 + 254 bytes: the 255th byte would be half a letter.
+  Loaded l("€a" + Times("я", 127) + "\nnext\n");
+  EXPECT_EQ(l.T.Lines(), (Lines{"€a" + Times("я", 125), "next"}));
+  EXPECT_TRUE(l.T.Ed.Files.LostAtLoad);
+  l.T.Con.Type("1");  // save all the same after the cut
+  EXPECT_EQ(l.Saved(), "€a" + Times("я", 125) + "\nnext\n");
+  EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion)) << "still UTF-8";
 }
 
 TEST(Utf8Foreign, SavingMixedBytesAsksAndNoKeepsTheFile) {
