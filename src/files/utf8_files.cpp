@@ -45,6 +45,15 @@ const Koi8Tables& Tables() {
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// A read (at < 0) or a read at an offset, interruptions retried: the bytes
+// read, 0 at the end of the file, -1 with errno on failure.
+ssize_t ReadRetrying(int fd, std::string& buf, off_t at) {
+  for (;;) {
+    ssize_t n = at < 0 ? ::read(fd, buf.data(), buf.size()) : ::pread(fd, buf.data(), buf.size(), at);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
 constexpr uint32_t kBomChar = 0xFEFF;
 
 }  // namespace
@@ -133,12 +142,8 @@ Utf8Scan ScanUtf8File(int fd) {
   Utf8Scanner s;
   std::string buf(64 * 1024, '\0');
   off_t at = 0;
-  for (;;) {
-    ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
-    if (n < 0 && errno == EINTR) continue;
+  for (ssize_t n; (n = ReadRetrying(fd, buf, at)) != 0; at += n) {
     if (n < 0) return {Utf8Kind::Other, false};
-    if (n == 0) break;
-    at += n;
     if (!s.Feed(reinterpret_cast<const uint8_t*>(buf.data()), static_cast<size_t>(n))) break;
   }
   return s.Finish();
@@ -169,68 +174,52 @@ Utf8LineReader::Utf8LineReader(int fd, size_t chunk) : fd_(fd), buf_(chunk ? chu
 
 bool Utf8LineReader::Fill() {
   if (eof_ || error_) return false;
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
-    if (n > 0) {
-      pos_ = 0;
-      end_ = static_cast<size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno == EINTR) continue;
-    error_ = errno;
-    return false;
-  }
+  ssize_t n = ReadRetrying(fd_, buf_, -1);
+  if (n < 0) error_ = errno;
+  eof_ = n == 0;
+  pos_ = 0;
+  end_ = n > 0 ? static_cast<size_t>(n) : 0;
+  return n > 0;
 }
 
 bool Utf8LineReader::Next(LineString& line) {
   line.SetLength(0);
   cut_ = false;
-  bool started = false;
   dec_.Reset();
-  for (;;) {
-    if (pos_ == end_ && !Fill()) {
+  bool any = false;  // a line has begun (a lone LF after CR is no line)
+  for (;; ++pos_) {
+    if (pos_ >= end_ && !Fill()) {
       if (dec_.Inside()) error_ = EILSEQ;
-      return started && error_ == 0;
+      return any && error_ == 0;
     }
-    if (skipLf_) {
-      skipLf_ = false;
-      if (buf_[pos_] == '\n') {
-        ++pos_;
-        continue;
-      }
-    }
-    started = true;
-    while (pos_ < end_) {
-      uint8_t b = static_cast<uint8_t>(buf_[pos_++]);
-      if (b == '\n' || b == '\r') {
-        atStart_ = false;
-        if (dec_.Inside()) {
-          error_ = EILSEQ;
-          return false;
-        }
-        skipLf_ = b == '\r';
-        return true;
-      }
-      int32_t r = dec_.Step(b);
-      if (r == Utf8Decoder::kMore) continue;
-      // The mark is no character of the text.
-      const bool mark = atStart_ && static_cast<uint32_t>(r) == kBomChar;
+    const uint8_t b = static_cast<uint8_t>(buf_[pos_]);
+    const bool lfOfCrLf = skipLf_ && b == '\n';
+    skipLf_ = false;
+    if (lfOfCrLf) continue;
+    any = true;
+    if (b == '\n' || b == '\r') {
+      ++pos_;
+      skipLf_ = b == '\r';
       atStart_ = false;
-      if (mark) continue;
-      int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
-      if (k < 0) {
-        error_ = EILSEQ;
-        return false;
-      }
-      if (line.Length() < 255) {
-        line.Append(static_cast<uint8_t>(k));
-      } else {
-        cut_ = true;
-      }
+      if (!dec_.Inside()) return true;
+      error_ = EILSEQ;
+      return false;
+    }
+    int32_t r = dec_.Step(b);
+    if (r == Utf8Decoder::kMore) continue;
+    // The mark is no character of the text.
+    const bool mark = atStart_ && static_cast<uint32_t>(r) == kBomChar;
+    atStart_ = false;
+    if (mark) continue;
+    int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
+    if (k < 0) {
+      error_ = EILSEQ;
+      return false;
+    }
+    if (line.Length() < 255) {
+      line.Append(static_cast<uint8_t>(k));
+    } else {
+      cut_ = true;
     }
   }
 }
