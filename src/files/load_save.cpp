@@ -261,7 +261,10 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
                     bool append, ReplaceOptions& options) {
   ShowMessage(ed, LineString(msg::Saving), 22);
   PlaceCursor(ed, 133, 60);
-  auto body = [&](FileWriter& w) { return WriteTextLines(ed, first, last, w, controlMode); };
+  auto body = [&](FileWriter& w) {
+    // A file that began with a byte order mark begins with it again, never in the middle.
+    return (append || WriteUtf8Mark(ed, first, w)) && WriteTextLines(ed, first, last, w, controlMode);
+  };
   options.PrivateDir = SharedFilesPrefix();
   options.KeptCopy.clear();
   int err = ENAMETOOLONG;
@@ -355,8 +358,6 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   bytes.reserve(1024);
   const CodePage page = ed.Files.FileCodePage;
   const ByteMap& recode = Recoding(CodePage::KOI8, page);
-  if (page == CodePage::UTF8 && ed.Files.Utf8.Bom && first == 1 && !out.Write("\xEF\xBB\xBF"))
-    return false;
   for (int n = first; n <= last; ++n) {
     // The blanks past the stored characters would be stripped anyway.
     FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), controlMode, bytes);

@@ -164,6 +164,12 @@ bool IsUtf8(std::string_view bytes) {
   return !d.Inside();
 }
 
+bool WriteUtf8Mark(const Editor& ed, int first, FileWriter& out) {
+  const FileState& f = ed.Files;
+  if (f.FileCodePage != CodePage::UTF8 || !f.Utf8.Bom || first > 1) return true;
+  return out.Write("\xEF\xBB\xBF");
+}
+
 void RecodeToUtf8(std::string& bytes, std::string& scratch) {
   scratch.clear();
   AppendKoi8AsUtf8(scratch, bytes);

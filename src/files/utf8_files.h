@@ -125,6 +125,9 @@ void SetNewFileCodePage(Editor& ed, FileState::CodePage page);
 // longer UTF-8 (KOI8-R letters typed into it) is written only when the user
 // says so. false when the user declined.
 bool Utf8SaveAllowed(Editor& ed);
+// Writes the byte order mark when the text came with one and the lines
+// written begin with the first; false on a failed write.
+bool WriteUtf8Mark(const Editor& ed, int first, FileWriter& out);
 // Lines of a text as they go to disk in UTF-8 (bytes is converted in place).
 void RecodeToUtf8(std::string& bytes, std::string& scratch);
 

@@ -230,6 +230,10 @@ TEST(Utf8Loading, TheByteOrderMarkIsKeptOutOfTheTextAndWrittenBack) {
   Loaded l(file);
   EXPECT_EQ(l.T.Lines(), (Lines{kKoiHello, "abc"}));
   EXPECT_EQ(l.Saved(), file);
+  // Added to the end of another file, the first line comes without it.
+  WriteBytes(l.Dir / "other", "x\n");
+  ASSERT_TRUE(WriteLines(l.T.Ed, 1, 1, l.Dir / "other", kKeepControls, true));
+  EXPECT_EQ(ReadBytes(l.Dir / "other"), "x\n" + kUtfHello + "\n");
 }
 
 TEST(Utf8Loading, FilesThatAreNotUtf8AreReadAsBefore) {
