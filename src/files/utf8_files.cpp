@@ -192,7 +192,7 @@ bool Utf8LineReader::Next(LineString& line) {
   line.SetLength(0);
   cut_ = false;
   dec_.Reset();
-  bool any = false;  // a line has begun (a lone LF after CR is no line)
+  bool any = false;  // a line has begun (neither the LF of a CR LF nor the mark begins one)
   for (;; ++pos_) {
     if (pos_ >= end_ && !Fill()) {
       if (dec_.Inside()) error_ = EILSEQ;
@@ -202,7 +202,6 @@ bool Utf8LineReader::Next(LineString& line) {
     const bool lfOfCrLf = skipLf_ && b == '\n';
     skipLf_ = false;
     if (lfOfCrLf) continue;
-    any = true;
     if (b == '\n' || b == '\r') {
       ++pos_;
       skipLf_ = b == '\r';
@@ -217,6 +216,7 @@ bool Utf8LineReader::Next(LineString& line) {
     const bool mark = atStart_ && static_cast<uint32_t>(r) == kBomChar;
     atStart_ = false;
     if (mark) continue;
+    any = true;
     int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
     if (k < 0) {
       error_ = EILSEQ;

@@ -234,6 +234,11 @@ TEST(Utf8Loading, TheByteOrderMarkIsKeptOutOfTheTextAndWrittenBack) {
   WriteBytes(l.Dir / "other", "x\n");
   ASSERT_TRUE(WriteLines(l.T.Ed, 1, 1, l.Dir / "other", kKeepControls, true));
   EXPECT_EQ(ReadBytes(l.Dir / "other"), "x\n" + kUtfHello + "\n");
+
+  // A mark alone is an empty UTF-8 text.
+  Loaded empty("\xEF\xBB\xBF");
+  EXPECT_EQ(empty.T.Ed.Text.LineCount, 0);
+  EXPECT_EQ(empty.T.Ed.Files.FileCodePage, CodePage::UTF8);
 }
 
 TEST(Utf8Loading, FilesThatAreNotUtf8AreReadAsBefore) {
