@@ -100,6 +100,13 @@ bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
       while (i < n && p[i] < 0x80) ++i;
       if (i == n) break;
       high_ = true;
+      // A two-byte character whole in the piece, the common case.
+      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+        const uint32_t cp = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+        if (Tables().FromChar[cp] == 0) foreign_ = true;
+        i += 2;
+        continue;
+      }
     }
     int32_t r = dec_.Step(p[i]);
     ++i;
@@ -189,43 +196,70 @@ bool Utf8LineReader::Fill() {
 }
 
 bool Utf8LineReader::Next(LineString& line) {
-  line.SetLength(0);
+  const auto& fromChar = Tables().FromChar;
+  uint8_t* out = &line[1];
+  int length = 0;
   cut_ = false;
   dec_.Reset();
   bool any = false;  // a line has begun (neither the LF of a CR LF nor the mark begins one)
-  for (;; ++pos_) {
+  auto put = [&](int k) {
+    any = true;
+    atStart_ = false;
+    if (length < 255) out[length++] = static_cast<uint8_t>(k);
+    else cut_ = true;
+  };
+  auto fail = [&] {
+    error_ = EILSEQ;
+    line.SetLength(length);
+    return false;
+  };
+  for (;;) {
     if (pos_ >= end_ && !Fill()) {
       if (dec_.Inside()) error_ = EILSEQ;
+      line.SetLength(length);
       return any && error_ == 0;
     }
-    const uint8_t b = static_cast<uint8_t>(buf_[pos_]);
-    const bool lfOfCrLf = skipLf_ && b == '\n';
-    skipLf_ = false;
-    if (lfOfCrLf) continue;
-    if (b == '\n' || b == '\r') {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(buf_.data());
+    if (skipLf_) {
+      skipLf_ = false;
+      if (p[pos_] == '\n') ++pos_;
+      continue;
+    }
+    while (pos_ < end_) {
+      const uint8_t b = p[pos_];
+      if (!dec_.Inside()) {
+        // ASCII and two-byte characters whole in the buffer, the common case.
+        if (b < 0x80 && b != '\n' && b != '\r') {
+          put(b);
+          ++pos_;
+          continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && pos_ + 1 < end_ && (p[pos_ + 1] & 0xC0) == 0x80) {
+          uint32_t cp = (b & 0x1Fu) << 6 | (p[pos_ + 1] & 0x3Fu);
+          pos_ += 2;
+          if (fromChar[cp] == 0) return fail();
+          put(fromChar[cp]);
+          continue;
+        }
+      }
       ++pos_;
-      skipLf_ = b == '\r';
-      atStart_ = false;
-      if (!dec_.Inside()) return true;
-      error_ = EILSEQ;
-      return false;
-    }
-    int32_t r = dec_.Step(b);
-    if (r == Utf8Decoder::kMore) continue;
-    // The mark is no character of the text.
-    const bool mark = atStart_ && static_cast<uint32_t>(r) == kBomChar;
-    atStart_ = false;
-    if (mark) continue;
-    any = true;
-    int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
-    if (k < 0) {
-      error_ = EILSEQ;
-      return false;
-    }
-    if (line.Length() < 255) {
-      line.Append(static_cast<uint8_t>(k));
-    } else {
-      cut_ = true;
+      if (b == '\n' || b == '\r') {
+        if (dec_.Inside()) return fail();
+        skipLf_ = b == '\r';
+        atStart_ = false;
+        line.SetLength(length);
+        return true;
+      }
+      int32_t r = dec_.Step(b);
+      if (r == Utf8Decoder::kMore) continue;
+      // The mark is no character of the text.
+      if (atStart_ && static_cast<uint32_t>(r) == kBomChar) {
+        atStart_ = false;
+        continue;
+      }
+      int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
+      if (k < 0) return fail();
+      put(k);
     }
   }
 }
