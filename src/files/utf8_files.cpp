@@ -24,7 +24,7 @@ using CodePage = FileState::CodePage;
 constexpr uint32_t kKoi8Reach = 0x2600;
 
 struct Koi8Tables {
-  std::array<uint8_t, kKoi8Reach> FromChar{};  // 0: none
+  std::array<uint8_t, kKoi8Reach> FromChar{};     // 0: none
   std::array<std::array<char, 4>, 256> AsUtf8{};  // [0] is the length
   Koi8Tables() {
     for (int b = 0; b < 256; ++b) {
@@ -50,7 +50,8 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 // read, 0 at the end of the file, -1 with errno on failure.
 ssize_t ReadRetrying(int fd, std::string& buf, off_t at) {
   for (;;) {
-    ssize_t n = at < 0 ? ::read(fd, buf.data(), buf.size()) : ::pread(fd, buf.data(), buf.size(), at);
+    ssize_t n =
+        at < 0 ? ::read(fd, buf.data(), buf.size()) : ::pread(fd, buf.data(), buf.size(), at);
     if (n >= 0 || errno != EINTR) return n;
   }
 }
@@ -129,10 +130,14 @@ bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
 Utf8Scan Utf8Scanner::Finish() const {
   Utf8Scan s;
   s.Bom = bom_;
-  if (bad_ || dec_.Inside()) s.Kind = Utf8Kind::Other;
-  else if (!high_) s.Kind = Utf8Kind::Plain;
-  else if (foreign_) s.Kind = Utf8Kind::Foreign;
-  else s.Kind = Utf8Kind::Utf8;
+  if (bad_ || dec_.Inside())
+    s.Kind = Utf8Kind::Other;
+  else if (!high_)
+    s.Kind = Utf8Kind::Plain;
+  else if (foreign_)
+    s.Kind = Utf8Kind::Foreign;
+  else
+    s.Kind = Utf8Kind::Utf8;
   // A mark and nothing else above ASCII: still UTF-8, written back with its mark.
   if (s.Kind == Utf8Kind::Utf8 || s.Kind == Utf8Kind::Foreign) return s;
   s.Bom = false;
@@ -205,8 +210,10 @@ bool Utf8LineReader::Next(LineString& line) {
   auto put = [&](int k) {
     any = true;
     atStart_ = false;
-    if (length < 255) out[length++] = static_cast<uint8_t>(k);
-    else cut_ = true;
+    if (length < 255)
+      out[length++] = static_cast<uint8_t>(k);
+    else
+      cut_ = true;
   };
   auto fail = [&] {
     error_ = EILSEQ;
@@ -286,10 +293,16 @@ void BeginUtf8Loading(Editor& ed, int fd) {
   u.Unconverted = scan.Kind == Utf8Kind::Foreign;
   u.Bom = scan.Bom && scan.Kind == Utf8Kind::Utf8;
   switch (scan.Kind) {
-    case Utf8Kind::Plain: f.FileCodePage = u.NewFileCodePage; break;
-    case Utf8Kind::Utf8: f.FileCodePage = CodePage::UTF8; break;
+    case Utf8Kind::Plain:
+      f.FileCodePage = u.NewFileCodePage;
+      break;
+    case Utf8Kind::Utf8:
+      f.FileCodePage = CodePage::UTF8;
+      break;
     case Utf8Kind::Other:
-    case Utf8Kind::Foreign: f.FileCodePage = CodePage::KOI8; break;
+    case Utf8Kind::Foreign:
+      f.FileCodePage = CodePage::KOI8;
+      break;
   }
 }
 

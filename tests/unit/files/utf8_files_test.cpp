@@ -58,10 +58,14 @@ std::string Iconv(const char* to, const char* from, const std::string& in) {
 
 const char* KindName(Utf8Kind k) {
   switch (k) {
-    case Utf8Kind::Plain: return "plain";
-    case Utf8Kind::Other: return "other";
-    case Utf8Kind::Utf8: return "utf8";
-    case Utf8Kind::Foreign: return "foreign";
+    case Utf8Kind::Plain:
+      return "plain";
+    case Utf8Kind::Other:
+      return "other";
+    case Utf8Kind::Utf8:
+      return "utf8";
+    case Utf8Kind::Foreign:
+      return "foreign";
   }
   return "?";
 }
@@ -94,7 +98,10 @@ TEST(Utf8Scan, TellsUtf8FromOtherBytesWholeAndInPieces) {
       {"cut at the end of the file", kUtfHello + "\xD0", Utf8Kind::Other},
       {"cut by a line end", "\xD0\n\xBF", Utf8Kind::Other},
       {"three-byte cut short", "\xE2\x94\n", Utf8Kind::Other},
-      {"byte order mark and ASCII", "\xEF\xBB\xBF" "abc\n", Utf8Kind::Utf8, true},
+      {"byte order mark and ASCII",
+       "\xEF\xBB\xBF"
+       "abc\n",
+       Utf8Kind::Utf8, true},
       {"byte order mark and Russian", "\xEF\xBB\xBF" + kUtfHello, Utf8Kind::Utf8, true},
       {"the mark later is a character", "a\xEF\xBB\xBF", Utf8Kind::Foreign},
   };
