@@ -1,9 +1,11 @@
 // What the code pages add to loading: the full 24575-line text in Russian,
 // loaded as KOI8-R without the code-page question, with it (the first 25
-// lines looked at, nothing converted), and as a DOS 866 file whose question
-// is answered, so that every line is converted.
+// lines looked at, nothing converted), as a DOS 866 file whose question is
+// answered, so that every line is converted, and as a UTF-8 file; the same
+// text in Latin letters; and the UTF-8 scan alone, which every loading runs.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "core/startup.h"
 #include "files/code_pages.h"
 #include "files/load_save.h"
+#include "files/utf8_files.h"
 #include "screen/memory_console.h"
 #include "text/line_table.h"
 
@@ -34,6 +37,8 @@ class BenchFiles {
     const ByteMap& toDos = Recoding(CodePage::KOI8, CodePage::ASCII);
     std::ofstream koi(Koi8(), std::ios::binary);
     std::ofstream dos(Dos(), std::ios::binary);
+    std::ofstream utf8(Utf8(), std::ios::binary);
+    std::ofstream ascii(Ascii(), std::ios::binary);
     unsigned seed = 12345;
     for (int n = 1; n <= kLines; ++n) {
       seed = seed * 1103515245u + 12345u;
@@ -42,6 +47,12 @@ class BenchFiles {
       while (line.size() < length) line += words;
       line.resize(length);
       koi << line << '\n';
+      std::string u;
+      AppendKoi8AsUtf8(u, line);
+      utf8 << u << '\n';
+      std::string latin = line;
+      for (char& c : latin) c = static_cast<char>(c & 0x7F);
+      ascii << latin << '\n';
       for (char& c : line) c = static_cast<char>(toDos[static_cast<uint8_t>(c)]);
       dos << line << '\n';
     }
@@ -52,6 +63,8 @@ class BenchFiles {
   }
   std::string Koi8() const { return dir_ + "/koi8.txt"; }
   std::string Dos() const { return dir_ + "/dos.txt"; }
+  std::string Utf8() const { return dir_ + "/utf8.txt"; }
+  std::string Ascii() const { return dir_ + "/ascii.txt"; }
 
  private:
   std::string dir_;
@@ -62,7 +75,7 @@ const BenchFiles& Files() {
   return files;
 }
 
-enum Mode { kNoQuestion, kKoi8Detected, kDosConverted };
+enum Mode { kNoQuestion, kKoi8Detected, kDosConverted, kUtf8, kAscii };
 
 void BM_LoadRussian(benchmark::State& state) {
   const Mode mode = static_cast<Mode>(state.range(0));
@@ -76,14 +89,18 @@ void BM_LoadRussian(benchmark::State& state) {
     ed.Platform.TimedMessageMs = 0;
     ReserveLineTable(ed);
     ed.Startup.AskCodePage = mode != kNoQuestion;
-    ed.Files.FileName = mode == kDosConverted ? files.Dos() : files.Koi8();
+    ed.Files.FileName = mode == kDosConverted ? files.Dos()
+                        : mode == kUtf8       ? files.Utf8()
+                        : mode == kAscii      ? files.Ascii()
+                                              : files.Koi8();
     if (mode == kDosConverted) con.PushKey('1');
     LoadFile(ed);
     lines = ed.Text.LineCount;
     converted = ed.Files.FileCodePage == CodePage::ASCII;
     benchmark::DoNotOptimize(lines);
   }
-  if (lines != kLines) state.SkipWithError(("the file did not load whole: " + std::to_string(lines)).c_str());
+  const std::string loaded = "the file did not load whole: " + std::to_string(lines);
+  if (lines != kLines) state.SkipWithError(loaded.c_str());
   if (converted != (mode == kDosConverted)) state.SkipWithError("wrong code page");
   state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -91,7 +108,21 @@ BENCHMARK(BM_LoadRussian)
     ->Arg(kNoQuestion)
     ->Arg(kKoi8Detected)
     ->Arg(kDosConverted)
+    ->Arg(kUtf8)
+    ->Arg(kAscii)
     ->Unit(benchmark::kMillisecond);
+
+void BM_ScanUtf8(benchmark::State& state) {
+  const Mode mode = static_cast<Mode>(state.range(0));
+  const std::string path =
+      mode == kUtf8 ? Files().Utf8() : mode == kAscii ? Files().Ascii() : Files().Koi8();
+  int fd = ::open(path.c_str(), O_RDONLY);
+  for (auto _ : state) benchmark::DoNotOptimize(ScanUtf8File(fd).Kind);
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ScanUtf8)->Arg(kNoQuestion)->Arg(kUtf8)->Arg(kAscii)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vesk

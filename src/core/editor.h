@@ -139,7 +139,7 @@ struct FileState {
   std::string SettingsFile;
   std::string KeyDefFileName = "keydef.vsk";
   std::string EditOtherName = "keydef.vsk";
-  enum class CodePage { KOI8, ASCII, ANSI } FileCodePage = CodePage::KOI8;
+  enum class CodePage { KOI8, ASCII, ANSI, UTF8 } FileCodePage = CodePage::KOI8;
   bool CompactLoad = false;
   bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
 
@@ -157,6 +157,21 @@ struct FileState {
   // File commands: the name Write block and Get file offer (FileName when
   // empty at the moment of use, then the user's last answer).
   std::string TransferName;
+
+  // UTF-8 files (files/utf8_files): the text in memory stays KOI8-R.
+  struct Utf8State {
+    // The code page a new, empty or all-ASCII file is written in (KOI8 or
+    // UTF8): option -U, else the settings line.
+    CodePage NewFileCodePage = CodePage::KOI8;
+    bool NewCodePageByOption = false;
+    // The loaded file had no byte of 128 or more (or was new): NewFileCodePage decides.
+    bool PlainText = true;
+    // UTF-8 holding characters KOI8-R lacks, kept as its bytes: saving checks
+    // that the text is still UTF-8 and Re-coding leaves it alone.
+    bool Unconverted = false;
+    // The file began with a byte order mark, written back before the first line.
+    bool Bom = false;
+  } Utf8;
 };
 
 // Prompt answers kept between runs, and the search they feed.

@@ -129,4 +129,14 @@ inline constexpr std::string_view NotAPlainFile = " Not a plain file: ";
 inline constexpr std::string_view ReadError = " Read error: ";
 inline constexpr std::string_view CannotStartEditor = " The nested editor could not be started: ";
 
+// UTF-8 files.
+inline constexpr std::string_view CodePageUtf8 = " UTF-8";
+inline constexpr std::string_view Utf8Unconverted =
+    " UTF-8 with characters KOI8-R lacks: shown unconverted, saved byte for byte.";
+inline constexpr std::string_view Utf8MixedQuestion =
+    " The text is no longer pure UTF-8! Save it all the same? |1 - yes|2 - no|";
+inline constexpr std::string_view Utf8GetRefused = " Characters KOI8-R lacks, not inserted: ";
+inline constexpr std::string_view Utf8NotRecoded =
+    " Unconverted UTF-8 text: nothing re-coded.";
+
 }  // namespace vesk::msg

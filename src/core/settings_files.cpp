@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "files/load_save.h"
 #include "files/shared_files.h"
+#include "files/utf8_files.h"
 #include "input/key_macros.h"
 #include "screen/choice_bar.h"
 
@@ -19,7 +20,7 @@ namespace vesk {
 
 namespace {
 
-constexpr int kSettingsLines = 16;
+constexpr int kSettingsLines = 17;
 constexpr int kHistorySlots = 16;
 constexpr size_t kHistoryEntryLimit = 53;
 // The settings and history files hold a few short lines; nothing past the
@@ -84,6 +85,11 @@ void ReadSettingsFile(Editor& ed) {
   ReadField(lines, 14, 0, kWordMax, separator);
   ed.Screen.SeparatorCell |= static_cast<uint16_t>(separator & ScreenState::kLengthLimitOff);
   ReadField(lines, 15, 0, kByteMax, c.PointedColumn);
+  // The code page of a new or all-ASCII file: 0 KOI8-R, 1 UTF-8; the option decides first.
+  long utf8 = -1;
+  ReadField(lines, 16, 0, 1, utf8);
+  if (utf8 >= 0 && !ed.Files.Utf8.NewCodePageByOption)
+    SetNewFileCodePage(ed, utf8 == 1 ? FileState::CodePage::UTF8 : FileState::CodePage::KOI8);
   ClampSettings(ed);
 }
 
@@ -132,6 +138,7 @@ void WriteSettingsFile(Editor& ed) {
   put(ed.Text.RussianLayout ? 1 : 0);
   put(ed.Screen.SeparatorCell);
   put(static_cast<uint8_t>(c.PointedColumn));
+  put(ed.Files.Utf8.NewFileCodePage == FileState::CodePage::UTF8 ? 1 : 0);
   WriteSharedFile(ed.Files.SettingsFile, out);
 }
 

@@ -139,6 +139,11 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
       case 'T':
         if (digit >= 0) ed.Text.TabWidth = digit;
         break;
+      case 'U':  // new and all-ASCII files in UTF-8; -U0 in KOI8-R
+        ed.Files.Utf8.NewFileCodePage =
+            digit == 0 ? FileState::CodePage::KOI8 : FileState::CodePage::UTF8;
+        ed.Files.Utf8.NewCodePageByOption = true;
+        break;
       case 'W':
         ed.Startup.ShowCredits = false;
         break;

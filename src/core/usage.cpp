@@ -15,6 +15,7 @@ std::string UsageText(const std::string& program) {
          "  -Tdigit  tab width (default 8)              -Mn    save after every n keys\n"
          "  -P       no code-page question              -W     no credits screen\n"
          "  -Idir/   prefix of the per-file settings    -Xdir/ prefix of clipboard, history\n"
+         "  -U       new and all-ASCII files in UTF-8 (-U0: in KOI8-R, the default)\n"
          "  -E       for other programs ($EDITOR, git): exit 0 whenever the file is saved\n"
          "           or left unchanged; no per-file settings are read or written\n"
          "  --help, --version   print this text or the version\n"

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "files/load_save.h"
 #include "screen/choice_bar.h"
+#include "screen/message_row.h"
 #include "text/characters.h"
 #include "text/line_table.h"
 
@@ -89,7 +90,9 @@ ByteMap FromFunction(uint8_t (*f)(uint8_t)) {
   return m;
 }
 
-constexpr int kPages = 3;
+// UTF-8 is no byte table (a character takes several bytes): its rows are the
+// identity, and files/utf8_files converts it.
+constexpr int kPages = 4;
 
 struct AllMaps {
   std::array<std::array<ByteMap, kPages>, kPages> Map;
@@ -133,6 +136,7 @@ std::string_view CodePageName(CodePage page) {
   switch (page) {
     case CodePage::ASCII: return msg::CodePageAscii;
     case CodePage::ANSI: return msg::CodePageAnsi;
+    case CodePage::UTF8: return msg::CodePageUtf8;
     case CodePage::KOI8: break;
   }
   return msg::CodePageKoi8;
@@ -196,11 +200,22 @@ void AskCodePageForLines(Editor& ed, int first, int last) {
 }
 
 void DetectAfterLoading(Editor& ed) {
+  // A UTF-8 file was recognised before it was read: no question about it.
+  if (ed.Files.Utf8.Unconverted) {
+    ShowMessage(ed, LineString(msg::Utf8Unconverted), 1);
+    return;
+  }
+  if (ed.Files.FileCodePage == CodePage::UTF8) return;
   if (ed.Startup.AskCodePage && ed.Text.LineCount > 0)
     DetectAndRecode(ed, 1, std::min(ed.Text.LineCount, kDetectLines), true);
 }
 
 Continuation RecodingCommand(Editor& ed) {
+  // Its bytes are UTF-8: a byte conversion would damage them.
+  if (ed.Files.Utf8.Unconverted) {
+    ShowMessage(ed, LineString(msg::Utf8NotRecoded), 1);
+    return Continuation::RestoreMessageRow;
+  }
   TextState& t = ed.Text;
   const BlockState& b = ed.Blocks;
   bool block = b.LineBlockFirst > 0;
@@ -230,6 +245,7 @@ Continuation RecodingCommand(Editor& ed) {
       choices[1] = CodePage::KOI8;
       break;
     case CodePage::KOI8:
+    case CodePage::UTF8:  // the text in memory is KOI8-R all the same
     default:
       bar = msg::RecodeFromKoi8;
       choices[0] = CodePage::ANSI;
@@ -240,6 +256,12 @@ Continuation RecodingCommand(Editor& ed) {
   if (answer != 1 && answer != 2) return Continuation::AfterCommand;
   CodePage from = choices[answer - 1];
   bool modified = t.Modified;
+  if (current == CodePage::UTF8) {
+    // The file stays UTF-8; what it will hold has changed.
+    RecodeLines(ed, first, last, Recoding(from, CodePage::KOI8));
+    t.Modified = true;
+    return Continuation::AfterCommand;
+  }
   RecodeLines(ed, first, last, Recoding(from, current));
   if (block) {
     t.Modified = true;

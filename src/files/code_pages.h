@@ -38,7 +38,7 @@ inline void RecodeBytes(const ByteMap& map, uint8_t* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) bytes[i] = map[bytes[i]];
 }
 
-// The name the key information screen shows (" ASCII", " ANSI", " KOI8").
+// The name the key information screen shows (" ASCII", " ANSI", " KOI8", " UTF-8").
 std::string_view CodePageName(CodePage page);
 
 // Converts every byte of the allocations of lines first..last.

@@ -17,6 +17,7 @@
 #include "files/file_io.h"
 #include "files/load_save.h"
 #include "files/name_prompt.h"
+#include "files/utf8_files.h"
 #include "input/key_names.h"
 #include "screen/cells.h"
 #include "screen/message_row.h"
@@ -84,21 +85,40 @@ Continuation GetFileCommand(Editor& ed) {
   std::string& name = TransferName(ed);
   UniqueFd file;
   if (!OpenWithPrompt(ed, name, kOpenAskToRead, &file)) return Continuation::RestoreMessageRow;
+  // A UTF-8 file comes in as KOI8-R; into an unconverted UTF-8 text as it is.
+  // Characters KOI8-R lacks never go into a KOI8-R text.
+  const Utf8Kind kind = ScanUtf8File(file.Get()).Kind;
+  const bool rawText = ed.Files.Utf8.Unconverted;
+  if (kind == Utf8Kind::Foreign && !rawText) {
+    ShowMessage(ed, WithName(msg::Utf8GetRefused, name), 1);
+    return Continuation::RestoreMessageRow;
+  }
   TextState& t = ed.Text;
   int k = ed.Cursor.CurrentLine;
-  LineReader reader(file.Get());
-  LineString line;
   t.ErrorFlag = 0;
-  while (t.ErrorFlag == 0 && reader.Next(line)) {
-    ++k;
-    AddLine(ed, std::max(t.MinLineAllocation, line.Length()), k);
-    if (t.ErrorFlag == 0) ReplaceLine(ed, line, k);
+  auto insert = [&](auto& reader) {
+    LineString line;
+    while (t.ErrorFlag == 0 && reader.Next(line)) {
+      ++k;
+      AddLine(ed, std::max(t.MinLineAllocation, line.Length()), k);
+      if (t.ErrorFlag == 0) ReplaceLine(ed, line, k);
+    }
+    return reader.Error();
+  };
+  int error = 0;
+  if (kind == Utf8Kind::Utf8 && !rawText) {
+    Utf8LineReader reader(file.Get());
+    error = insert(reader);
+  } else {
+    LineReader reader(file.Get());
+    error = insert(reader);
   }
-  if (reader.Error() != 0) ShowMessage(ed, WithName(msg::ReadError, name), 1);
+  if (error != 0) ShowMessage(ed, WithName(msg::ReadError, name), 1);
   ed.Keys.UngetLast = k;
   file.Reset();
   // A file of another code page: the question over the inserted lines only.
-  if (k > ed.Cursor.CurrentLine) AskCodePageForLines(ed, ed.Cursor.CurrentLine + 1, k);
+  const bool utf8 = kind == Utf8Kind::Utf8 || kind == Utf8Kind::Foreign;
+  if (k > ed.Cursor.CurrentLine && !utf8) AskCodePageForLines(ed, ed.Cursor.CurrentLine + 1, k);
   return Continuation::RestoreMessageRow;
 }
 

@@ -16,6 +16,7 @@
 #include "files/file_io.h"
 #include "files/name_prompt.h"
 #include "files/shared_files.h"
+#include "files/utf8_files.h"
 #include "screen/cells.h"
 #include "screen/choice_bar.h"
 #include "screen/message_row.h"
@@ -75,11 +76,9 @@ enum class Pass { Done, Compact, ReadError };
 
 // One pass over the file. Memory short in the first pass asks for the compact
 // pass; any failure in the compact pass ends the program.
-Pass ReadLines(Editor& ed, int fd) {
+template <typename Reader>
+Pass ReadLinesFrom(Editor& ed, Reader& reader) {
   TextState& t = ed.Text;
-  LineReader reader(fd);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) t.Lines.ExpectLoaded(static_cast<size_t>(st.st_size));
   LineString line;
   while (reader.Next(line)) {
     if (reader.LastLineCut()) ed.Files.LostAtLoad = true;
@@ -107,6 +106,23 @@ Pass ReadLines(Editor& ed, int fd) {
     }
   }
   return reader.Error() ? Pass::ReadError : Pass::Done;
+}
+
+// A UTF-8 file is read converted, so its lines are measured in KOI8-R bytes.
+Pass ReadLines(Editor& ed, int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    ed.Text.Lines.ExpectLoaded(static_cast<size_t>(st.st_size));
+  if (ed.Files.FileCodePage == CodePage::UTF8) {
+    Utf8LineReader reader(fd);
+    return ReadLinesFrom(ed, reader);
+  }
+  if (ed.Files.Utf8.Unconverted) {
+    Utf8RawLineReader reader(fd);
+    return ReadLinesFrom(ed, reader);
+  }
+  LineReader reader(fd);
+  return ReadLinesFrom(ed, reader);
 }
 
 // The whole file into the text; false when it turned out unreadable.
@@ -215,6 +231,10 @@ bool SaveTextReporting(Editor& ed) {
     t.ErrorFlag = 1;
     return false;
   }
+  if (!Utf8SaveAllowed(ed)) {
+    t.ErrorFlag = 1;
+    return false;
+  }
   ReplaceOptions options;
   if (!ConfirmOverwrite(ed, options)) {
     t.ErrorFlag = 1;
@@ -241,7 +261,10 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
                     bool append, ReplaceOptions& options) {
   ShowMessage(ed, LineString(msg::Saving), 22);
   PlaceCursor(ed, 133, 60);
-  auto body = [&](FileWriter& w) { return WriteTextLines(ed, first, last, w, controlMode); };
+  auto body = [&](FileWriter& w) {
+    // A file that began with a byte order mark begins with it again, never in the middle.
+    return (append || WriteUtf8Mark(ed, first, w)) && WriteTextLines(ed, first, last, w, controlMode);
+  };
   options.PrivateDir = SharedFilesPrefix();
   options.KeptCopy.clear();
   int err = ENAMETOOLONG;
@@ -293,6 +316,7 @@ void LoadFile(Editor& ed) {
 
     UniqueFd fd;
     Opened opened = OpenEditedFile(f.FileName, fd);
+    BeginUtf8Loading(ed, opened == Opened::Ok ? fd.Get() : -1);
     if (opened == Opened::Ok) {
       if (ReadEditedFile(ed, fd.Get())) {
         DetectAfterLoading(ed);
@@ -330,13 +354,16 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   const TextState& t = ed.Text;
   first = std::max(first, 1);
   last = std::min(last, t.LineCount);
-  std::string bytes;
+  std::string bytes, scratch;
   bytes.reserve(1024);
-  const ByteMap& recode = Recoding(CodePage::KOI8, ed.Files.FileCodePage);
+  const CodePage page = ed.Files.FileCodePage;
+  const ByteMap& recode = Recoding(CodePage::KOI8, page);
   for (int n = first; n <= last; ++n) {
     // The blanks past the stored characters would be stripped anyway.
     FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), controlMode, bytes);
-    if (ed.Files.FileCodePage != CodePage::KOI8)
+    if (page == CodePage::UTF8)
+      RecodeToUtf8(bytes, scratch);
+    else if (page != CodePage::KOI8)
       RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     if (!out.Write(bytes)) return false;
   }

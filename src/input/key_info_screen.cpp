@@ -70,6 +70,8 @@ std::string CodePageName(const Editor& ed) {
       return " ASCII";
     case FileState::CodePage::ANSI:
       return " ANSI";
+    case FileState::CodePage::UTF8:
+      return " UTF-8";
     case FileState::CodePage::KOI8:
       break;
   }

@@ -27,6 +27,7 @@
 #include "core/dispatch.h"
 #include "core/editor.h"
 #include "files/code_pages.h"
+#include "files/utf8_files.h"
 #include "core/messages.h"
 #include "input/key_names.h"
 #include "support/recording_console.h"
@@ -60,6 +61,11 @@ std::string AsSaved(const Editor& ed) {
     out += s + "\n";
   }
   // A text re-coded for another code page is written in that one.
+  if (ed.Files.FileCodePage == CodePage::UTF8) {
+    std::string utf8;
+    AppendKoi8AsUtf8(utf8, out);
+    return utf8;
+  }
   const ByteMap& recode = Recoding(CodePage::KOI8, ed.Files.FileCodePage);
   RecodeBytes(recode, reinterpret_cast<uint8_t*>(out.data()), out.size());
   return out;

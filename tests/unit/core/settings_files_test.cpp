@@ -33,7 +33,7 @@ std::string Lines(const std::vector<std::string>& lines) {
   return s;
 }
 
-TEST(SettingsFile, IsWrittenInItsSixteenLines) {
+TEST(SettingsFile, IsWrittenInItsSeventeenLines) {
   TempDir dir;
   SettingsEditor t(dir);
   CursorState& c = t.Ed.Cursor;
@@ -48,9 +48,11 @@ TEST(SettingsFile, IsWrittenInItsSixteenLines) {
   t.Ed.Text.RussianLayout = true;
   t.Ed.Screen.SeparatorCell = 0x0791 | 0x800;
   c.PointedColumn = 9;
+  t.Ed.Files.Utf8.NewFileCodePage = FileState::CodePage::UTF8;
   WriteSettingsFile(t.Ed);
   EXPECT_EQ(ReadBytes(dir / "text.txt.VsIni"), Lines({"40", "45", "12", "3", "0", "99", "20", "25",
-                                                      "7", "0", "0", "0", "0", "1", "3985", "9"}));
+                                                      "7", "0", "0", "0", "0", "1", "3985", "9",
+                                                      "1"}));
 
   SettingsEditor back(dir);
   back.Ed.Screen.SeparatorCell = 0x0791;
@@ -67,6 +69,7 @@ TEST(SettingsFile, IsWrittenInItsSixteenLines) {
   EXPECT_TRUE(back.Ed.Text.RussianLayout);
   EXPECT_EQ(back.Ed.Screen.SeparatorCell, 0x0791 | 0x800);
   EXPECT_EQ(b.PointedColumn, 9);
+  EXPECT_EQ(back.Ed.Files.Utf8.NewFileCodePage, FileState::CodePage::UTF8);
 }
 
 struct ReadCase {
@@ -288,7 +291,7 @@ TEST(QuitEditor, AnUnchangedTextEndsWithZeroAndWritesBothFiles) {
   SettingsEditor t(dir);
   EXPECT_EQ(QuitExitCode(t), 0);
   EXPECT_FALSE(t.Con.ShowedOnTop("To save into file"));
-  EXPECT_EQ(test::SplitCount(ReadBytes(dir / "text.txt.VsIni")), 16u);
+  EXPECT_EQ(test::SplitCount(ReadBytes(dir / "text.txt.VsIni")), 17u);
   EXPECT_EQ(test::SplitCount(ReadBytes(dir / "VeskSS")), 17u);
 }
 

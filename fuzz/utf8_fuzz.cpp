@@ -1,0 +1,79 @@
+// UTF-8 recognition and the round trip of a UTF-8 file: the scan gives the
+// same answer however the bytes are cut into pieces, and a file taken as
+// UTF-8 whose lines all fit comes back from a save as its lines were, only
+// trailing blanks dropped and line ends made LF; one taken unconverted comes
+// back byte for byte in its lines.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "files/file_io.h"
+#include "files/load_save.h"
+#include "files/utf8_files.h"
+#include "fuzz_support.h"
+
+using namespace vesk;
+
+namespace {
+
+// The lines as a save writes them: trailing blanks and NULs dropped, LF after each.
+std::string AsSaved(std::string_view content) {
+  std::string out;
+  for (std::string line : SplitLines(content, content.size())) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string s;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) std::abort();
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const Utf8Scan whole = ScanUtf8(bytes);
+  Utf8Scanner pieces;
+  const size_t cut = size > 0 ? data[0] % (size + 1) : 0;
+  pieces.Feed(data, cut);
+  pieces.Feed(data + cut, size - cut);
+  const Utf8Scan split = pieces.Finish();
+  if (split.Kind != whole.Kind || split.Bom != whole.Bom) __builtin_trap();
+
+  Editor& ed = fuzz::FreshEditor(size % 2 ? Build::A : Build::B);
+  ed.Startup.AskCodePage = false;
+  ed.Files.FileName = fuzz::ScratchFile("u.txt", bytes);
+  try {
+    LoadFile(ed);
+  } catch (const ScriptExhausted&) {
+    return 0;
+  } catch (const ProgramExit&) {
+    return 0;
+  }
+  fuzz::CheckText(ed);
+  const bool utf8 = whole.Kind == Utf8Kind::Utf8;
+  if (utf8 != (ed.Files.FileCodePage == FileState::CodePage::UTF8)) __builtin_trap();
+  if ((whole.Kind == Utf8Kind::Foreign) != ed.Files.Utf8.Unconverted) __builtin_trap();
+  if ((!utf8 && whole.Kind != Utf8Kind::Foreign) || ed.Files.LostAtLoad) return 0;
+  ed.Text.Modified = true;
+  try {
+    SaveText(ed);
+  } catch (const ScriptExhausted&) {
+    return 0;
+  }
+  if (ed.Text.Modified) return 0;
+  std::string_view body = bytes;
+  if (whole.Bom) body.remove_prefix(3);
+  const std::string want = (whole.Bom ? "\xEF\xBB\xBF" : "") + AsSaved(body);
+  if (ReadAll(ed.Files.FileName) != want) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,328 @@
+// UTF-8 files: recognition, reading into KOI8-R, writing back, and the
+// guards for the UTF-8 files KOI8-R cannot hold.
+
+#include "files/utf8_files.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "core/messages.h"
+#include "screen/charset.h"
+#include "screen/choice_bar.h"
+#include "text/line_table.h"
+
+namespace vesk {
+
+namespace {
+
+using CodePage = FileState::CodePage;
+
+// Every character of KOI8-R's upper half lies below U+2600.
+constexpr uint32_t kKoi8Reach = 0x2600;
+
+struct Koi8Tables {
+  std::array<uint8_t, kKoi8Reach> FromChar{};     // 0: none
+  std::array<std::array<char, 4>, 256> AsUtf8{};  // [0] is the length
+  Koi8Tables() {
+    for (int b = 0; b < 256; ++b) {
+      std::string s;
+      char32_t cp = b < 0x80 ? static_cast<char32_t>(b) : CellGlyph(static_cast<uint8_t>(b));
+      AppendUtf8(s, cp);
+      auto& e = AsUtf8[static_cast<size_t>(b)];
+      e[0] = static_cast<char>(s.size());
+      std::memcpy(&e[1], s.data(), s.size());
+      if (b >= 0x80) FromChar[cp] = static_cast<uint8_t>(b);
+    }
+  }
+};
+
+const Koi8Tables& Tables() {
+  static const Koi8Tables t;
+  return t;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// A read (at < 0) or a read at an offset, interruptions retried: the bytes
+// read, 0 at the end of the file, -1 with errno on failure.
+ssize_t ReadRetrying(int fd, std::string& buf, off_t at) {
+  for (;;) {
+    ssize_t n =
+        at < 0 ? ::read(fd, buf.data(), buf.size()) : ::pread(fd, buf.data(), buf.size(), at);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+constexpr uint32_t kBomChar = 0xFEFF;
+
+}  // namespace
+
+int32_t Utf8Decoder::Step(uint8_t b) {
+  if (need_ == 0) {
+    if (b < 0x80) return b;
+    if (b >= 0xC2 && b <= 0xDF) {
+      cp_ = b & 0x1Fu, need_ = 1, min_ = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      cp_ = b & 0x0Fu, need_ = 2, min_ = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      cp_ = b & 0x07u, need_ = 3, min_ = 0x10000;
+    } else {
+      return kBad;
+    }
+    return kMore;
+  }
+  if ((b & 0xC0) != 0x80) {
+    need_ = 0;
+    return kBad;
+  }
+  cp_ = (cp_ << 6) | (b & 0x3Fu);
+  if (--need_ > 0) return kMore;
+  if (cp_ < min_ || (cp_ >= 0xD800 && cp_ <= 0xDFFF) || cp_ > 0x10FFFF) return kBad;
+  return static_cast<int32_t>(cp_);
+}
+
+int Koi8OfChar(uint32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (cp >= kKoi8Reach) return -1;
+  uint8_t b = Tables().FromChar[cp];
+  return b == 0 ? -1 : b;
+}
+
+bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
+  if (bad_) return false;
+  size_t i = 0;
+  while (i < n) {
+    if (!dec_.Inside()) {
+      // Plain ASCII goes eight bytes at a time.
+      uint64_t w;
+      while (i + 8 <= n && (std::memcpy(&w, p + i, 8), (w & kHighBits) == 0)) i += 8;
+      while (i < n && p[i] < 0x80) ++i;
+      if (i == n) break;
+      high_ = true;
+      // A two-byte character whole in the piece, the common case.
+      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+        const uint32_t cp = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+        if (Tables().FromChar[cp] == 0) foreign_ = true;
+        i += 2;
+        continue;
+      }
+    }
+    int32_t r = dec_.Step(p[i]);
+    ++i;
+    if (r == Utf8Decoder::kBad) {
+      bad_ = true;
+      return false;
+    }
+    if (r < 0) continue;
+    // A character ended at i: a byte order mark is one only at the very start.
+    if (static_cast<uint32_t>(r) == kBomChar && offset_ + i == 3) {
+      bom_ = true;
+    } else if (Koi8OfChar(static_cast<uint32_t>(r)) < 0) {
+      foreign_ = true;
+    }
+  }
+  offset_ += n;
+  return true;
+}
+
+Utf8Scan Utf8Scanner::Finish() const {
+  Utf8Scan s;
+  s.Bom = bom_;
+  if (bad_ || dec_.Inside())
+    s.Kind = Utf8Kind::Other;
+  else if (!high_)
+    s.Kind = Utf8Kind::Plain;
+  else if (foreign_)
+    s.Kind = Utf8Kind::Foreign;
+  else
+    s.Kind = Utf8Kind::Utf8;
+  // A mark and nothing else above ASCII: still UTF-8, written back with its mark.
+  if (s.Kind == Utf8Kind::Utf8 || s.Kind == Utf8Kind::Foreign) return s;
+  s.Bom = false;
+  return s;
+}
+
+Utf8Scan ScanUtf8(std::string_view bytes) {
+  Utf8Scanner s;
+  s.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return s.Finish();
+}
+
+Utf8Scan ScanUtf8File(int fd) {
+  Utf8Scanner s;
+  std::string buf(64 * 1024, '\0');
+  off_t at = 0;
+  for (ssize_t n; (n = ReadRetrying(fd, buf, at)) != 0; at += n) {
+    if (n < 0) return {Utf8Kind::Other, false};
+    if (!s.Feed(reinterpret_cast<const uint8_t*>(buf.data()), static_cast<size_t>(n))) break;
+  }
+  return s.Finish();
+}
+
+void AppendKoi8AsUtf8(std::string& out, std::string_view koi8) {
+  const auto& t = Tables().AsUtf8;
+  for (char c : koi8) {
+    const auto& e = t[static_cast<uint8_t>(c)];
+    out.append(&e[1], static_cast<size_t>(e[0]));
+  }
+}
+
+bool IsUtf8(std::string_view bytes) {
+  Utf8Decoder d;
+  for (char c : bytes)
+    if (d.Step(static_cast<uint8_t>(c)) == Utf8Decoder::kBad) return false;
+  return !d.Inside();
+}
+
+bool WriteUtf8Mark(const Editor& ed, int first, FileWriter& out) {
+  const FileState& f = ed.Files;
+  if (f.FileCodePage != CodePage::UTF8 || !f.Utf8.Bom || first > 1) return true;
+  return out.Write("\xEF\xBB\xBF");
+}
+
+void RecodeToUtf8(std::string& bytes, std::string& scratch) {
+  scratch.clear();
+  AppendKoi8AsUtf8(scratch, bytes);
+  bytes.swap(scratch);
+}
+
+Utf8LineReader::Utf8LineReader(int fd, size_t chunk) : fd_(fd), buf_(chunk ? chunk : 1, '\0') {}
+
+bool Utf8LineReader::Fill() {
+  if (eof_ || error_) return false;
+  ssize_t n = ReadRetrying(fd_, buf_, -1);
+  if (n < 0) error_ = errno;
+  eof_ = n == 0;
+  pos_ = 0;
+  end_ = n > 0 ? static_cast<size_t>(n) : 0;
+  return n > 0;
+}
+
+bool Utf8LineReader::Next(LineString& line) {
+  const auto& fromChar = Tables().FromChar;
+  uint8_t* out = &line[1];
+  int length = 0;
+  cut_ = false;
+  dec_.Reset();
+  bool any = false;  // a line has begun (neither the LF of a CR LF nor the mark begins one)
+  auto put = [&](int k) {
+    any = true;
+    atStart_ = false;
+    if (length < 255)
+      out[length++] = static_cast<uint8_t>(k);
+    else
+      cut_ = true;
+  };
+  auto fail = [&] {
+    error_ = EILSEQ;
+    line.SetLength(length);
+    return false;
+  };
+  for (;;) {
+    if (pos_ >= end_ && !Fill()) {
+      if (dec_.Inside()) error_ = EILSEQ;
+      line.SetLength(length);
+      return any && error_ == 0;
+    }
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(buf_.data());
+    if (skipLf_) {
+      skipLf_ = false;
+      if (p[pos_] == '\n') ++pos_;
+      continue;
+    }
+    while (pos_ < end_) {
+      const uint8_t b = p[pos_];
+      if (!dec_.Inside()) {
+        // ASCII and two-byte characters whole in the buffer, the common case.
+        if (b < 0x80 && b != '\n' && b != '\r') {
+          put(b);
+          ++pos_;
+          continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && pos_ + 1 < end_ && (p[pos_ + 1] & 0xC0) == 0x80) {
+          uint32_t cp = (b & 0x1Fu) << 6 | (p[pos_ + 1] & 0x3Fu);
+          pos_ += 2;
+          if (fromChar[cp] == 0) return fail();
+          put(fromChar[cp]);
+          continue;
+        }
+      }
+      ++pos_;
+      if (b == '\n' || b == '\r') {
+        if (dec_.Inside()) return fail();
+        skipLf_ = b == '\r';
+        atStart_ = false;
+        line.SetLength(length);
+        return true;
+      }
+      int32_t r = dec_.Step(b);
+      if (r == Utf8Decoder::kMore) continue;
+      // The mark is no character of the text.
+      if (atStart_ && static_cast<uint32_t>(r) == kBomChar) {
+        atStart_ = false;
+        continue;
+      }
+      int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
+      if (k < 0) return fail();
+      put(k);
+    }
+  }
+}
+
+bool Utf8RawLineReader::Next(LineString& line) {
+  if (!reader_.Next(line)) return false;
+  if (!reader_.LastLineCut()) return true;
+  // Back to the lead byte of the last character; drop it when it is not whole.
+  int n = line.Length();
+  int lead = n;
+  while (lead > 0 && lead > n - 4 && (line[lead] & 0xC0) == 0x80) --lead;
+  if (lead == 0) return true;
+  uint8_t b = line[lead];
+  int size = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  if (lead + size - 1 > n) line.SetLength(lead - 1);
+  return true;
+}
+
+void BeginUtf8Loading(Editor& ed, int fd) {
+  FileState& f = ed.Files;
+  FileState::Utf8State& u = f.Utf8;
+  Utf8Scan scan = fd >= 0 ? ScanUtf8File(fd) : Utf8Scan{};
+  u.PlainText = scan.Kind == Utf8Kind::Plain;
+  u.Unconverted = scan.Kind == Utf8Kind::Foreign;
+  u.Bom = scan.Bom && scan.Kind == Utf8Kind::Utf8;
+  switch (scan.Kind) {
+    case Utf8Kind::Plain:
+      f.FileCodePage = u.NewFileCodePage;
+      break;
+    case Utf8Kind::Utf8:
+      f.FileCodePage = CodePage::UTF8;
+      break;
+    case Utf8Kind::Other:
+    case Utf8Kind::Foreign:
+      f.FileCodePage = CodePage::KOI8;
+      break;
+  }
+}
+
+void SetNewFileCodePage(Editor& ed, FileState::CodePage page) {
+  FileState& f = ed.Files;
+  f.Utf8.NewFileCodePage = page == CodePage::UTF8 ? CodePage::UTF8 : CodePage::KOI8;
+  if (f.Utf8.PlainText) f.FileCodePage = f.Utf8.NewFileCodePage;
+}
+
+bool Utf8SaveAllowed(Editor& ed) {
+  if (!ed.Files.Utf8.Unconverted) return true;
+  const TextState& t = ed.Text;
+  bool pure = true;
+  for (int n = 1; n <= t.LineCount && pure; ++n)
+    pure = IsUtf8(std::string_view(reinterpret_cast<const char*>(t.Lines.Chars(n)),
+                                   static_cast<size_t>(t.Lines.Stored(n))));
+  if (pure) return true;
+  ed.Screen.ChoiceSelection = 2;
+  ChoiceBar(ed, LineString(msg::Utf8MixedQuestion), LineString(), 63, 13, 95, 47);
+  return ed.Screen.ChoiceResult == 1;
+}
+
+}  // namespace vesk
