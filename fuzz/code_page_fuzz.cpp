@@ -19,13 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.Files.FileName = fuzz::ScratchFile("coded.txt", bytes);
   auto& con = static_cast<fuzz::FuzzConsole&>(ed.Con);
   con.PushKey(0x00000231);  // "1": convert the text
-  try {
-    LoadFile(ed);
-  } catch (const ScriptExhausted&) {
-    return 0;
-  } catch (const ProgramExit&) {
-    return 0;
-  }
+  if (!fuzz::Loaded(ed)) return 0;
   fuzz::CheckText(ed);
   // Every byte comes back as it was: the conversions are one to one.
   const CodePage cp = ed.Files.FileCodePage;

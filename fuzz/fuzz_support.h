@@ -15,6 +15,7 @@
 
 #include "core/editor.h"
 #include "core/startup.h"
+#include "files/load_save.h"
 #include "screen/memory_console.h"
 #include "text/line_table.h"
 
@@ -72,6 +73,19 @@ inline std::string ScratchFile(const std::string& name, std::string_view bytes) 
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   std::fclose(f);
   return path;
+}
+
+// Loads the editor's file; false when loading waits for an answer (another
+// name) or ended the program (memory ran out in the compact pass), as it may.
+inline bool Loaded(Editor& ed) {
+  try {
+    LoadFile(ed);
+  } catch (const ScriptExhausted&) {
+    return false;
+  } catch (const ProgramExit&) {
+    return false;
+  }
+  return true;
 }
 
 // The line count within its limit and every counted line stored.

@@ -16,13 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Editor& ed = fuzz::FreshEditor();
   ed.Files.FileName = fuzz::ScratchFile("loaded.txt", bytes);
-  try {
-    LoadFile(ed);
-  } catch (const ScriptExhausted&) {
-    return 0;  // it asked for another name: nothing more to check
-  } catch (const ProgramExit&) {
-    return 0;  // memory ran out in the compact pass: the program ends, as it should
-  }
+  if (!fuzz::Loaded(ed)) return 0;
   fuzz::CheckText(ed);
   std::string out;
   FileWriter counter(-1);

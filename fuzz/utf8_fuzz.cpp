@@ -52,13 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Editor& ed = fuzz::FreshEditor(size % 2 ? Build::A : Build::B);
   ed.Startup.AskCodePage = false;
   ed.Files.FileName = fuzz::ScratchFile("u.txt", bytes);
-  try {
-    LoadFile(ed);
-  } catch (const ScriptExhausted&) {
-    return 0;
-  } catch (const ProgramExit&) {
-    return 0;
-  }
+  if (!fuzz::Loaded(ed)) return 0;
   fuzz::CheckText(ed);
   const bool utf8 = whole.Kind == Utf8Kind::Utf8;
   if (utf8 != (ed.Files.FileCodePage == FileState::CodePage::UTF8)) __builtin_trap();

@@ -10,12 +10,6 @@
 
 namespace vesk {
 
-namespace {
-
-constexpr int kMessageRow = 2;
-
-}  // namespace
-
 bool TakeScreenSize(Editor& ed) {
   Console& con = ed.Con;
   if (!con.SizeChanged()) return false;

@@ -53,24 +53,6 @@ int FindIn(const uint8_t* hay, int length, const Needle& needle) {
   return -1;
 }
 
-// Line n's whole allocation, read without giving a loaded line a block of its
-// own: its stored characters, then the blanks that follow them.
-struct LineBytes {
-  std::array<uint8_t, 256> Buffer;
-  const uint8_t* Text;
-  int Allocation;
-  LineBytes(const LineTable& lines, int n) : Allocation(lines.Allocated(n)) {
-    const int stored = std::min(lines.Stored(n), Allocation);
-    if (stored == Allocation) {
-      Text = lines.Chars(n);
-      return;
-    }
-    std::copy_n(lines.Chars(n), stored, Buffer.begin());
-    std::fill_n(Buffer.begin() + stored, Allocation - stored, uint8_t{' '});
-    Text = Buffer.data();
-  }
-};
-
 // A match on another line than the one the search started on.
 void GoToLine(Editor& ed, int n, int column, bool interactive) {
   CursorState& c = ed.Cursor;
@@ -139,9 +121,10 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
 
   // The start line: after the cursor column forwards, left of it backwards.
   {
-    const LineBytes line(t.Lines, n);
-    const int allocation = line.Allocation;
-    const uint8_t* text = line.Text;
+    // A copy of the whole allocation: a loaded line gets no block of its own.
+    const LineString line = GetLine(ed, n);
+    const int allocation = line.Length();
+    const uint8_t* text = &line.b[1];
     const int col = std::max(column, 0);
     int found = 0;
     if (step > 0) {
@@ -165,8 +148,8 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
 
   while (n != to) {
     n += step;
-    const LineBytes line(t.Lines, n);
-    const int at = FindIn(line.Text, line.Allocation, needle);
+    const LineString line = GetLine(ed, n);
+    const int at = FindIn(&line.b[1], line.Length(), needle);
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);
       return FindResult::Found;

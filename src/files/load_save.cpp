@@ -152,7 +152,7 @@ void FormatLine(const uint8_t* chars, int length, int mode, std::string& out) {
   }
   for (int i = 0; i < length; ++i) {
     uint8_t c = chars[i];
-    if (c >= 32 || mode == kKeepControls) {
+    if (c >= 32) {
       out += static_cast<char>(c);
     } else if (mode == kControlsAsBlanks) {
       out += ' ';

@@ -57,6 +57,14 @@ ssize_t ReadRetrying(int fd, std::string& buf, off_t at) {
 }
 constexpr uint32_t kBomChar = 0xFEFF;
 
+// A two-byte character whole at p[i] (i + 1 < n), the common case of Russian
+// text, decoded without the decoder; false for anything else.
+bool TwoByteChar(const uint8_t* p, size_t i, size_t n, uint32_t& cp) {
+  if (p[i] < 0xC2 || p[i] > 0xDF || i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return false;
+  cp = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+  return true;
+}
+
 }  // namespace
 
 int32_t Utf8Decoder::Step(uint8_t b) {
@@ -101,9 +109,8 @@ bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
       while (i < n && p[i] < 0x80) ++i;
       if (i == n) break;
       high_ = true;
-      // A two-byte character whole in the piece, the common case.
-      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-        const uint32_t cp = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+      uint32_t cp;
+      if (TwoByteChar(p, i, n, cp)) {
         if (Tables().FromChar[cp] == 0) foreign_ = true;
         i += 2;
         continue;
@@ -241,8 +248,8 @@ bool Utf8LineReader::Next(LineString& line) {
           ++pos_;
           continue;
         }
-        if (b >= 0xC2 && b <= 0xDF && pos_ + 1 < end_ && (p[pos_ + 1] & 0xC0) == 0x80) {
-          uint32_t cp = (b & 0x1Fu) << 6 | (p[pos_ + 1] & 0x3Fu);
+        uint32_t cp;
+        if (TwoByteChar(p, pos_, end_, cp)) {
           pos_ += 2;
           if (fromChar[cp] == 0) return fail();
           put(fromChar[cp]);

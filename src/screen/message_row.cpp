@@ -13,7 +13,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMessageRow = 2;
 // The timed message was a count of redraws; its real-time length is
 // TimedMessageMs, and longer waits are measured against that count.
 constexpr int kTimedCount = 0x2FFFF;

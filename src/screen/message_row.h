@@ -10,6 +10,9 @@ namespace vesk {
 
 struct Editor;
 
+// The screen row messages appear on.
+constexpr int kMessageRow = 2;
+
 void DrawMessageRow(Editor& ed);
 // True when row 2 shows what DrawMessageRow draws (no message stands there).
 bool ShowsMessageRow(const Editor& ed);

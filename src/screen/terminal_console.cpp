@@ -377,7 +377,6 @@ void TerminalConsole::ChooseCharset(const std::string& codeset) {
 void TerminalConsole::MapLineDrawing() {
   acs_.fill(0);
   if (charset_ != Charset::Utf8 || caps_.Smacs.empty() || caps_.Rmacs.empty()) return;
-  // The VT100 line-drawing characters and what they show.
   // The VT100 shade and frame pieces and what they show; terminals agree on
   // these (less so on the other characters of the set).
   static constexpr std::pair<char, char32_t> kVt100[] = {
@@ -619,8 +618,7 @@ bool TerminalConsole::RewriteOver(int row, int from, int to, std::string& over) 
   for (int c = from; c < to; ++c) {
     uint32_t shown = front_[static_cast<size_t>(row * Width() + c)];
     if (shown == kUnknown) return false;
-    const Pen& pen = pens_[(shown >> 8) & 0xFF];
-    if (!(pen == pen_) && !(Blank(shown) && SameBlank(pen, pen_))) return false;
+    if (!WritesAs(shown, pen_)) return false;
     over += glyphs_[shown & 0xFF];
   }
   return true;
@@ -709,8 +707,7 @@ void TerminalConsole::PutCellAt(std::string& out, int index) {
   int col = index % Width();
   Cell cell = committed_[static_cast<size_t>(index)];
   MoveTo(out, row, col);
-  const Pen& want = pens_[cell >> 8];
-  if (!(penKnown_ && Blank(cell) && SameBlank(pen_, want))) SetPen(out, want);
+  if (!(penKnown_ && WritesAs(cell, pen_))) SetPen(out, pens_[cell >> 8]);
   PutGlyph(out, index);
   front_[static_cast<size_t>(index)] = cell;
   // Where the cursor stands after the last column differs between terminals.
@@ -893,8 +890,7 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         Cell cell = committed_[i];
         // A blank right where the cursor stands goes out with any pen of its
         // background, continuing the run.
-        if (!(pens_[cell >> 8] == pen) &&
-            !(Blank(cell) && SameBlank(pens_[cell >> 8], pen) && row == curRow_ && col == curCol_))
+        if (!(pens_[cell >> 8] == pen) && !(WritesAs(cell, pen) && row == curRow_ && col == curCol_))
           continue;
         if (row == termHeight_ - 1 && col == termWidth_ - 1 && lastCellScrolls) {
           PutBottomRight(out, static_cast<int>(i));

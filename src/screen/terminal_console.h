@@ -163,6 +163,10 @@ class TerminalConsole : public Console {
   bool LooksAlike(Cell a, Cell b) const {
     return a == b || (Blank(a) && Blank(b) && SameBlank(pens_[a >> 8], pens_[b >> 8]));
   }
+  // The cell looks the same written in pen.
+  bool WritesAs(Cell cell, const Pen& pen) const {
+    return pens_[cell >> 8] == pen || (Blank(cell) && SameBlank(pens_[cell >> 8], pen));
+  }
   // Moves runs of lines that the new picture shows a few rows up or down with
   // the terminal's own scrolling, so that the cell diff need not redraw them.
   void ScrollMovedLines(std::string& out, int shownWidth, int shownHeight);

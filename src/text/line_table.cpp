@@ -89,10 +89,6 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr int kPopulateWrite = 23;
 }  // namespace
 
-namespace {
-constexpr size_t kEntriesBytes = (static_cast<size_t>(LineTable::kMaxLines) + 1) * 16;
-}  // namespace
-
 LineTable::~LineTable() {
   if (entries_ == nullptr) return;
   for (int n = 0; n <= used_; ++n) Release(entries_[n]);
@@ -100,7 +96,6 @@ LineTable::~LineTable() {
 }
 
 void LineTable::Reserve() {
-  static_assert(sizeof(Entry) == 16);
   if (entries_ != nullptr) {
     for (int n = 0; n <= used_; ++n) Release(entries_[n]);
     ::munmap(entries_, kEntriesBytes);
@@ -158,22 +153,23 @@ void LineTable::ExpectLoaded(size_t bytes) {
   NewChunk(bytes, true);
 }
 
-const uint8_t* LineTable::Keep(const uint8_t* chars, int length) {
-  const auto n = static_cast<size_t>(length);
-  if (store_.empty() || storeUsed_ + n > store_.back().Size) NewChunk(kStoreChunk, false);
-  uint8_t* at = store_.back().Bytes + storeUsed_;
-  if (n > 0) std::memcpy(at, chars, n);
-  storeUsed_ += n;
-  return at;
-}
-
-uint8_t* LineTable::Carve(size_t size) {
+uint8_t* LineTable::Take(size_t size, bool forChanges) {
   if (store_.empty() || storeUsed_ + size > store_.back().Size) {
     // Changes to a large loaded text come in numbers: a huge page for them.
-    NewChunk(sharedLines_ >= 8192 ? kHugePage : kStoreChunk, true);
+    if (forChanges)
+      NewChunk(sharedLines_ >= 8192 ? kHugePage : kStoreChunk, true);
+    else
+      NewChunk(kStoreChunk, false);
   }
   uint8_t* at = store_.back().Bytes + storeUsed_;
   storeUsed_ += size;
+  return at;
+}
+
+const uint8_t* LineTable::Keep(const uint8_t* chars, int length) {
+  const auto n = static_cast<size_t>(length);
+  uint8_t* at = Take(n, false);
+  if (n > 0) std::memcpy(at, chars, n);
   return at;
 }
 
@@ -182,7 +178,7 @@ uint8_t* LineTable::Block(int n) {
   if (e.Owned) return e.Own;
   const size_t allocation = e.Allocation;
   const size_t stored = e.Stored;
-  uint8_t* block = Carve(allocation + 1);
+  uint8_t* block = Take(allocation + 1, true);
   block[0] = e.Allocation;
   if (stored > 0) std::memcpy(&block[1], e.Shared, stored);
   if (allocation > stored) std::memset(&block[1 + stored], ' ', allocation - stored);
@@ -216,19 +212,17 @@ void LineTable::InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block) 
 }
 
 std::unique_ptr<uint8_t[]> LineTable::RemoveEntry(int n, int count) {
-  Block(n);
   Entry& e = entries_[n];
   std::unique_ptr<uint8_t[]> removed;
-  if (e.InStore) {
-    // The line leaves the table: it takes a copy of its own along.
-    const size_t size = static_cast<size_t>(e.Allocation) + 1;
-    removed.reset(new uint8_t[size]);
-    std::memcpy(removed.get(), e.Own, size);
-    Release(e);
-  } else {
+  if (e.Owned && !e.InStore) {
     removed.reset(e.Own);
     e.Owned = false;
     e.Own = nullptr;
+  } else {
+    // A line of the store leaves the table with a block of its own.
+    removed = NewBlock(e.Allocation);
+    if (Stored(n) > 0) std::memcpy(&removed[1], Chars(n), static_cast<size_t>(Stored(n)));
+    Release(e);
   }
   std::memmove(&entries_[n], &entries_[n + 1], static_cast<size_t>(count - n) * sizeof(Entry));
   entries_[count] = Entry{};

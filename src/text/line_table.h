@@ -83,8 +83,11 @@ class LineTable {
 
   void Release(Entry& e);
   const uint8_t* Keep(const uint8_t* chars, int length);
-  uint8_t* Carve(size_t size);
+  // size bytes of the store: for loaded characters in plain pieces, for the
+  // blocks of changed lines in pieces mapped at once.
+  uint8_t* Take(size_t size, bool forChanges);
 
+  static constexpr size_t kEntriesBytes = (static_cast<size_t>(kMaxLines) + 1) * sizeof(Entry);
   Entry* entries_ = nullptr;  // kMaxLines + 1, zero-filled pages touched as used
   // One piece of the shared store, mapped on its own.
   struct Chunk {
