@@ -50,6 +50,8 @@ class ScriptedTerminal : public TerminalConsole {
   bool KeyPressed() override { return burst_ && !keys_.empty(); }
   bool BurstPending() override { return !keys_.empty() && keys_.front().ContinuesBurst; }
   bool WaitForKey(int) override { return KeyPressed(); }
+  // The keys come from the script: there is no terminal to wait on.
+  void WaitForKeyOrSize() override {}
 
   uint32_t ReadRawKey() override {
     if (!burst_ || keys_.empty() || !started_) WritePending();

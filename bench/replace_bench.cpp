@@ -100,6 +100,8 @@ class ScriptedTerminal : public TerminalConsole {
     WritePending();
     return KeyPressed();
   }
+  // The keys come from the script: there is no terminal to wait on.
+  void WaitForKeyOrSize() override {}
   uint32_t ReadRawKey() override {
     if (keys_.empty() || !keys_.front().ContinuesBurst) {
       WritePending();

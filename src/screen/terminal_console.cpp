@@ -304,6 +304,7 @@ void TerminalConsole::ReadCapabilities() {
   c.Csr = RawCap("csr");
   c.Indn = RawCap("indn");
   c.Rin = RawCap("rin");
+  c.Rep = RawCap("rep");
   c.Ich = RawCap("ich");
   c.Ss = RawCap("Ss");
   c.Setaf = RawCap("setaf");
@@ -370,7 +371,8 @@ void TerminalConsole::ChooseCharset(const std::string& codeset) {
       g = static_cast<char>((k >= 32 && k != 127) ? k : '?');
     }
   }
-  for (int b = 0; b < 256; ++b) blank_[static_cast<size_t>(b)] = glyphs_[static_cast<size_t>(b)] == " ";
+  for (int b = 0; b < 256; ++b)
+    blank_[static_cast<size_t>(b)] = glyphs_[static_cast<size_t>(b)] == " ";
   MapLineDrawing();
 }
 
@@ -448,7 +450,7 @@ void TerminalConsole::QueryTerminalSize(int& width, int& height) const {
 // ---------------------------------------------------------------------------
 // Modes
 
-std::string TerminalConsole::RestoreBytes() const {
+std::string TerminalConsole::RestoreBytes(bool cursorNormal) const {
   std::string out = caps_.Sgr0;
   if (shapeUsed_) {
     if (caps_.Ss != nullptr)
@@ -456,7 +458,7 @@ std::string TerminalConsole::RestoreBytes() const {
     else if (onVirtualConsole_)
       out += "\x1b[?0c";  // the console's default cursor
   }
-  out += caps_.Cnorm;
+  if (!cursorNormal) out += caps_.Cnorm;
   out += caps_.PasteOff;
   out += caps_.Rmkx;
   out += caps_.Rmcup;
@@ -482,7 +484,8 @@ void TerminalConsole::EnterTerminal() {
 
 void TerminalConsole::LeaveTerminal() {
   if (options_.HandleSignals) gSignals.Entered = 0;
-  Emit(RestoreBytes());
+  // The cursor is known to be as cnorm left it when it was last shown.
+  Emit(RestoreBytes(curVisible_ == 1));
   tcsetattr(options_.InFd, TCSADRAIN, &original_);
   entered_ = false;
 }
@@ -606,22 +609,28 @@ const std::string& TerminalConsole::Param1(int which, const char* capability, in
 
 const std::string& TerminalConsole::Jump(int row, int col) {
   size_t i = static_cast<size_t>(row) * kMaxScreenWidth + static_cast<size_t>(col);
-  if (jumps_.size() <= i) jumps_.resize(std::max<size_t>(i + 1, static_cast<size_t>(Height()) * kMaxScreenWidth));
+  if (jumps_.size() <= i)
+    jumps_.resize(std::max<size_t>(i + 1, static_cast<size_t>(Height()) * kMaxScreenWidth));
   std::string& value = jumps_[i];
   if (value.empty()) PutParam(value, caps_.Cup, row, col);
   return value;
 }
 
-bool TerminalConsole::RewriteOver(int row, int from, int to, std::string& over) const {
-  over.clear();
-  if (!penKnown_ || acsOn_) return false;
+size_t TerminalConsole::RewriteLength(int row, int from, int to, size_t limit) const {
+  if (!penKnown_ || acsOn_) return SIZE_MAX;
+  size_t length = 0;
   for (int c = from; c < to; ++c) {
-    uint32_t shown = front_[static_cast<size_t>(row * Width() + c)];
-    if (shown == kUnknown) return false;
-    if (!WritesAs(shown, pen_)) return false;
-    over += glyphs_[shown & 0xFF];
+    const uint32_t shown = front_[static_cast<size_t>(row * Width() + c)];
+    if (shown == kUnknown || !WritesAs(static_cast<Cell>(shown), pen_)) return SIZE_MAX;
+    length += glyphs_[shown & 0xFF].size();
+    if (length >= limit) return SIZE_MAX;
   }
-  return true;
+  return length;
+}
+
+void TerminalConsole::RewriteOver(std::string& out, int row, int from, int to) const {
+  for (int c = from; c < to; ++c)
+    out += glyphs_[front_[static_cast<size_t>(row * Width() + c)] & 0xFF];
 }
 
 namespace {
@@ -631,7 +640,8 @@ constexpr size_t kShortMove = 3;
 
 // The shortest way there: an absolute jump, or a vertical step (line feeds,
 // a count, a row) followed by a horizontal one (carriage return, a count, a
-// column, or rewriting the cells in between).
+// column, or rewriting the cells in between). Only lengths are compared; the
+// winner alone is written out.
 void TerminalConsole::MoveTo(std::string& out, int row, int col) {
   if (curRow_ == row && curCol_ == col) return;
   if (curRow_ < 0 || curCol_ < 0) {
@@ -640,61 +650,111 @@ void TerminalConsole::MoveTo(std::string& out, int row, int col) {
     curCol_ = col;
     return;
   }
-  auto shorter = [](const std::string*& best, const std::string& candidate) {
-    if (!candidate.empty() && (best == nullptr || candidate.size() < best->size())) best = &candidate;
-  };
-  std::string repeated;
-  const std::string* vertical = nullptr;
-  static const std::string kStay;
-  int down = row - curRow_;
-  if (down == 0) {
-    vertical = &kStay;
-  } else {
-    const std::string& step = down > 0 ? caps_.Cud1 : caps_.Cuu1;
-    int n = down > 0 ? down : -down;
-    if (!step.empty() && n <= kMaxRepeat)
-      for (int i = 0; i < n; ++i) repeated += step;
-    shorter(vertical, repeated);
-    shorter(vertical, down > 0 ? Param1(kCud, caps_.Cud, n) : Param1(kCuu, caps_.Cuu, n));
-    shorter(vertical, Param1(kVpa, caps_.Vpa, row));
-  }
-  if (vertical != nullptr) {
-    std::string back, over, fromStart;
-    const std::string* horizontal = nullptr;
-    if (col == curCol_) {
-      horizontal = &kStay;
-    } else {
-      shorter(horizontal, Param1(kHpa, caps_.Hpa, col));
-      if (col > curCol_) {
-        shorter(horizontal, Param1(kCuf, caps_.Cuf, col - curCol_));
-        if (RewriteOver(row, curCol_, col, over)) shorter(horizontal, over);
-      } else if (!caps_.Cub1.empty() && curCol_ - col <= kMaxRepeat) {
-        for (int i = 0; i < curCol_ - col; ++i) back += caps_.Cub1;
-        shorter(horizontal, back);
+  enum class V { Stay, Steps, Count, Row };
+  enum class H { Stay, Column, Forward, Over, Steps, Back, FromStartForward, FromStartOver };
+  V vertical = V::Stay;
+  size_t verticalSize = 0;
+  const int down = row - curRow_;
+  const int rows = down > 0 ? down : -down;
+  const std::string& step = down > 0 ? caps_.Cud1 : caps_.Cuu1;
+  static const std::string kNoCount;
+  const std::string& count = down == 0  ? kNoCount
+                             : down > 0 ? Param1(kCud, caps_.Cud, rows)
+                                        : Param1(kCuu, caps_.Cuu, rows);
+  if (down != 0) {
+    verticalSize = SIZE_MAX;
+    auto consider = [&](V kind, size_t size) {
+      if (size > 0 && size < verticalSize) {
+        vertical = kind;
+        verticalSize = size;
       }
-      if (col < curCol_) shorter(horizontal, Param1(kCub, caps_.Cub, curCol_ - col));
-      if (!caps_.Cr.empty()) {
-        if (col == 0) {
-          fromStart = caps_.Cr;
-        } else {
-          const std::string* rest = nullptr;
-          shorter(rest, Param1(kCuf, caps_.Cuf, col));
-          std::string over0;
-          if (RewriteOver(row, 0, col, over0)) shorter(rest, over0);
-          if (rest != nullptr) fromStart = caps_.Cr + *rest;
+    };
+    if (!step.empty() && rows <= kMaxRepeat)
+      consider(V::Steps, step.size() * static_cast<size_t>(rows));
+    consider(V::Count, count.size());
+    consider(V::Row, Param1(kVpa, caps_.Vpa, row).size());
+  }
+  if (verticalSize != SIZE_MAX) {
+    H horizontal = H::Stay;
+    size_t horizontalSize = 0;
+    if (col != curCol_) {
+      horizontalSize = SIZE_MAX;
+      auto consider = [&](H kind, size_t size) {
+        if (size > 0 && size < horizontalSize) {
+          horizontal = kind;
+          horizontalSize = size;
         }
-        shorter(horizontal, fromStart);
+      };
+      consider(H::Column, Param1(kHpa, caps_.Hpa, col).size());
+      if (col > curCol_) {
+        consider(H::Forward, Param1(kCuf, caps_.Cuf, col - curCol_).size());
+        consider(H::Over, RewriteLength(row, curCol_, col, horizontalSize));
+      } else {
+        if (!caps_.Cub1.empty() && curCol_ - col <= kMaxRepeat)
+          consider(H::Steps, caps_.Cub1.size() * static_cast<size_t>(curCol_ - col));
+        consider(H::Back, Param1(kCub, caps_.Cub, curCol_ - col).size());
+      }
+      if (!caps_.Cr.empty()) {
+        const size_t cr = caps_.Cr.size();
+        if (col == 0) {
+          consider(H::FromStartForward, cr);
+        } else if (cr < horizontalSize) {
+          const std::string& forward = Param1(kCuf, caps_.Cuf, col);
+          if (!forward.empty()) consider(H::FromStartForward, cr + forward.size());
+          const size_t over = RewriteLength(row, 0, col, horizontalSize - cr);
+          if (over != SIZE_MAX) consider(H::FromStartOver, cr + over);
+        }
       }
     }
     // No absolute jump is shorter than a few bytes: it is only formatted when
     // the relative move is longer.
-    const size_t relative = horizontal == nullptr ? SIZE_MAX : vertical->size() + horizontal->size();
-    if (relative <= kShortMove || (relative != SIZE_MAX && relative < Jump(row, col).size())) {
-      out += *vertical;
-      out += *horizontal;
-      curRow_ = row;
-      curCol_ = col;
-      return;
+    if (horizontalSize != SIZE_MAX) {
+      const size_t relative = verticalSize + horizontalSize;
+      if (relative <= kShortMove || relative < Jump(row, col).size()) {
+        switch (vertical) {
+          case V::Stay:
+            break;
+          case V::Steps:
+            for (int i = 0; i < rows; ++i) out += step;
+            break;
+          case V::Count:
+            out += count;
+            break;
+          case V::Row:
+            out += Param1(kVpa, caps_.Vpa, row);
+            break;
+        }
+        switch (horizontal) {
+          case H::Stay:
+            break;
+          case H::Column:
+            out += Param1(kHpa, caps_.Hpa, col);
+            break;
+          case H::Forward:
+            out += Param1(kCuf, caps_.Cuf, col - curCol_);
+            break;
+          case H::Over:
+            RewriteOver(out, row, curCol_, col);
+            break;
+          case H::Steps:
+            for (int i = col; i < curCol_; ++i) out += caps_.Cub1;
+            break;
+          case H::Back:
+            out += Param1(kCub, caps_.Cub, curCol_ - col);
+            break;
+          case H::FromStartForward:
+            out += caps_.Cr;
+            if (col > 0) out += Param1(kCuf, caps_.Cuf, col);
+            break;
+          case H::FromStartOver:
+            out += caps_.Cr;
+            RewriteOver(out, row, 0, col);
+            break;
+        }
+        curRow_ = row;
+        curCol_ = col;
+        return;
+      }
     }
   }
   out += Jump(row, col);
@@ -712,6 +772,40 @@ void TerminalConsole::PutCellAt(std::string& out, int index) {
   front_[static_cast<size_t>(index)] = cell;
   // Where the cursor stands after the last column differs between terminals.
   if (++curCol_ >= std::min(Width(), termWidth_)) curRow_ = curCol_ = -1;
+}
+
+int TerminalConsole::RepeatCell(std::string& out, int index, int rowEnd) {
+  if (caps_.Rep == nullptr || out.empty() || curCol_ < 0) return 0;
+  const Cell cell = committed_[static_cast<size_t>(index)];
+  // Only a character that went out as one byte can be repeated: the
+  // description's repeat sends the character itself as one byte.
+  const bool oneByte = acs_[cell & 0xFF] != 0 ? acsOn_ : glyphs_[cell & 0xFF].size() == 1;
+  const auto byte = static_cast<unsigned char>(out.back());
+  if (!oneByte || byte < 0x20 || byte == 0x7F) return 0;
+  int run = 0;
+  for (int j = index + 1; j < rowEnd; ++j) {
+    const auto k = static_cast<size_t>(j);
+    const Cell next = committed_[k];
+    if (!pending_[k] || !(next == cell || (Blank(cell) && Blank(next) && WritesAs(next, pen_))))
+      break;
+    ++run;
+  }
+  // The shortest repeat costs four bytes more than the character.
+  if (run < 5) return 0;
+  std::string repeat;
+  PutParam(repeat, caps_.Rep, byte, run + 1);
+  if (repeat.empty() || repeat.size() >= static_cast<size_t>(run) + 1) return 0;
+  out.pop_back();
+  out += repeat;
+  for (int j = index + 1; j <= index + run; ++j) {
+    pending_[static_cast<size_t>(j)] = 0;
+    front_[static_cast<size_t>(j)] = committed_[static_cast<size_t>(j)];
+  }
+  curCol_ += run;
+  // Some emulators leave a repeat that stops at the last column or next to
+  // it about to wrap: the next write there starts with a jump.
+  if (curCol_ >= std::min(Width(), termWidth_) - 1) curRow_ = curCol_ = -1;
+  return run;
 }
 
 bool TerminalConsole::ErasesAsBlank(const Pen& pen) const {
@@ -762,7 +856,8 @@ void TerminalConsole::ScrollMovedLines(std::string& out, int shownWidth, int sho
   std::vector<int> rowCost(want.size());
   for (int r = 0; r < shownHeight; ++r)
     for (int c = 0; c < shownWidth; ++c)
-      rowCost[static_cast<size_t>(r)] += committed_[static_cast<size_t>(r * width + c)] != kBlankCell;
+      rowCost[static_cast<size_t>(r)] +=
+          committed_[static_cast<size_t>(r * width + c)] != kBlankCell;
   constexpr int kScrollCost = 24;
   int bestK = 0, bestTop = 0, bestLen = 0, bestGain = 0;
   for (int k = -(shownHeight - 1); k < shownHeight; ++k) {
@@ -793,7 +888,7 @@ void TerminalConsole::ScrollMovedLines(std::string& out, int shownWidth, int sho
   }
   if (bestLen == 0) return;
   int k = bestK < 0 ? -bestK : bestK;
-  int top = bestK > 0 ? bestTop : bestTop - k;       // region the terminal scrolls
+  int top = bestK > 0 ? bestTop : bestTop - k;  // region the terminal scrolls
   int bottom = bestK > 0 ? bestTop + bestLen - 1 + k : bestTop + bestLen - 1;
   top = std::max(top, 0);
   bottom = std::min(bottom, shownHeight - 1);
@@ -890,7 +985,8 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         Cell cell = committed_[i];
         // A blank right where the cursor stands goes out with any pen of its
         // background, continuing the run.
-        if (!(pens_[cell >> 8] == pen) && !(WritesAs(cell, pen) && row == curRow_ && col == curCol_))
+        if (!(pens_[cell >> 8] == pen) &&
+            !(WritesAs(cell, pen) && row == curRow_ && col == curCol_))
           continue;
         if (row == termHeight_ - 1 && col == termWidth_ - 1 && lastCellScrolls) {
           PutBottomRight(out, static_cast<int>(i));
@@ -905,8 +1001,8 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         // A blank row end: erased in one go where that is shorter.
         if (Blank(cell) && !caps_.El.empty() && ErasesAsBlank(pen) && shownWidth == termWidth_) {
           const size_t end = static_cast<size_t>(row * width + shownWidth - 1);
-          const bool blankToEnd =
-              col >= tails_[static_cast<size_t>(row)] && SameBlank(pens_[committed_[end] >> 8], pen);
+          const bool blankToEnd = col >= tails_[static_cast<size_t>(row)] &&
+                                  SameBlank(pens_[committed_[end] >> 8], pen);
           int changed = 0;
           for (int c = col; c < shownWidth && blankToEnd; ++c)
             changed += pending_[static_cast<size_t>(row * width + c)];
@@ -926,6 +1022,12 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         PutCellAt(out, static_cast<int>(i));
         pending_[i] = 0;
         --left;
+        // Repeats stop short of the bottom-right cell where writing it scrolls.
+        const bool lastRow = row == termHeight_ - 1 && lastCellScrolls;
+        const int rowEnd = row * width + std::min(shownWidth, termWidth_) - (lastRow ? 1 : 0);
+        const int repeated = RepeatCell(out, static_cast<int>(i), rowEnd);
+        left -= repeated;
+        col += repeated;
       }
     }
   }
@@ -1020,7 +1122,7 @@ void TerminalConsole::WritePending() {
     SetPen(out, clearsToBlank ? blank : Pen{});
     if (!caps_.Clear.empty()) {
       Put(out, caps_.Clear);
-      curRow_ = curCol_ = -1;
+      curRow_ = curCol_ = 0;  // the clear homes the cursor
       if (clearsToBlank) std::fill(front_.begin(), front_.end(), kBlankCell);
     }
   } else {

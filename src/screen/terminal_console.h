@@ -118,6 +118,7 @@ class TerminalConsole : public Console {
     const char* Csr = nullptr;
     const char* Indn = nullptr;
     const char* Rin = nullptr;
+    const char* Rep = nullptr;  // a character and how many times in all
     const char* Ich = nullptr;
     const char* Ss = nullptr;
     const char* Setaf = nullptr;  // ANSI colour order
@@ -150,10 +151,16 @@ class TerminalConsole : public Console {
   // empty when the terminal lacks it.
   const std::string& Param1(int which, const char* capability, int n);
   const std::string& Jump(int row, int col);
-  // Cells row[from..to) rewritten as they stand, when that moves the cursor
-  // along: every one known and in the current pen. Empty otherwise.
-  bool RewriteOver(int row, int from, int to, std::string& over) const;
+  // The bytes that rewrite what the terminal shows in columns [from, to) of
+  // a row with the current pen; SIZE_MAX when that cannot be done or would
+  // take limit bytes or more.
+  size_t RewriteLength(int row, int from, int to, size_t limit) const;
+  void RewriteOver(std::string& out, int row, int from, int to) const;
   void PutCellAt(std::string& out, int index);
+  // After the cell at index went out as one byte: the cells after it on its
+  // row that are the same and still to be written go out as a repeat of it
+  // where the terminal can repeat and that is shorter. How many did.
+  int RepeatCell(std::string& out, int index, int rowEnd);
   // A blank shows only its background: written in any pen that has the same
   // one, it looks the same.
   bool Blank(Cell cell) const { return blank_[cell & 0xFF]; }
@@ -180,7 +187,8 @@ class TerminalConsole : public Console {
   // Raw mode, alternate screen and keypad mode on and off.
   void EnterTerminal();
   void LeaveTerminal();
-  std::string RestoreBytes() const;
+  // cursorNormal: the cursor is shown as cnorm leaves it; no need to say so.
+  std::string RestoreBytes(bool cursorNormal = false) const;
   void ForgetTerminalState();
 
   // Input.
@@ -215,8 +223,8 @@ class TerminalConsole : public Console {
   bool outputDead_ = false;  // writing failed for good; stop trying
   int wakeRead_ = -1;        // self-pipe the signal handlers write to
   int wakeWrite_ = -1;
-  long long escDeadline_ = 0;  // steady-clock ms when a held Esc is given up
-  long long lastActivityMs_ = 0;  // a key handed out or the terminal brought up to date
+  long long escDeadline_ = 0;       // steady-clock ms when a held Esc is given up
+  long long lastActivityMs_ = 0;    // a key handed out or the terminal brought up to date
   long long unwrittenSinceMs_ = 0;  // a key was handed out over a picture not yet written
 
   // Real terminal size, which may differ from the editor's after a resize.
@@ -238,12 +246,12 @@ class TerminalConsole : public Console {
   int curVisible_ = -1;
   bool penKnown_ = false;
   Pen pen_;
-  std::array<Pen, 256> pens_{};  // PenFor of every attribute
+  std::array<Pen, 256> pens_{};                     // PenFor of every attribute
   std::array<std::vector<std::string>, 6> params_;  // Param1's formatted values
-  std::vector<int> tails_;  // per row of a frame: the column its blank end begins at
-  std::vector<std::string> jumps_;                 // cup per cell, formatted on first use
-  std::vector<uint8_t> pending_;                   // WriteChangedCells: cells still to write
-  int wantShape_ = -1;  // 1 insert, 0 overwrite, -1 never set
+  std::vector<int> tails_;          // per row of a frame: the column its blank end begins at
+  std::vector<std::string> jumps_;  // cup per cell, formatted on first use
+  std::vector<uint8_t> pending_;    // WriteChangedCells: cells still to write
+  int wantShape_ = -1;              // 1 insert, 0 overwrite, -1 never set
   int curShape_ = -1;
   bool shapeUsed_ = false;
 };

@@ -460,14 +460,17 @@ TEST(TerminalConsoleOutput, ShadeAndFrameRunsUseTheLineDrawingSetWhereItWorks) {
     con.At(3, 1) = 0x0781;                                        // vertical frame piece
     con.At(3, 3) = 0x0791;
     con.At(3, 5) = 0x0791;
-    for (int col = 10; col <= 14; ++col) con.At(3, col) = 0x1E91;
+    for (int col = 10; col <= 19; ++col) con.At(3, col) = 0x1E91;
     con.FlushScreen(false);
     std::string out = rig.Update();
-    const bool set = out.find("\x1b(0aaaaaaaaaa") != std::string::npos;
+    // xterm's description can repeat a character: the run is one shade and
+    // a count.
+    const bool set = out.find("\x1b(0a\x1b[39b") != std::string::npos;
     EXPECT_EQ(set, c.LineDrawing);
+    EXPECT_EQ(out.find("a\x1b[9b") != std::string::npos, c.LineDrawing);
     // The set is left before anything else is written.
     if (set) {
-      EXPECT_EQ(out.rfind("\x1b(0"), out.rfind("\x1b(0aaaaa"));
+      EXPECT_EQ(out.rfind("\x1b(0"), out.rfind("\x1b(0a\x1b[9b"));
     }
     EXPECT_LT(out.size(), c.LineDrawing ? 120u : 220u) << out.size();
     ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
