@@ -936,11 +936,18 @@ void TerminalConsole::ScrollMovedLines(std::string& out, int shownWidth, int sho
 void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int shownHeight) {
   const int width = Width();
   pending_.assign(static_cast<size_t>(CellCount()), 0);
+  rowLeft_.assign(static_cast<size_t>(shownHeight), 0);
   std::array<bool, 256> used{};
   int left = 0;
   for (int row = 0; row < shownHeight; ++row) {
+    const size_t start = static_cast<size_t>(row * width);
+    if (std::equal(
+            committed_.begin() + static_cast<ptrdiff_t>(start),
+            committed_.begin() + static_cast<ptrdiff_t>(start + static_cast<size_t>(shownWidth)),
+            front_.begin() + static_cast<ptrdiff_t>(start)))
+      continue;
     for (int col = 0; col < shownWidth; ++col) {
-      size_t i = static_cast<size_t>(row * width + col);
+      size_t i = start + static_cast<size_t>(col);
       if (front_[i] == committed_[i]) continue;
       if (front_[i] != kUnknown && LooksAlike(front_[i], committed_[i])) {
         front_[i] = committed_[i];
@@ -948,6 +955,7 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
       }
       pending_[i] = 1;
       used[committed_[i] >> 8] = true;
+      ++rowLeft_[static_cast<size_t>(row)];
       ++left;
     }
   }
@@ -968,34 +976,40 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
     tails_[static_cast<size_t>(row)] = col;
   }
   // Pens in the order they are needed: the current one first, so that a
-  // colour is switched to once and not at every change of colour.
+  // colour is switched to once and not at every change of colour. Every
+  // attribute in use gets the number of its pen in that order.
   std::vector<Pen> order;
   if (penKnown_) order.push_back(pen_);
+  std::array<int16_t, 256> penOf{};
   for (int a = 0; a < 256; ++a) {
     if (!used[static_cast<size_t>(a)]) continue;
     const Pen& p = pens_[static_cast<size_t>(a)];
-    if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+    auto at = std::find(order.begin(), order.end(), p);
+    if (at == order.end()) at = order.insert(order.end(), p);
+    penOf[static_cast<size_t>(a)] = static_cast<int16_t>(at - order.begin());
   }
   const bool lastCellScrolls = caps_.Am && !caps_.Xenl;
-  for (const Pen& pen : order) {
+  auto written = [&](int row, size_t i) {
+    pending_[i] = 0;
+    --rowLeft_[static_cast<size_t>(row)];
+    --left;
+  };
+  for (size_t p = 0; p < order.size() && left > 0; ++p) {
+    const Pen pen = order[p];
     for (int row = 0; row < shownHeight && left > 0; ++row) {
-      for (int col = 0; col < shownWidth; ++col) {
+      for (int col = 0; col < shownWidth && rowLeft_[static_cast<size_t>(row)] > 0; ++col) {
         size_t i = static_cast<size_t>(row * width + col);
         if (!pending_[i]) continue;
         Cell cell = committed_[i];
         // A blank right where the cursor stands goes out with any pen of its
         // background, continuing the run.
-        if (!(pens_[cell >> 8] == pen) &&
-            !(WritesAs(cell, pen) && row == curRow_ && col == curCol_))
+        if (penOf[cell >> 8] != static_cast<int16_t>(p) &&
+            !(row == curRow_ && col == curCol_ && WritesAs(cell, pen)))
           continue;
         if (row == termHeight_ - 1 && col == termWidth_ - 1 && lastCellScrolls) {
           PutBottomRight(out, static_cast<int>(i));
-          pending_[i] = 0;
-          --left;
-          if (col > 0 && pending_[i - 1]) {
-            pending_[i - 1] = 0;  // written along with it
-            --left;
-          }
+          written(row, i);
+          if (col > 0 && pending_[i - 1]) written(row, i - 1);  // written along with it
           continue;
         }
         // A blank row end: erased in one go where that is shorter.
@@ -1012,20 +1026,19 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
             out += caps_.El;
             for (int c = col; c < shownWidth; ++c) {
               size_t j = static_cast<size_t>(row * width + c);
-              left -= pending_[j];
-              pending_[j] = 0;
+              if (pending_[j]) written(row, j);
               front_[j] = committed_[j];
             }
             break;
           }
         }
         PutCellAt(out, static_cast<int>(i));
-        pending_[i] = 0;
-        --left;
+        written(row, i);
         // Repeats stop short of the bottom-right cell where writing it scrolls.
         const bool lastRow = row == termHeight_ - 1 && lastCellScrolls;
         const int rowEnd = row * width + std::min(shownWidth, termWidth_) - (lastRow ? 1 : 0);
         const int repeated = RepeatCell(out, static_cast<int>(i), rowEnd);
+        rowLeft_[static_cast<size_t>(row)] -= repeated;
         left -= repeated;
         col += repeated;
       }
