@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct StartupState {
   bool ShowCredits = true;
   bool AskCodePage = true;
   bool LoadKeystrokesAtStart = false;  // option -K
-  bool ForOtherPrograms = false;       // option -E: exit 0 when saved or unchanged, no settings file
+  bool ForOtherPrograms = false;  // option -E: exit 0 when saved or unchanged, no settings file
   int ExitCode = 2;
 };
 
@@ -37,7 +38,7 @@ struct StartupState {
 struct ScreenState {
   int ScreenWidth = 80;
   int ScreenHeight = 25;
-  int CellPointer = 0;           // linear index of the cell SetCellPointer chose
+  int CellPointer = 0;  // linear index of the cell SetCellPointer chose
   static constexpr uint16_t kLengthLimitOff = 0x800;  // the bit of SeparatorCell
   uint16_t SeparatorCell = 0x0791;
   int ChoiceSelection = 0;
@@ -55,8 +56,8 @@ struct CursorState {
   int ScreenRow = 3;
   int ScreenColumn = 1;
   int RedrawTop = 0;
-  bool HalfScreenShift = true;  // option -J clears it
-  bool ColumnMarker = true;     // option -+ clears it
+  bool HalfScreenShift = true;                 // option -J clears it
+  bool ColumnMarker = true;                    // option -+ clears it
   std::array<int, 4> PointedLine{};            // [1..3]
   std::array<int, 3> PointedPositionLine{};    // [1..2]
   std::array<int, 3> PointedPositionTop{};     // [1..2]
@@ -87,17 +88,17 @@ struct TextState {
   int LineCount = 0;
   int MinLineAllocation = 254;
   int RightMargin = 254;
-  LineString BlankLine;          // blanks; its length is MinLineAllocation
+  LineString BlankLine;  // blanks; its length is MinLineAllocation
   bool Modified = false;
   int ErrorFlag = 0;
   int TabWidth = 8;
   std::array<int, 33> TabStops{};  // [1..32]; [1] is the left margin
-  int SourceMode = 0;            // 2 for program sources
+  int SourceMode = 0;              // 2 for program sources
   bool InsertMode = true;
   int CommentColour = 3;
   bool RussianLayout = false;
-  bool DrawingMode = false;      // build A box drawing with the digit keys
-  int WrapShift = 0;             // characters moved on by word wrap (byte, wraps at 256)
+  bool DrawingMode = false;  // build A box drawing with the digit keys
+  int WrapShift = 0;         // characters moved on by word wrap (byte, wraps at 256)
   int LeftMargin() const { return TabStops[1]; }
 };
 
@@ -221,8 +222,8 @@ struct MacroState {
   // Keystroke buffer: slots [1..32]; a slot whose character and scan bytes
   // are both 0 is the end mark.
   std::array<uint32_t, 33> KeystrokeSlots{};
-  int RecordCount = 0;  // 0: not recording; k: the next key goes into slot k
-  int PlayIndex = 0;    // 0: not playing; k: the next key comes from slot k
+  int RecordCount = 0;     // 0: not recording; k: the next key goes into slot k
+  int PlayIndex = 0;       // 0: not playing; k: the next key comes from slot k
   bool PlayedKey = false;  // the key being handled came from the buffer
 
   // shorts.vsk: lines with a BEL are abbreviations, the others templates.
@@ -236,8 +237,8 @@ struct MacroState {
   // The key that ended an offer is to be handled again as a command.
   bool RedispatchKey = false;
 
-  // Key macros, by macro key number.
-  std::array<LineString, 256> MacroTexts{};
+  // Key macros, by macro key number: only the keys that have one.
+  std::map<size_t, LineString> MacroTexts;
   std::bitset<256> MacroKeys;
 };
 

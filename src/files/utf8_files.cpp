@@ -3,8 +3,10 @@
 
 #include "files/utf8_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -159,7 +161,10 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
 
 Utf8Scan ScanUtf8File(int fd) {
   Utf8Scanner s;
-  std::string buf(64 * 1024, '\0');
+  // Read in pieces of up to 64 KiB; a small file needs no more than its size.
+  struct stat st {};
+  const off_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 64 * 1024;
+  std::string buf(static_cast<size_t>(std::clamp<off_t>(size + 1, 512, 64 * 1024)), '\0');
   off_t at = 0;
   for (ssize_t n; (n = ReadRetrying(fd, buf, at)) != 0; at += n) {
     if (n < 0) return {Utf8Kind::Other, false};

@@ -113,7 +113,7 @@ std::string KeyDefFileText(const Editor& ed) {
     if (!ed.Macros.MacroKeys.test(k)) continue;
     out += std::to_string(k);
     out += ' ';
-    out += ed.Macros.MacroTexts[k].View();
+    out += ed.Macros.MacroTexts.at(k).View();
     out += '\n';
   }
   return out;

@@ -608,10 +608,12 @@ const std::string& TerminalConsole::Param1(int which, const char* capability, in
 }
 
 const std::string& TerminalConsole::Jump(int row, int col) {
-  size_t i = static_cast<size_t>(row) * kMaxScreenWidth + static_cast<size_t>(col);
-  if (jumps_.size() <= i)
-    jumps_.resize(std::max<size_t>(i + 1, static_cast<size_t>(Height()) * kMaxScreenWidth));
-  std::string& value = jumps_[i];
+  // A row's jumps are made room for when the row is first jumped to.
+  if (jumps_.size() <= static_cast<size_t>(row)) jumps_.resize(static_cast<size_t>(row) + 1);
+  std::vector<std::string>& jumps = jumps_[static_cast<size_t>(row)];
+  if (jumps.size() <= static_cast<size_t>(col))
+    jumps.resize(std::max<size_t>(static_cast<size_t>(col) + 1, kMaxScreenWidth));
+  std::string& value = jumps[static_cast<size_t>(col)];
   if (value.empty()) PutParam(value, caps_.Cup, row, col);
   return value;
 }

@@ -248,11 +248,11 @@ class TerminalConsole : public Console {
   Pen pen_;
   std::array<Pen, 256> pens_{};                     // PenFor of every attribute
   std::array<std::vector<std::string>, 6> params_;  // Param1's formatted values
-  std::vector<int> tails_;          // per row of a frame: the column its blank end begins at
-  std::vector<std::string> jumps_;  // cup per cell, formatted on first use
-  std::vector<uint8_t> pending_;    // WriteChangedCells: cells still to write
-  std::vector<int> rowLeft_;        // and how many of them on each row
-  int wantShape_ = -1;              // 1 insert, 0 overwrite, -1 never set
+  std::vector<int> tails_;  // per row of a frame: the column its blank end begins at
+  std::vector<std::vector<std::string>> jumps_;  // cup per row and column, formatted on first use
+  std::vector<uint8_t> pending_;                 // WriteChangedCells: cells still to write
+  std::vector<int> rowLeft_;                     // and how many of them on each row
+  int wantShape_ = -1;                           // 1 insert, 0 overwrite, -1 never set
   int curShape_ = -1;
   bool shapeUsed_ = false;
 };
