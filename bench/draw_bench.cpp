@@ -137,6 +137,38 @@ void BM_ScrollOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOneLine);
 
+// A page down and back: every step shows a whole window of other lines, so
+// nearly every cell goes out (what paging through a text costs).
+void BM_NextPage(benchmark::State& state) {
+  PtyTerminal pty;
+  try {
+    if (!pty.Open()) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  Editor ed(*pty.con, Build::A);
+  FillText(ed);
+  DrawStatusLine(ed);
+  DrawWindow(ed);
+  pty.con->WritePending();
+  pty.bytes = 0;
+  size_t pages = 0;
+  const int page = ed.Screen.ScreenHeight - 2;
+  for (auto _ : state) {
+    ed.Cursor.TopLine = ed.Cursor.TopLine == 1 ? 1 + page : 1;
+    DrawWindow(ed);
+    pty.con->WritePending();
+    ++pages;
+  }
+  state.counters["bytes_per_page"] =
+      benchmark::Counter(static_cast<double>(pty.bytes) / static_cast<double>(pages));
+}
+BENCHMARK(BM_NextPage);
+
 }  // namespace
 }  // namespace vesk
 

@@ -777,8 +777,11 @@ void TerminalConsole::PutCellAt(std::string& out, int index) {
 }
 
 int TerminalConsole::RepeatCell(std::string& out, int index, int rowEnd) {
-  if (caps_.Rep == nullptr || out.empty() || curCol_ < 0) return 0;
   const Cell cell = committed_[static_cast<size_t>(index)];
+  if (caps_.Rep == nullptr || index + 1 >= rowEnd ||
+      (committed_[static_cast<size_t>(index) + 1] != cell && !Blank(cell)) || out.empty() ||
+      curCol_ < 0)
+    return 0;
   // Only a character that went out as one byte can be repeated: the
   // description's repeat sends the character itself as one byte.
   const bool oneByte = acs_[cell & 0xFF] != 0 ? acsOn_ : glyphs_[cell & 0xFF].size() == 1;
@@ -1043,6 +1046,23 @@ void TerminalConsole::WriteChangedCells(std::string& out, int shownWidth, int sh
         rowLeft_[static_cast<size_t>(row)] -= repeated;
         left -= repeated;
         col += repeated;
+        // The ordinary characters that follow in this pen go straight out:
+        // no move, no pen change, no line drawing, no repeat, no blank end.
+        if (!penKnown_ || !(pen_ == pen) || acsOn_) continue;
+        for (int next = col + 1; next < shownWidth && curRow_ == row && curCol_ == next; ++next) {
+          const auto k = static_cast<size_t>(row * width + next);
+          const Cell c = committed_[k];
+          if (!pending_[k] || penOf[c >> 8] != static_cast<int16_t>(p) || acs_[c & 0xFF] != 0 ||
+              (Blank(c) && next >= tails_[static_cast<size_t>(row)]) ||
+              (next + 1 < shownWidth && committed_[k + 1] == c) ||
+              (lastRow && next == termWidth_ - 1))
+            break;
+          out += glyphs_[c & 0xFF];
+          front_[k] = c;
+          written(row, k);
+          col = next;
+          if (++curCol_ >= std::min(width, termWidth_)) curRow_ = curCol_ = -1;
+        }
       }
     }
   }
