@@ -824,15 +824,18 @@ bool TerminalConsole::ErasesAsBlank(const Pen& pen) const {
 void TerminalConsole::ScrollMovedLines(std::string& out, int shownWidth, int shownHeight) {
   if (caps_.Csr == nullptr || shownHeight != termHeight_ || shownWidth != termWidth_) return;
   const int width = Width();
+  // Four lanes, so that the multiplications do not wait on each other.
   auto rowHash = [&](auto const& cells, int row, bool& known) {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h[4] = {1469598103934665603ull, 1099511628211ull, 0x9E3779B97F4A7C15ull, 7};
     known = true;
+    const size_t start = static_cast<size_t>(row * width);
     for (int c = 0; c < shownWidth; ++c) {
-      uint32_t v = cells[static_cast<size_t>(row * width + c)];
-      if (v == kUnknown) known = false;
-      h = (h ^ v) * 1099511628211ull;
+      const uint32_t v = cells[start + static_cast<size_t>(c)];
+      known = known && v != kUnknown;
+      uint64_t& lane = h[c & 3];
+      lane = (lane ^ v) * 1099511628211ull;
     }
-    return h;
+    return h[0] ^ (h[1] << 1) ^ (h[2] << 2) ^ (h[3] << 3);
   };
   std::vector<uint64_t> want(static_cast<size_t>(shownHeight)), shown(want.size());
   std::vector<bool> shownKnown(want.size());
