@@ -20,15 +20,36 @@ fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 mkdir -p "$build/findings"
-total=0
-for t in "${targets[@]}"; do
-  work="$build/corpus/$t"
+# One target a processor at a time; each leaves its log and its outcome.
+run_target() {
+  local t=$1 work="$build/corpus/$1" log="$build/$1.log"
   mkdir -p "$work"
   cp -n "$root/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
-  log="$build/$t.log"
-  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/findings/$t-" -print_final_stats=1 "$work" >"$log" 2>&1; then
+    echo ok >"$build/$t.outcome"
+  else
+    echo fault >"$build/$t.outcome"
+  fi
+}
+jobs=$(nproc)
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$build/$t.outcome"
+  run_target "$t" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+total=0
+for t in "${targets[@]}"; do
+  log="$build/$t.log"
+  if [ "$(cat "$build/$t.outcome" 2>/dev/null)" != ok ]; then
     tail -n 40 "$log" >&2
     echo "fuzz: $t found a fault (input in $build/findings/)" >&2
     exit 1
