@@ -101,22 +101,30 @@ struct PtyTerminal {
   }
 };
 
-void BM_ScrollOneLine(benchmark::State& state) {
-  PtyTerminal pty;
+// The terminal opened, or the benchmark skipped with the reason.
+bool OpenOrSkip(benchmark::State& state, PtyTerminal& pty) {
   try {
-    if (!pty.Open()) {
-      state.SkipWithError("no pseudo-terminal");
-      return;
-    }
+    if (pty.Open()) return true;
+    state.SkipWithError("no pseudo-terminal");
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
-    return;
   }
-  Editor ed(*pty.con, Build::A);
+  return false;
+}
+
+// The text in place and its first picture on the terminal.
+void FirstFrame(Editor& ed, PtyTerminal& pty) {
   FillText(ed);
   DrawStatusLine(ed);
   DrawWindow(ed);
   pty.con->WritePending();
+}
+
+void BM_ScrollOneLine(benchmark::State& state) {
+  PtyTerminal pty;
+  if (!OpenOrSkip(state, pty)) return;
+  Editor ed(*pty.con, Build::A);
+  FirstFrame(ed, pty);
   // For comparison: what a repaint of the whole screen costs.
   pty.bytes = 0;
   pty.con->FlushScreen(true);
@@ -141,20 +149,9 @@ BENCHMARK(BM_ScrollOneLine);
 // nearly every cell goes out (what paging through a text costs).
 void BM_NextPage(benchmark::State& state) {
   PtyTerminal pty;
-  try {
-    if (!pty.Open()) {
-      state.SkipWithError("no pseudo-terminal");
-      return;
-    }
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  if (!OpenOrSkip(state, pty)) return;
   Editor ed(*pty.con, Build::A);
-  FillText(ed);
-  DrawStatusLine(ed);
-  DrawWindow(ed);
-  pty.con->WritePending();
+  FirstFrame(ed, pty);
   pty.bytes = 0;
   size_t pages = 0;
   const int page = ed.Screen.ScreenHeight - 2;
