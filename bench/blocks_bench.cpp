@@ -13,9 +13,9 @@
 #include <string>
 
 #include "core/editor.h"
-#include "screen/memory_console.h"
+#include "platform/memory_console.h"
 #include "text/blocks.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

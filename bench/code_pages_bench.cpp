@@ -14,12 +14,12 @@
 #include <string>
 
 #include "core/editor.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "files/code_pages.h"
 #include "files/load_save.h"
 #include "files/utf8_files.h"
-#include "screen/memory_console.h"
-#include "text/line_table.h"
+#include "platform/memory_console.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

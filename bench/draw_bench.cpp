@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/editor.h"
-#include "display/text_window.h"
-#include "screen/memory_console.h"
-#include "screen/status_line.h"
-#include "screen/terminal_console.h"
-#include "text/line_table.h"
+#include "ui/text_window.h"
+#include "platform/memory_console.h"
+#include "ui/status_line.h"
+#include "platform/terminal_console.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

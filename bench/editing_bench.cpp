@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/startup.h"
-#include "input/key_names.h"
-#include "screen/memory_console.h"
-#include "screen/terminal_console.h"
-#include "text/line_table.h"
+#include "app/startup.h"
+#include "base/key_names.h"
+#include "platform/memory_console.h"
+#include "platform/terminal_console.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

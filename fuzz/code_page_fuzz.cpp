@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/code_pages.h"
-#include "files/file_io.h"
+#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "fuzz_support.h"
 

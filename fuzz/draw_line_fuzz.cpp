@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/text_window.h"
+#include "ui/text_window.h"
 #include "fuzz_support.h"
 
 using namespace vesk;

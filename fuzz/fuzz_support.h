@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "files/load_save.h"
-#include "screen/memory_console.h"
-#include "text/line_table.h"
+#include "platform/memory_console.h"
+#include "core/line_table.h"
 
 namespace vesk::fuzz {
 

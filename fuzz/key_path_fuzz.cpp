@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "input/key_reader.h"
-#include "input/keyboard_layer.h"
-#include "screen/memory_console.h"
+#include "ui/key_reader.h"
+#include "platform/keyboard_layer.h"
+#include "platform/memory_console.h"
 
 using namespace vesk;
 

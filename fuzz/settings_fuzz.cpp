@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings_files.h"
+#include "app/settings_files.h"
 #include "fuzz_support.h"
 
 using namespace vesk;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/file_io.h"
+#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "files/utf8_files.h"
 #include "fuzz_support.h"

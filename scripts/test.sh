@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 # Only the terminal console speaks terminfo; everything else draws cells.
-if grep -rlE '#include <(term|curses|ncurses)\.h>' "$root/src" | grep -v 'src/screen/terminal_console.cpp'; then
+if grep -rlE '#include <(term|curses|ncurses)\.h>' "$root/src" | grep -v 'src/platform/terminal_console.cpp'; then
   echo "terminfo headers outside the terminal console (above)" >&2
   exit 1
 fi

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/continuation.h"
-#include "core/memory_budget.h"
-#include "core/variant.h"
-#include "text/line_string.h"
-#include "text/line_table.h"
+#include "base/continuation.h"
+#include "base/memory_budget.h"
+#include "base/variant.h"
+#include "base/line_string.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

@@ -4,12 +4,12 @@
 #include "files/change_by_file.h"
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files/file_io.h"
+#include "base/messages.h"
+#include "platform/file_io.h"
 #include "files/find_string.h"
 #include "files/name_prompt.h"
 #include "files/search_replace.h"
-#include "screen/message_row.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

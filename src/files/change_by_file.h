@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "core/continuation.h"
+#include "base/continuation.h"
 
 namespace vesk {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "files/load_save.h"
-#include "screen/choice_bar.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
-#include "text/line_table.h"
+#include "ui/choice_bar.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

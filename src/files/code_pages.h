@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/continuation.h"
-#include "core/dispatch.h"
+#include "base/continuation.h"
+#include "app/dispatch.h"
 #include "core/editor.h"
 
 namespace vesk {

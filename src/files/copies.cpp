@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files/file_io.h"
+#include "base/messages.h"
+#include "platform/file_io.h"
 #include "files/load_save.h"
-#include "input/prompt_input.h"
-#include "screen/cells.h"
-#include "screen/message_row.h"
+#include "ui/prompt_input.h"
+#include "ui/cells.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/continuation.h"
-#include "core/dispatch.h"
+#include "base/continuation.h"
+#include "app/dispatch.h"
 
 namespace vesk {
 

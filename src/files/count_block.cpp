@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "screen/message_row.h"
-#include "text/line_table.h"
+#include "base/messages.h"
+#include "ui/message_row.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

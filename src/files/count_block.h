@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "core/continuation.h"
-#include "core/dispatch.h"
-#include "text/line_string.h"
+#include "base/continuation.h"
+#include "app/dispatch.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/editor.h"
-#include "files/file_io.h"
+#include "platform/file_io.h"
 
 #ifndef VESK_DATA_DIR
 #define VESK_DATA_DIR ""

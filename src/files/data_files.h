@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "text/line_string.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

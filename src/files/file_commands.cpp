@@ -1,6 +1,6 @@
 #include "files/file_commands.h"
 
-#include "core/nested_editor.h"
+#include "app/nested_editor.h"
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "files/code_pages.h"
 #include "files/data_files.h"
-#include "files/file_io.h"
+#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "files/name_prompt.h"
 #include "files/utf8_files.h"
-#include "input/key_names.h"
-#include "screen/cells.h"
-#include "screen/message_row.h"
+#include "base/key_names.h"
+#include "ui/cells.h"
+#include "ui/message_row.h"
 #include "text/blocks.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

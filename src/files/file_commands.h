@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "core/continuation.h"
-#include "core/dispatch.h"
+#include "base/continuation.h"
+#include "app/dispatch.h"
 
 namespace vesk {
 

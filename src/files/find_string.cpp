@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "screen/choice_bar.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
-#include "text/line_table.h"
+#include "base/messages.h"
+#include "ui/choice_bar.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

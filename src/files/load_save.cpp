@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "base/messages.h"
+#include "app/startup.h"
 #include "files/code_pages.h"
 #include "files/copies.h"
-#include "files/file_io.h"
+#include "platform/file_io.h"
 #include "files/name_prompt.h"
-#include "files/shared_files.h"
+#include "platform/shared_files.h"
 #include "files/utf8_files.h"
-#include "screen/cells.h"
-#include "screen/choice_bar.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
-#include "text/line_table.h"
+#include "ui/cells.h"
+#include "ui/choice_bar.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/continuation.h"
+#include "base/continuation.h"
 
 namespace vesk {
 

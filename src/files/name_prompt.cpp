@@ -7,11 +7,11 @@
 #include <cerrno>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files/file_io.h"
-#include "input/prompt_input.h"
-#include "screen/message_row.h"
-#include "screen/status_line.h"
+#include "base/messages.h"
+#include "platform/file_io.h"
+#include "ui/prompt_input.h"
+#include "ui/message_row.h"
+#include "ui/status_line.h"
 
 namespace vesk {
 

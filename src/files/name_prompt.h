@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/line_string.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

@@ -5,18 +5,18 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "core/main_loop.h"
-#include "core/messages.h"
-#include "display/text_window.h"
+#include "app/main_loop.h"
+#include "base/messages.h"
+#include "ui/text_window.h"
 #include "files/find_string.h"
 #include "files/search_replace.h"
-#include "input/prompt_input.h"
-#include "screen/cells.h"
-#include "screen/choice_bar.h"
-#include "screen/message_row.h"
-#include "screen/status_line.h"
+#include "ui/prompt_input.h"
+#include "ui/cells.h"
+#include "ui/choice_bar.h"
+#include "ui/message_row.h"
+#include "ui/status_line.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/typing.h"
 
 namespace vesk {

@@ -5,7 +5,7 @@
 #include "core/editor.h"
 #include "files/change_by_file.h"
 #include "files/find_string.h"
-#include "input/prompt_input.h"
+#include "ui/prompt_input.h"
 #include "text/marks.h"
 #include "text/typing.h"
 

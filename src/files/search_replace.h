@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "core/continuation.h"
-#include "core/dispatch.h"
+#include "base/continuation.h"
+#include "app/dispatch.h"
 
 namespace vesk {
 

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/messages.h"
-#include "screen/charset.h"
-#include "screen/choice_bar.h"
-#include "text/line_table.h"
+#include "base/messages.h"
+#include "base/charset.h"
+#include "ui/choice_bar.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

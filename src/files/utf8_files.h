@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "core/editor.h"
-#include "files/file_io.h"
-#include "text/line_string.h"
+#include "platform/file_io.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

@@ -4,17 +4,17 @@
 #include <charconv>
 
 #include "core/editor.h"
-#include "core/main_loop.h"
-#include "core/messages.h"
+#include "app/main_loop.h"
+#include "base/messages.h"
 #include "files/data_files.h"
-#include "input/key_event.h"
-#include "input/key_reader.h"
-#include "screen/cells.h"
-#include "screen/console.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
+#include "base/key_event.h"
+#include "ui/key_reader.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/typing.h"
 
 namespace vesk {

@@ -4,7 +4,7 @@
 // the other lines are templates that the Extend command ("\") offers, before
 // the words of the text, to complete the word before the cursor.
 
-#include "core/continuation.h"
+#include "base/continuation.h"
 
 namespace vesk {
 

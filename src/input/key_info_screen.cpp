@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "core/settings_files.h"
-#include "input/key_names.h"
-#include "input/key_reader.h"
-#include "screen/cells.h"
-#include "screen/console.h"
-#include "screen/message_row.h"
+#include "base/messages.h"
+#include "app/settings_files.h"
+#include "base/key_names.h"
+#include "ui/key_reader.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "ui/message_row.h"
 #include "text/line_history.h"
 
 namespace vesk {

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "core/continuation.h"
-#include "text/line_string.h"
+#include "base/continuation.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

@@ -6,13 +6,13 @@
 #include <cerrno>
 
 #include "core/editor.h"
-#include "core/main_loop.h"
-#include "core/messages.h"
+#include "app/main_loop.h"
+#include "base/messages.h"
 #include "files/data_files.h"
-#include "files/file_io.h"
+#include "platform/file_io.h"
 #include "files/name_prompt.h"
-#include "input/key_reader.h"
-#include "screen/message_row.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/continuation.h"
+#include "base/continuation.h"
 
 namespace vesk {
 

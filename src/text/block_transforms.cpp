@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "display/text_window.h"
-#include "input/key_reader.h"
-#include "screen/message_row.h"
+#include "base/messages.h"
+#include "ui/text_window.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
 #include "text/blocks.h"
-#include "text/characters.h"
+#include "base/characters.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "screen/message_row.h"
+#include "base/messages.h"
+#include "ui/message_row.h"
 #include "text/blocks_table.h"
 #include "text/box_extend.h"
-#include "text/characters.h"
+#include "base/characters.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/marks.h"
 #include "text/typing.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/editor.h"
-#include "input/key_names.h"
+#include "base/key_names.h"
 #include "text/block_transforms.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"

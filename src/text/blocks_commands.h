@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "core/dispatch.h"
+#include "app/dispatch.h"
 
 namespace vesk {
 

@@ -11,7 +11,7 @@
 
 #include "core/editor.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

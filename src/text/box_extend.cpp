@@ -3,7 +3,7 @@
 #include "text/box_extend.h"
 
 #include "core/editor.h"
-#include "screen/message_row.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

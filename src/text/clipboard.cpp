@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files/file_io.h"
-#include "files/shared_files.h"
-#include "screen/message_row.h"
+#include "base/messages.h"
+#include "platform/file_io.h"
+#include "platform/shared_files.h"
+#include "ui/message_row.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
 #include "text/line_editing.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/typing.h"
 
 namespace vesk {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "text/line_string.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

@@ -8,17 +8,17 @@
 #include <string_view>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "input/key_event.h"
-#include "input/key_reader.h"
-#include "input/prompt_input.h"
-#include "screen/cells.h"
-#include "screen/console.h"
-#include "screen/message_row.h"
+#include "base/messages.h"
+#include "base/key_event.h"
+#include "ui/key_reader.h"
+#include "ui/prompt_input.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "ui/message_row.h"
 #include "text/box_extend.h"
-#include "text/characters.h"
+#include "base/characters.h"
 #include "text/line_editing.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/marks.h"
 
 namespace vesk {

@@ -6,8 +6,8 @@
 #include "text/editing_commands.h"
 
 #include "core/editor.h"
-#include "core/main_loop.h"
-#include "input/key_names.h"
+#include "app/main_loop.h"
+#include "base/key_names.h"
 #include "text/cursor_moves.h"
 #include "text/line_editing.h"
 #include "text/marks.h"

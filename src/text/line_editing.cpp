@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/dispatch.h"
+#include "app/dispatch.h"
 #include "core/editor.h"
-#include "core/messages.h"
-#include "input/key_event.h"
-#include "screen/cells.h"
-#include "screen/choice_bar.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
+#include "base/messages.h"
+#include "base/key_event.h"
+#include "ui/cells.h"
+#include "ui/choice_bar.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

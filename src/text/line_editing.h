@@ -3,7 +3,7 @@
 // duplicating, splitting and joining lines, and moving a line's text to a
 // column. Each saves the line for restore before its first change.
 
-#include "core/continuation.h"
+#include "base/continuation.h"
 
 namespace vesk {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "display/text_window.h"
-#include "text/line_table.h"
+#include "ui/text_window.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

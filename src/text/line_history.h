@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "core/continuation.h"
-#include "text/line_string.h"
+#include "base/continuation.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

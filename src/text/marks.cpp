@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "screen/message_row.h"
+#include "base/messages.h"
+#include "ui/message_row.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/typing.h"
 
 namespace vesk {

@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "input/prompt_input.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
+#include "base/messages.h"
+#include "ui/prompt_input.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
 #include "text/line_editing.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 #include "text/typing.h"
 
 namespace vesk {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "screen/console.h"
+#include "platform/console.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

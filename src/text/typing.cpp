@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "core/editor.h"
-#include "display/text_window.h"
-#include "screen/cells.h"
-#include "screen/message_row.h"
-#include "text/characters.h"
+#include "ui/text_window.h"
+#include "ui/cells.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
 #include "text/box_extend.h"
 #include "text/cursor_moves.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 

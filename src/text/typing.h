@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/continuation.h"
-#include "text/line_string.h"
+#include "base/continuation.h"
+#include "base/line_string.h"
 
 namespace vesk {
 

@@ -24,15 +24,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dispatch.h"
+#include "app/dispatch.h"
 #include "core/editor.h"
 #include "files/code_pages.h"
 #include "files/utf8_files.h"
-#include "core/messages.h"
-#include "input/key_names.h"
+#include "base/messages.h"
+#include "base/key_names.h"
 #include "support/recording_console.h"
 #include "support/session.h"
-#include "text/line_table.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "screen/memory_console.h"
-#include "text/line_table.h"
+#include "platform/memory_console.h"
+#include "core/line_table.h"
 
 namespace vesk::test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "screen/charset.h"
+#include "base/charset.h"
 
 namespace vesk::test {
 

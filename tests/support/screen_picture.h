@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/console.h"
+#include "platform/console.h"
 
 namespace vesk::test {
 

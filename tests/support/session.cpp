@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/startup.h"
-#include "input/key_names.h"
-#include "screen/charset.h"
-#include "screen/memory_console.h"
-#include "text/line_table.h"
+#include "app/startup.h"
+#include "base/key_names.h"
+#include "base/charset.h"
+#include "platform/memory_console.h"
+#include "core/line_table.h"
 
 namespace vesk::test {
 

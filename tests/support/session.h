@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/memory_budget.h"
-#include "core/variant.h"
-#include "screen/console.h"
+#include "base/memory_budget.h"
+#include "base/variant.h"
+#include "platform/console.h"
 
 namespace vesk::test {
 

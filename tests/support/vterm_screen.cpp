@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "screen/charset.h"
+#include "base/charset.h"
 
 namespace vesk::test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files_fixture.h"
+#include "base/messages.h"
+#include "support/files_fixture.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "files/load_save.h"
-#include "files_fixture.h"
-#include "text/line_table.h"
+#include "support/files_fixture.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

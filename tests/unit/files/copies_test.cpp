@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "files/load_save.h"
-#include "files_fixture.h"
+#include "support/files_fixture.h"
 
 namespace vesk {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
-#include "files_fixture.h"
+#include "base/messages.h"
+#include "support/files_fixture.h"
 
 namespace vesk {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "files_fixture.h"
+#include "support/files_fixture.h"
 
 namespace vesk::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "files/file_commands.h"
-#include "core/nested_editor.h"
+#include "app/nested_editor.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files_fixture.h"
+#include "base/messages.h"
+#include "support/files_fixture.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files/file_io.h"
-#include "files_fixture.h"
+#include "base/messages.h"
+#include "platform/file_io.h"
+#include "support/files_fixture.h"
 
 namespace vesk {
 namespace {

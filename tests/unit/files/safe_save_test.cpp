@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "files/file_io.h"
+#include "base/messages.h"
+#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "files/name_prompt.h"
-#include "files/shared_files.h"
-#include "files_fixture.h"
+#include "platform/shared_files.h"
+#include "support/files_fixture.h"
 
 namespace vesk {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "files/load_save.h"
-#include "files/shared_files.h"
-#include "files_fixture.h"
-#include "text/line_table.h"
+#include "platform/shared_files.h"
+#include "support/files_fixture.h"
+#include "core/line_table.h"
 
 namespace vesk {
 namespace {

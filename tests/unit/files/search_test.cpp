@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "files/find_string.h"
 #include "files/search_replace.h"
-#include "files_fixture.h"
+#include "support/files_fixture.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "data_dir.h"
+#include "base/messages.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "input/key_names.h"
+#include "base/key_names.h"
 #include "support/session.h"
 
 namespace vesk {

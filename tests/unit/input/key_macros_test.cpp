@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "data_dir.h"
-#include "input/key_names.h"
+#include "base/messages.h"
+#include "support/data_dir.h"
+#include "base/key_names.h"
 #include "support/session.h"
 #include "unit/text/text_fixture.h"
 

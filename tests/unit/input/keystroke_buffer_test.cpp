@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/editor.h"
-#include "core/messages.h"
-#include "data_dir.h"
-#include "input/key_names.h"
-#include "screen/memory_console.h"
+#include "base/messages.h"
+#include "support/data_dir.h"
+#include "base/key_names.h"
+#include "platform/memory_console.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "support/session.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
-#include "text/line_table.h"
-#include "text_fixture.h"
+#include "core/line_table.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "text/line_history.h"
-#include "text/line_table.h"
-#include "text_fixture.h"
+#include "core/line_table.h"
+#include "support/text_fixture.h"
 
 namespace vesk::test {
 namespace {

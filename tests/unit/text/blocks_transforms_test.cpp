@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "support/session.h"
 #include "text/box_extend.h"
-#include "text_fixture.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {

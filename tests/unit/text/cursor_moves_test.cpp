@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "support/session.h"
-#include "text_fixture.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {

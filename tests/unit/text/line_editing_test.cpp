@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatch.h"
+#include "app/dispatch.h"
 #include "core/editor.h"
-#include "core/messages.h"
-#include "input/key_names.h"
+#include "base/messages.h"
+#include "base/key_names.h"
 #include "support/session.h"
 #include "text/cursor_moves.h"
-#include "text/line_table.h"
-#include "text_fixture.h"
+#include "core/line_table.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
-#include "text/line_table.h"
-#include "text_fixture.h"
+#include "base/messages.h"
+#include "core/line_table.h"
+#include "support/text_fixture.h"
 
 namespace vesk::test {
 namespace {

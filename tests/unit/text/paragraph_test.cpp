@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
-#include "core/startup.h"
-#include "text_fixture.h"
+#include "base/messages.h"
+#include "app/startup.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {

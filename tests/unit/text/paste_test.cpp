@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "input/key_event.h"
+#include "base/key_event.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -1,0 +1,287 @@
+#include "app/main_loop.h"
+
+#include <optional>
+
+#include "app/dispatch.h"
+#include "core/editor.h"
+#include "ui/text_window.h"
+#include "files/change_by_file.h"
+#include "files/find_string.h"
+#include "app/keywords.h"
+#include "app/nested_editor.h"
+#include "app/screen_size.h"
+#include "files/file_commands.h"
+#include "files/load_save.h"
+#include "files/search_replace.h"
+#include "input/abbreviations.h"
+#include "base/key_event.h"
+#include "input/key_macros.h"
+#include "base/key_names.h"
+#include "input/keystroke_buffer.h"
+#include "ui/key_reader.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "ui/message_row.h"
+#include "ui/status_line.h"
+#include "text/line_history.h"
+#include "text/paste.h"
+#include "text/typing.h"
+
+namespace vesk {
+
+namespace {
+
+// Where a cycle starts.
+enum class Step { Redraw, Reposition, KeepScreen, ReadKeyNow };
+
+uint8_t CharByte(uint32_t key) { return static_cast<uint8_t>(key); }
+uint8_t ScanByte(uint32_t key) { return static_cast<uint8_t>(key >> 8); }
+uint8_t ShiftByte(uint32_t key) { return static_cast<uint8_t>(key >> 16); }
+uint8_t KindByte(uint32_t key) { return static_cast<uint8_t>(key >> 24); }
+
+// A function or cursor key: the function-key numbering; in build A a
+// modified function key decoded from its escape sequence; in build B a burst
+// folded by counting, which only the console's modified function and cursor
+// keys bring. Their character byte is a key number or the last byte of a
+// sequence, not a character: typing it would put control bytes (F10 a line
+// feed) or stray letters into the text.
+bool IsFunctionOrCursorKey(Build build, uint32_t key) {
+  const uint8_t kind = KindByte(key);
+  const uint8_t scan = ScanByte(key);
+  if ((kind & 0x02) != 0 && scan == 0xFF) return true;
+  if (build == Build::B) return kind >= 0x04;
+  // The fold of an escape sequence the keyboard did not know.
+  if (ShiftByte(key) == 0x0F) return true;
+  return kind == 0 && ShiftByte(key) == 0x08 && CharByte(key) == 0xFF &&
+         (scan >= 0xD1 || (scan >= 0x01 && scan <= 0x09));
+}
+constexpr uint32_t kEscBlankA = 0x030839FF;
+constexpr uint32_t kEscBlankB = 0x08083900;
+
+
+Step Continue(Editor& ed, Continuation c) {
+  switch (c) {
+    case Continuation::AfterCommand:
+      // Every key press is carried out, held or typed ahead: what keeps a
+      // held key responsive is that the terminal is written only once the
+      // waiting input is drained.
+      return Step::Redraw;
+    case Continuation::RestoreMessageRow:
+      DrawMessageRow(ed);
+      ed.Keys.ReplacePending = false;
+      return Step::Redraw;
+    case Continuation::Redraw:
+      return Step::Redraw;
+    case Continuation::Reposition:
+      return Step::Reposition;
+    case Continuation::KeepScreen:
+      return Step::KeepScreen;
+    case Continuation::ReadKeyNow:
+      return Step::ReadKeyNow;
+  }
+  return Step::Redraw;
+}
+
+// Step 7 of the cycle: a key from the playing keystroke buffer or the
+// keyboard. False when playback ended at this key, which is not used.
+bool FetchStep(Editor& ed) {
+  Fetched from = FetchKey(ed);
+  if (from == Fetched::PlaybackEnded) return false;
+  if (from == Fetched::Typed) {
+    ed.Keys.KeyCounter++;
+    if (ed.Keys.AutoSaveEvery >= 1 && ed.Keys.KeyCounter > ed.Keys.AutoSaveEvery) {
+      ed.Keys.KeyCounter = 0;
+      AutoSave(ed);
+    }
+  }
+  return true;
+}
+
+// Steps 8 to 10: record, pre-dispatch, dispatch. Nothing when the recording
+// overflowed: that key became the end mark and is not executed.
+std::optional<Continuation> HandleKey(Editor& ed) {
+  if (!RecordKey(ed)) {
+    StopRecording(ed);
+    return std::nullopt;
+  }
+  uint32_t key = ed.Keys.CurrentKey;
+  if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
+    ed.Keys.ExtendPosition = 0;
+  if (IsUngetKey(ed, key)) return UngetCommand(ed);
+  if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
+  RecordLastState(ed);
+
+  if (key == key::Paste) return PasteFromTerminal(ed);
+  // After Ctrl+Q a function key types the character of its number.
+  if (ed.Keys.LiteralPending && key >= key::F1 && key <= key::F12)
+    return TypeCharacter(ed, static_cast<uint8_t>(key - key::F1 + 1));
+  if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
+  return TypedCharacter(ed);
+}
+
+}  // namespace
+
+bool KeepCursorVisible(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  int width = ed.Screen.ScreenWidth;
+  int height = ed.Screen.ScreenHeight;
+  c.ScreenColumn = c.CursorColumn - c.HorizontalShift;
+  c.ScreenRow = c.CurrentLine - c.TopLine + 3;
+  if (c.ScreenRow < 3) {
+    c.TopLine += c.ScreenRow - 3;
+    return true;
+  }
+  if (c.ScreenRow > height) {
+    c.TopLine += c.ScreenRow - height;
+    return true;
+  }
+  if (c.ScreenColumn > width) {
+    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift + width / 2 : c.CursorColumn - width;
+    return true;
+  }
+  if (c.ScreenColumn < 1) {
+    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift - width / 2 : c.CursorColumn - 1;
+    if (c.HorizontalShift < 0) c.HorizontalShift = 0;
+    return true;
+  }
+  return false;
+}
+
+void MainLoop(Editor& ed) {
+  DrawMessageRow(ed);
+  Step step = Step::Redraw;
+  bool wasPlaying = false;
+  for (;;) {
+    // Nothing was drawn while the keystroke buffer played; when it ended
+    // inside a command (a prompt taking its keys), the loop draws it all now.
+    if (wasPlaying && !Playing(ed)) step = Step::Redraw;
+    wasPlaying = Playing(ed);
+    switch (step) {
+      case Step::Redraw:
+        // While the keystroke buffer plays nothing is drawn.
+        if (Playing(ed)) break;
+        DrawWindow(ed);
+        [[fallthrough]];
+      case Step::Reposition:
+        if (Playing(ed)) break;
+        if (KeepCursorVisible(ed)) {
+          step = Step::Redraw;
+          continue;
+        }
+        DrawStatusLine(ed);
+        [[fallthrough]];
+      case Step::KeepScreen:
+        ed.Con.SetCursorShape(ed.Text.InsertMode);
+        PlaceCursor(ed, ed.Cursor.ScreenColumn, ed.Cursor.ScreenRow);
+        ed.Cursor.RedrawTop = ed.Cursor.TopLine;
+        [[fallthrough]];
+      case Step::ReadKeyNow:
+        break;
+    }
+    ed.Keys.WaitingInMainLoop = true;
+    // A new terminal size is taken here, where no command holds a row width.
+    if (AwaitKeyOrScreenSize(ed)) {
+      ed.Keys.WaitingInMainLoop = false;
+      step = Step::Redraw;
+      continue;
+    }
+    const bool fetched = FetchStep(ed);
+    ed.Keys.WaitingInMainLoop = false;
+    if (!fetched) {
+      step = Step::Redraw;
+      continue;
+    }
+    std::optional<Continuation> c = HandleKey(ed);
+    // A key that ended a word-extension offer is handled again as a command.
+    while (c && ed.Macros.RedispatchKey) {
+      ed.Macros.RedispatchKey = false;
+      c = HandleKey(ed);
+    }
+    step = c ? Continue(ed, *c) : Step::Redraw;
+  }
+}
+
+Continuation TypedCharacter(Editor& ed) {
+  KeyState& k = ed.Keys;
+  uint32_t key = k.CurrentKey;
+  uint8_t c = CharByte(key);
+
+  if (k.LiteralPending) {
+    if (c >= 1 && c <= 12) {
+      // inserted below
+    } else if (c >= '0' && c <= '9') {
+      k.LiteralCode = (k.LiteralCode * 10 + (c - '0')) % 256;
+      return Continuation::KeepScreen;
+    } else if (c >= 65 && c <= 95) {
+      c = static_cast<uint8_t>(c - 64);
+    } else if (c >= 97 && c <= 126) {
+      c = static_cast<uint8_t>(c - 96);
+    } else {
+      k.LiteralPending = false;
+      return Continuation::AfterCommand;
+    }
+  } else {
+    if (ed.Variant == Build::A && ed.Text.DrawingMode) {
+      static constexpr char kFrom[] = "./0123456789";
+      static constexpr uint8_t kTo[] = {0x81, 0x2F, 0x80, 0x84, 0x89, 0x85,
+                                        0x86, 0x8A, 0x87, 0x82, 0x88, 0x83};
+      for (int i = 0; i < 12; ++i)
+        if (c == static_cast<uint8_t>(kFrom[i])) {
+          c = kTo[i];
+          break;
+        }
+    }
+    // Build B: Alt with a function key; the F-key number picks the command.
+    if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
+      switch (c) {
+        case 4:
+          EditInNestedEditor(ed, kShortsFileName);
+          return Continuation::Redraw;
+        case 5:
+        case 6:
+          // Capital or small word start, as their Esc keys.
+          if (const DispatchRow* row =
+                  FindCommand(ed.Variant, KeyValue(ed.Variant, c == 5 ? "Esc-F5" : "Esc-F6")))
+            return row->Command(ed);
+          break;
+        case 7:
+          return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
+        case 8:
+          return ChangeByFile(ed, false);
+        case 9:
+          return WriteKeystrokeBuffer(ed);
+        case 10:
+          return TypeCharacter(ed, 0);
+        default:
+          break;
+      }
+    }
+    if ((ShiftByte(key) & 0x08) != 0) {
+      if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
+        return RereadShortsWithMessage(ed);
+      // Alt keys without a command play or define key macros; with macros
+      // off they are typed.
+      if (k.MacrosOn) return MacroKey(ed);
+    }
+    if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
+  }
+
+  return TypeCharacter(ed, c);
+}
+
+Continuation TypeCharacter(Editor& ed, uint8_t c) {
+  KeyState& k = ed.Keys;
+  k.LiteralPending = false;
+  k.LiteralCode = 0;
+  k.ExtendPosition = 0;
+  Continuation next = InsertChar(ed, c);
+  if (c == 0x81 || c == 0xA1) {
+    // A vertical line continues downwards.
+    ed.Cursor.CursorColumn -= 1;
+    k.CurrentKey &= 0xFF00FFFFu;
+    if (const DispatchRow* down = FindCommand(ed.Variant, key::Down)) return down->Command(ed);
+  }
+  return next;
+}
+
+}  // namespace vesk

@@ -1,0 +1,208 @@
+#include "app/settings_files.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/editor.h"
+#include "base/messages.h"
+#include "app/startup.h"
+#include "platform/file_io.h"
+#include "files/load_save.h"
+#include "platform/shared_files.h"
+#include "files/utf8_files.h"
+#include "input/key_macros.h"
+#include "ui/choice_bar.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kSettingsLines = 17;
+constexpr int kHistorySlots = 16;
+constexpr size_t kHistoryEntryLimit = 53;
+// The settings and history files hold a few short lines; nothing past the
+// first megabyte of either can belong to them.
+constexpr uint64_t kSmallFileReach = 1024 * 1024;
+
+// Reads line i of lines into field when it holds a number of the field's width.
+template <typename T>
+void ReadField(const std::vector<std::string>& lines, size_t i, long low, long high, T& field) {
+  if (i >= lines.size()) return;
+  if (auto v = ParseNumber(lines[i], low, high)) field = static_cast<T>(*v);
+}
+
+void ReadFlag(const std::vector<std::string>& lines, size_t i, bool& field) {
+  if (i >= lines.size()) return;
+  if (auto v = ParseNumber(lines[i], 0, 1)) field = *v == 1;
+}
+
+constexpr long kSignedMin = -32768, kSignedMax = 32767, kWordMax = 65535, kByteMax = 255;
+
+// The settings come from a file anybody could have edited: every number that
+// names a line or a column is brought inside the text and the line.
+void ClampSettings(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  int last = std::max(ed.Text.LineCount, 1);
+  auto line = [&](int v) { return std::clamp(v, 1, last); };
+  auto optionalLine = [&](int v) { return std::clamp(v, 0, last); };
+  c.TopLine = line(c.TopLine);
+  c.CurrentLine = line(c.CurrentLine);
+  c.CursorColumn = std::clamp(c.CursorColumn, 1, 256);
+  for (int i = 1; i <= 3; ++i) c.PointedLine[i] = optionalLine(c.PointedLine[i]);
+  for (int i = 1; i <= 2; ++i) {
+    c.PointedPositionLine[i] = optionalLine(c.PointedPositionLine[i]);
+    c.PointedPositionTop[i] = optionalLine(c.PointedPositionTop[i]);
+    if (c.PointedPositionLine[i] > 0) {
+      c.PointedPositionTop[i] = std::max(c.PointedPositionTop[i], 1);
+      c.PointedPositionColumn[i] = std::clamp(c.PointedPositionColumn[i], 1, 255);
+    }
+  }
+  c.PointedColumn = std::clamp(c.PointedColumn, 1, 255);
+}
+
+void ReadSettingsFile(Editor& ed) {
+  // Only the lines the format has are read, however large the file is.
+  auto read = ReadSharedLines(ed.Files.SettingsFile, kSettingsLines, 255, kSmallFileReach);
+  if (!read) return;
+  const std::vector<std::string>& lines = *read;
+  CursorState& c = ed.Cursor;
+  ReadField(lines, 0, kSignedMin, kSignedMax, c.TopLine);
+  ReadField(lines, 1, kSignedMin, kSignedMax, c.CurrentLine);
+  ReadField(lines, 2, kSignedMin, kSignedMax, c.CursorColumn);
+  for (size_t i = 1; i <= 3; ++i) ReadField(lines, 2 + i, 0, kWordMax, c.PointedLine[i]);
+  for (size_t i = 1; i <= 2; ++i) {
+    size_t at = 6 + (i - 1) * 3;
+    ReadField(lines, at, 0, kWordMax, c.PointedPositionTop[i]);
+    ReadField(lines, at + 1, 0, kWordMax, c.PointedPositionLine[i]);
+    ReadField(lines, at + 2, 0, kByteMax, c.PointedPositionColumn[i]);
+  }
+  ReadFlag(lines, 12, ed.Text.InsertMode);
+  ReadFlag(lines, 13, ed.Text.RussianLayout);
+  long separator = 0;
+  ReadField(lines, 14, 0, kWordMax, separator);
+  ed.Screen.SeparatorCell |= static_cast<uint16_t>(separator & ScreenState::kLengthLimitOff);
+  ReadField(lines, 15, 0, kByteMax, c.PointedColumn);
+  // The code page of a new or all-ASCII file: 0 KOI8-R, 1 UTF-8; the option decides first.
+  long utf8 = -1;
+  ReadField(lines, 16, 0, 1, utf8);
+  if (utf8 >= 0 && !ed.Files.Utf8.NewCodePageByOption)
+    SetNewFileCodePage(ed, utf8 == 1 ? FileState::CodePage::UTF8 : FileState::CodePage::KOI8);
+  ClampSettings(ed);
+}
+
+int HistorySlot(int index, int k) {
+  return ((index - k) % kHistorySlots + kHistorySlots) % kHistorySlots;
+}
+
+}  // namespace
+
+std::optional<long> ParseNumber(std::string_view s, long low, long high) {
+  size_t i = 0, e = s.size();
+  while (i < e && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (e > i && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  bool negative = false;
+  if (i < e && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == e || e - i > 9) return std::nullopt;
+  long v = 0;
+  for (; i < e; ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+  }
+  if (negative) v = -v;
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
+
+void ReadStartupSettings(Editor& ed) {
+  ReadSettingsFile(ed);
+  ReadHistory(ed);
+}
+
+void WriteSettingsFile(Editor& ed) {
+  const CursorState& c = ed.Cursor;
+  std::string out;
+  auto put = [&](long v) { out += std::to_string(v) + "\n"; };
+  put(static_cast<int16_t>(c.TopLine));
+  put(static_cast<int16_t>(c.CurrentLine));
+  put(static_cast<int16_t>(c.CursorColumn));
+  for (int i = 1; i <= 3; ++i) put(static_cast<uint16_t>(c.PointedLine[i]));
+  for (int i = 1; i <= 2; ++i) {
+    put(static_cast<uint16_t>(c.PointedPositionTop[i]));
+    put(static_cast<uint16_t>(c.PointedPositionLine[i]));
+    put(static_cast<uint8_t>(c.PointedPositionColumn[i]));
+  }
+  put(ed.Text.InsertMode ? 1 : 0);
+  put(ed.Text.RussianLayout ? 1 : 0);
+  put(ed.Screen.SeparatorCell);
+  put(static_cast<uint8_t>(c.PointedColumn));
+  put(ed.Files.Utf8.NewFileCodePage == FileState::CodePage::UTF8 ? 1 : 0);
+  WriteSharedFile(ed.Files.SettingsFile, out);
+}
+
+void WriteHistory(Editor& ed) {
+  const PromptState& p = ed.Prompt;
+  std::string out;
+  for (int k = 0; k < kHistorySlots; ++k) {
+    std::string_view entry =
+        p.PromptHistory[static_cast<size_t>(HistorySlot(p.PromptHistoryIndex, k))].View();
+    // One entry a line: an answer holding a line end (or a NUL) would shift
+    // every later entry, so it is kept for this run only and stored as empty.
+    if (entry.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) entry = {};
+    out += entry;
+    out += '\n';
+  }
+  out += std::to_string(static_cast<int8_t>(p.SearchMode)) + "\n";
+  WriteSharedFile(ed.Files.HistoryFile, out);
+}
+
+void ReadHistory(Editor& ed) {
+  auto read =
+      ReadSharedLines(ed.Files.HistoryFile, kHistorySlots + 1, kHistoryEntryLimit, kSmallFileReach);
+  if (!read) return;
+  const std::vector<std::string>& lines = *read;
+  PromptState& p = ed.Prompt;
+  p.PromptHistoryIndex = HistorySlot(p.PromptHistoryIndex, 0);
+  for (int k = 0; k < kHistorySlots; ++k) {
+    size_t i = static_cast<size_t>(k);
+    p.PromptHistory[static_cast<size_t>(HistorySlot(p.PromptHistoryIndex, k))] =
+        LineString(i < lines.size() ? std::string_view(lines[i]) : std::string_view());
+  }
+  if (p.PromptHistoryIndex == 0 && lines.size() > kHistorySlots) {
+    if (auto v = ParseNumber(lines[kHistorySlots], -128, 255))
+      p.SearchMode = static_cast<int>(*v & 0xFF);
+  }
+  p.SearchString = p.PromptHistory[static_cast<size_t>(p.PromptHistoryIndex)];
+}
+
+Continuation QuitEditor(Editor& ed) {
+  ed.Startup.ExitCode = 0;
+  if (ed.Text.Modified) {
+    ed.Screen.ChoiceSelection = 1;
+    ChoiceBar(ed, LineString(msg::SaveQuestion), LineString(), 63, 13, 95, 47);
+    switch (ed.Screen.ChoiceResult) {
+      case 1:
+        ed.Startup.ExitCode = 1;
+        break;
+      case 2:
+        ed.Startup.ExitCode = 3;
+        break;
+      default:
+        return Continuation::RestoreMessageRow;
+    }
+  }
+  if (ed.Startup.ExitCode == 1) {
+    SaveText(ed);
+    // The user asked for the changes to be kept: a save that failed or was
+    // given up must not end the editor and lose them.
+    if (ed.Text.Modified) return Continuation::RestoreMessageRow;
+  }
+  SaveMacrosQuestion(ed);
+  WriteSettingsFile(ed);
+  WriteHistory(ed);
+  FinalExit(ed);
+}
+
+}  // namespace vesk

@@ -1,0 +1,256 @@
+#include "app/startup.h"
+
+#include <csignal>
+#include <string>
+
+#include "core/editor.h"
+#include "app/main_loop.h"
+#include "base/messages.h"
+#include "app/settings_files.h"
+#include "platform/file_io.h"
+#include "files/load_save.h"
+#include "platform/shared_files.h"
+#include "input/abbreviations.h"
+#include "input/key_macros.h"
+#include "ui/key_reader.h"
+#include "input/keystroke_buffer.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "platform/memory_console.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
+#include "core/line_table.h"
+
+namespace vesk {
+
+namespace {
+
+// A shared-file name is used whole or not at all: a shortened one could name
+// a file outside the private directory, or another user's.
+std::string SharedName(Editor& ed, const std::string& name) {
+  if (PathFits(name)) return name;
+  ed.Files.SharedNamesTooLong = true;
+  return {};
+}
+
+// The word after an option letter, up to the next blank.
+std::string OptionArgument(const std::string& text, size_t from) {
+  size_t end = text.find(' ', from);
+  return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+}  // namespace
+
+void SetStartValues(Editor& ed) {
+  Console& con = ed.Con;
+  ed.Screen = ScreenState{};
+  ed.Screen.ScreenWidth = con.Width();
+  ed.Screen.ScreenHeight = con.Height();
+  ed.Cursor = CursorState{};
+  ed.Cursor.PageLines = con.Height() - 3;
+  ed.Blocks = BlockState{};
+  ed.History = HistoryState{};
+  ed.Keys = KeyState{};
+  ed.Prompt = PromptState{};
+  ed.Macros = MacroState{};
+
+  TextState& t = ed.Text;
+  t.LineCount = 0;
+  t.MinLineAllocation = 254;
+  t.RightMargin = 254;
+  t.BlankLine.SetLength(0);
+  t.BlankLine.PadTo(255);
+  t.BlankLine.SetLength(t.MinLineAllocation);
+  t.Modified = false;
+  t.ErrorFlag = 0;
+  t.TabWidth = 8;
+  t.TabStops.fill(0);
+  t.TabStops[1] = 1;
+  ComputeTabStops(ed);
+  t.SourceMode = 0;
+  t.InsertMode = true;
+  t.CommentColour = 3;
+  t.RussianLayout = false;
+  t.DrawingMode = false;
+
+  ed.Cursor.CursorColumn = t.LeftMargin();
+  ed.Cursor.PointedColumn = t.LeftMargin();
+
+  ed.Startup.ShowCredits = true;
+  ed.Startup.AskCodePage = true;
+  ed.Startup.LoadKeystrokesAtStart = false;
+  ed.Startup.ForOtherPrograms = false;
+  ed.Startup.ExitCode = 2;
+  ed.Files.FileCodePage = FileState::CodePage::KOI8;
+  ed.Files.CompactLoad = false;
+}
+
+void ComputeTabStops(Editor& ed) {
+  auto& stops = ed.Text.TabStops;
+  for (int i = 2; i <= 32; ++i) stops[i] = stops[i - 1] + ed.Text.TabWidth;
+}
+
+void ProcessOptions(Editor& ed, const std::string& optionText) {
+  std::string text = optionText;
+  // Each handled "-" becomes a blank, so a "-" inside an argument starts a
+  // further option of its own.
+  for (size_t p = text.find('-'); p != std::string::npos; p = text.find('-')) {
+    text[p] = ' ';
+    if (p + 1 >= text.size()) break;
+    uint8_t letter = UpCase(static_cast<uint8_t>(text[p + 1]));
+    std::string arg = OptionArgument(text, p + 2);
+    // One-digit options take the single character after the letter; only a
+    // digit is accepted, so that a stray character cannot set a wild value.
+    int digit = -1;
+    if (p + 2 < text.size() && text[p + 2] >= '0' && text[p + 2] <= '9') digit = text[p + 2] - '0';
+    switch (letter) {
+      case '+':
+        ed.Cursor.ColumnMarker = false;
+        break;
+      case 'C':
+        if (digit >= 0) ed.Text.CommentColour = digit;
+        break;
+      case 'I':
+        ed.Files.SettingsFile = SharedName(ed, arg + BaseName(ed.Files.FileName) + ".VsIni");
+        break;
+      case 'E':
+        ed.Startup.ForOtherPrograms = true;
+        break;
+      case 'J':
+        ed.Cursor.HalfScreenShift = false;
+        break;
+      case 'K':
+        ed.Startup.LoadKeystrokesAtStart = true;
+        break;
+      case 'M': {
+        // A malformed number means no automatic saving.
+        int n = 0;
+        bool ok = !arg.empty() && arg.size() <= 5;
+        for (char c : arg) {
+          if (c < '0' || c > '9') ok = false;
+          else n = n * 10 + (c - '0');
+        }
+        ed.Keys.AutoSaveEvery = ok && n <= 32767 ? n : 0;
+        break;
+      }
+      case 'P':
+        ed.Startup.AskCodePage = false;
+        break;
+      case 'T':
+        if (digit >= 0) ed.Text.TabWidth = digit;
+        break;
+      case 'U':  // new and all-ASCII files in UTF-8; -U0 in KOI8-R
+        ed.Files.Utf8.NewFileCodePage =
+            digit == 0 ? FileState::CodePage::KOI8 : FileState::CodePage::UTF8;
+        ed.Files.Utf8.NewCodePageByOption = true;
+        break;
+      case 'W':
+        ed.Startup.ShowCredits = false;
+        break;
+      case 'X':
+        ed.Files.ClipFile = SharedName(ed, arg + "VeskClip");
+        ed.Files.HistoryFile = SharedName(ed, arg + "VeskSS");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void DrawCreditsScreen(Editor& ed) {
+  bool wide = ed.Screen.ScreenWidth > 80;
+  int c = wide ? 19 : 8;
+  int shift = wide ? 10 : 0;
+  PutText(ed, 34 + shift, 6, LineString(msg::CreditsMenu), 0x0C);
+  PutText(ed, c, 12, LineString(msg::CreditsLine1), 0x1E);
+  PutText(ed, 27 + shift, 14, LineString(msg::CreditsLine2), 0x61);
+  PutText(ed, 32 + shift, 16, LineString(msg::CreditsPressKey), 0x0D);
+}
+
+void FinalExit(Editor& ed) {
+  ClearScreen(ed);
+  FlushScreen(ed, false);
+  throw ProgramExit{ed.Startup.ExitCode};
+}
+
+int RunEditor(Editor& ed, const std::vector<std::string>& args) {
+  try {
+    ed.Startup.Args = args;
+    SetStartValues(ed);
+
+    if (!ReserveLineTable(ed)) {
+      ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+      ed.Startup.ExitCode = 2;
+      FinalExit(ed);
+    }
+
+    // Without a safe private directory the shared files are simply not used
+    // (empty names), rather than landing in the current directory.
+    std::string prefix = SharedFilesPrefix();
+    auto shared = [&](const std::string& name) {
+      return prefix.empty() ? std::string() : SharedName(ed, prefix + name);
+    };
+    ed.Files.ClipFile = shared("VeskClip");
+    ed.Files.HistoryFile = shared("VeskSS");
+    ed.Files.SettingsFile = shared("VeskINI");
+
+    if (!args.empty()) {
+      // Taken whole: loading refuses a name the system cannot take.
+      ed.Files.FileName = args.back();
+      ed.Files.SettingsFile = shared(BaseName(ed.Files.FileName) + ".VsIni");
+      std::string optionText;
+      for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
+      ed.Startup.OptionText = optionText;
+      ProcessOptions(ed, optionText);
+      if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
+      // A file handed over by another program is new each time: where the
+      // cursor stood in the last one means nothing.
+      if (ed.Startup.ForOtherPrograms) ed.Files.SettingsFile.clear();
+      if (ed.Startup.ShowCredits) {
+        DrawCreditsScreen(ed);
+        ReadKey(ed);
+      }
+      ClearScreen(ed);
+      PlaceCursor(ed, 1, 1);
+      LoadFile(ed);
+    } else {
+      ed.Files.FileName.clear();
+      ed.Text.LineCount = 0;
+    }
+
+    ComputeTabStops(ed);
+    ed.Cursor.CursorColumn = ed.Text.LeftMargin();
+    ed.Cursor.PointedColumn = ed.Text.LeftMargin();
+    ed.Keys.ExtendPosition = 0;
+    ed.Text.Modified = false;
+    ed.Prompt.SearchString = LineString();
+    ed.Cursor.TopLine = 1;
+    ed.Cursor.CurrentLine = 1;
+
+    if (ed.Text.LineCount == 0) {
+      int n = 1;
+      AddLine(ed, ed.Text.MinLineAllocation, n);
+    }
+
+    ReadStartupSettings(ed);
+    ReadShorts(ed);
+    KeyDefFile(ed, kKeyDefSilent);
+    if (ed.Files.SharedNamesTooLong) ShowMessage(ed, LineString(msg::SharedNamesTooLong), 1);
+    MainLoop(ed);
+  } catch (const ProgramExit& e) {
+    return e.Code;
+  } catch (const ConsoleClosed&) {
+    // The terminal went away or the editor was told to end: keep what the
+    // user typed, then let the caller restore the terminal.
+    SaveOnHangup(ed);
+    throw;
+  } catch (const ScriptExhausted&) {
+    throw;  // a test ran out of keys: nothing went wrong
+  } catch (const std::exception&) {
+    // Whatever went wrong inside, the text is kept beside the file first.
+    SaveOnHangup(ed);
+    throw;
+  }
+}
+
+}  // namespace vesk

@@ -1,0 +1,560 @@
+#include "platform/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace vesk {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
+  if (this != &o) {
+    Reset();
+    fd_ = o.Release();
+  }
+  return *this;
+}
+
+void UniqueFd::Reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int UniqueFd::Close() {
+  if (fd_ < 0) return 0;
+  int rc = ::close(fd_);
+  fd_ = -1;
+  // Linux releases the descriptor even when close reports EINTR.
+  return rc == 0 || errno == EINTR ? 0 : errno;
+}
+
+LineReader::LineReader(int fd, size_t chunk, uint64_t limit)
+    : fd_(fd), buf_(new char[chunk ? chunk : 1]), chunk_(chunk ? chunk : 1), left_(limit) {}
+
+bool LineReader::Fill() {
+  if (eof_ || error_) return false;
+  if (left_ == 0) {
+    eof_ = true;
+    return false;
+  }
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.get(), static_cast<size_t>(std::min<uint64_t>(chunk_, left_)));
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<size_t>(n);
+      left_ -= static_cast<uint64_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    error_ = errno;
+    return false;
+  }
+}
+
+bool LineReader::Next(LineString& line) {
+  line.SetLength(0);
+  cut_ = false;
+  bool started = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return started && error_ == 0;
+    if (skipLf_) {
+      skipLf_ = false;
+      if (buf_[pos_] == '\n') {
+        ++pos_;
+        continue;
+      }
+    }
+    started = true;
+    const char* p = buf_.get() + pos_;
+    const char* e = buf_.get() + end_;
+    // The line ends at the first LF or CR; the library's scans are much
+    // faster than a byte loop over a large file.
+    const char* q = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)));
+    if (q == nullptr) q = e;
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p))) q = static_cast<const char*>(cr);
+    size_t n = static_cast<size_t>(q - p);
+    size_t room = static_cast<size_t>(255 - line.Length());
+    if (n > room) {
+      cut_ = true;
+      n = room;
+    }
+    if (n) line.Append(std::string_view(p, n));
+    if (q < e) {
+      skipLf_ = *q == '\r';
+      pos_ = static_cast<size_t>(q - buf_.get()) + 1;
+      return true;
+    }
+    pos_ = end_;
+  }
+}
+
+std::vector<std::string> SplitLines(std::string_view content, size_t maxLength) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < content.size()) {
+    size_t j = i;
+    while (j < content.size() && content[j] != '\n' && content[j] != '\r') ++j;
+    lines.emplace_back(content.substr(i, std::min(j - i, maxLength)));
+    if (j < content.size() && content[j] == '\r' && j + 1 < content.size() &&
+        content[j + 1] == '\n')
+      ++j;
+    i = j + 1;
+  }
+  return lines;
+}
+
+int WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+FileWriter::FileWriter(int fd, size_t capacity) : fd_(fd), capacity_(capacity) {
+  buf_.reserve(capacity_);
+}
+
+bool FileWriter::Write(std::string_view bytes) {
+  if (error_) return false;
+  written_ += bytes.size();
+  if (fd_ < 0) return true;
+  if (buf_.size() + bytes.size() > capacity_ && !Flush()) return false;
+  if (bytes.size() >= capacity_) {
+    error_ = WriteAll(fd_, bytes.data(), bytes.size());
+    return error_ == 0;
+  }
+  buf_.append(bytes);
+  return true;
+}
+
+bool FileWriter::Flush() {
+  if (error_) return false;
+  if (fd_ < 0) return true;
+  if (!buf_.empty()) error_ = WriteAll(fd_, buf_.data(), buf_.size());
+  buf_.clear();
+  return error_ == 0;
+}
+
+int OpenForReading(const std::string& path, UniqueFd& fd, bool noFollow) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0);
+  int f = ::open(path.c_str(), flags);
+  if (f < 0) return errno;
+  fd = UniqueFd(f);
+  return 0;
+}
+
+int CreateExclusive(const std::string& path, mode_t mode, UniqueFd& fd) {
+  int f =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+  if (f < 0) return errno;
+  fd = UniqueFd(f);
+  return 0;
+}
+
+std::string DirName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int CreateTempBeside(const std::string& target, mode_t mode, std::string& tempPath, UniqueFd& fd) {
+  static unsigned counter = 0;
+  std::string dir = DirName(target);
+  int err = EEXIST;
+  for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+    tempPath =
+        dir + "/.vesktext-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    err = CreateExclusive(tempPath, mode, fd);
+  }
+  return err;
+}
+
+bool PathFits(const std::string& path) {
+  if (path.empty() || path.size() >= PATH_MAX) return false;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t slash = path.find('/', from);
+    size_t end = slash == std::string::npos ? path.size() : slash;
+    if (end - from > NAME_MAX) return false;
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  return true;
+}
+
+bool ProcessGone(long pid) {
+  if (pid <= 0 || pid > INT_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+namespace {
+
+// The decimal number at the start of s, its length in len; -1 when there is none.
+long LeadingNumber(std::string_view s, size_t& len) {
+  len = 0;
+  long v = 0;
+  while (len < s.size() && len < 10 && s[len] >= '0' && s[len] <= '9')
+    v = v * 10 + (s[len++] - '0');
+  return len ? v : -1;
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Names in a directory (nothing when it cannot be read).
+std::vector<std::string> DirectoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  return names;
+}
+
+bool OwnRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// "<prefix><pid><suffix-after-pid>" with a process that is gone.
+bool LeftByDeadProcess(std::string_view name, std::string_view prefix,
+                       const std::function<bool(std::string_view)>& restOk) {
+  if (!StartsWith(name, prefix)) return false;
+  size_t len = 0;
+  long pid = LeadingNumber(name.substr(prefix.size()), len);
+  return pid > 0 && restOk(name.substr(prefix.size() + len)) && ProcessGone(pid);
+}
+
+}  // namespace
+
+void RemoveDeadTemporaries(const std::string& dir) {
+  for (const std::string& name : DirectoryNames(dir)) {
+    bool stale = LeftByDeadProcess(name, ".vesktext-", [](std::string_view rest) {
+      size_t len = 0;
+      return rest.size() > 1 && rest[0] == '-' && LeadingNumber(rest.substr(1), len) >= 0 &&
+             rest.substr(1 + len) == ".tmp";
+    });
+    std::string path = dir + "/" + name;
+    if (stale && OwnRegularFile(path)) ::unlink(path.c_str());
+  }
+}
+
+namespace {
+
+// The old copy of an in-place save: "<base>.vesktext-<pid>.old".
+std::string OldCopyName(const std::string& base) {
+  return base + ".vesktext-" + std::to_string(::getpid()) + ".old";
+}
+
+}  // namespace
+
+std::vector<std::string> FindLeftCopies(const std::string& path, const std::string& privateDir) {
+  std::vector<std::string> found;
+  std::string base = BaseName(path);
+  std::string prefix = base + ".vesktext-";
+  std::vector<std::string> dirs = {DirName(path)};
+  if (!privateDir.empty()) dirs.push_back(privateDir);
+  for (std::string dir : dirs) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    for (const std::string& name : DirectoryNames(dir)) {
+      if (LeftByDeadProcess(name, prefix, [](std::string_view rest) { return rest == ".old"; }))
+        found.push_back(dir + "/" + name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+namespace {
+
+void SyncDirectory(const std::string& dir) {
+  int f = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (f < 0) return;
+  ::fsync(f);  // best effort: the rename is done either way
+  ::close(f);
+}
+
+int RunBody(int fd, const std::function<bool(FileWriter&)>& body) {
+  FileWriter w(fd);
+  bool ok = body(w) && w.Flush();
+  if (ok) return 0;
+  return w.Error() ? w.Error() : ECANCELED;
+}
+
+int SyncFile(int fd) {
+  // A file system that cannot sync (some devices) still has the data written.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+  return 0;
+}
+
+// A file that is not regular (a FIFO, a device) has no old content to keep.
+int WriteToSpecialFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging the editor.
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  if (!fd.Valid()) return errno;
+  int fl = ::fcntl(fd.Get(), F_GETFL);
+  if (fl >= 0) ::fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK);
+  if (int err = RunBody(fd.Get(), body)) return err;
+  if (int err = SyncFile(fd.Get())) return err;
+  return fd.Close();
+}
+
+// Copies size bytes from offset 0 of one descriptor to offset 0 of another.
+int CopyContent(int from, int to, uint64_t size) {
+  std::unique_ptr<char[]> buf(new char[64 * 1024]);
+  uint64_t done = 0;
+  while (done < size) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, 64 * 1024));
+    ssize_t n = ::pread(from, buf.get(), want, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // the file shrank under us
+    size_t got = static_cast<size_t>(n);
+    for (size_t w = 0; w < got;) {
+      ssize_t m = ::pwrite(to, buf.get() + w, got - w, static_cast<off_t>(done + w));
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) return m < 0 ? errno : EIO;
+      w += static_cast<size_t>(m);
+    }
+    done += got;
+  }
+  return 0;
+}
+
+// Makes sure size bytes will fit before anything is written: the file-size
+// limit, then the disk (reserved without changing the file's size or content).
+int ReserveSize(int fd, uint64_t oldSize, uint64_t newSize) {
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
+      newSize > lim.rlim_cur)
+    return EFBIG;
+  if (newSize == 0) return 0;
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0) return 0;
+  int err = errno;
+  if (err != EOPNOTSUPP && err != ENOSYS) return err;
+  // No reservation on this file system: at least ask whether the space is there.
+  struct statvfs vs;
+  if (newSize > oldSize && ::fstatvfs(fd, &vs) == 0 &&
+      static_cast<uint64_t>(vs.f_bavail) * vs.f_frsize < newSize - oldSize)
+    return ENOSPC;
+  return 0;
+}
+
+// Keeps the first size bytes of fd in a new file: beside path, else in the
+// private directory. The copy is synced before the file is touched.
+int KeepOldCopy(const std::string& path, int fd, uint64_t size, const std::string& privateDir,
+                std::string& copyPath) {
+  std::vector<std::string> places = {DirName(path) + "/" + OldCopyName(BaseName(path))};
+  if (!privateDir.empty()) {
+    std::string dir = privateDir;
+    if (dir.back() != '/') dir += '/';
+    places.push_back(dir + OldCopyName(BaseName(path)));
+    places.push_back(dir + OldCopyName("vesktext"));  // when the file's own name is too long
+  }
+  int err = ENOENT;
+  for (const std::string& place : places) {
+    UniqueFd copy;
+    err = CreateExclusive(place, 0600, copy);
+    if (err != 0) continue;
+    err = CopyContent(fd, copy.Get(), size);
+    if (err == 0) err = SyncFile(copy.Get());
+    if (err == 0) err = copy.Close();
+    if (err == 0) {
+      SyncDirectory(DirName(place));
+      copyPath = place;
+      return 0;
+    }
+    copy.Reset();
+    ::unlink(place.c_str());
+  }
+  return err;
+}
+
+// Rewrites a regular file in place without ever leaving it cut short: see ReplaceFile.
+int RewriteInPlace(const std::string& path, const std::function<bool(FileWriter&)>& body,
+                   ReplaceOptions* options) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.Valid()) return errno;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) {
+    fd.Reset();
+    return WriteToSpecialFile(path, body);
+  }
+  uint64_t oldSize = static_cast<uint64_t>(st.st_size);
+  FileWriter counter(-1);
+  if (!body(counter)) return ECANCELED;
+  uint64_t newSize = counter.Written();
+  if (int err = ReserveSize(fd.Get(), oldSize, newSize)) return err;
+
+  std::string copyPath;
+  if (int err = KeepOldCopy(path, fd.Get(), oldSize, options ? options->PrivateDir : "", copyPath))
+    return err;
+  auto dropCopy = [&] { ::unlink(copyPath.c_str()); };
+
+  int err = ::lseek(fd.Get(), 0, SEEK_SET) == 0 ? RunBody(fd.Get(), body) : errno;
+  if (err == 0 && ::ftruncate(fd.Get(), static_cast<off_t>(newSize)) != 0) err = errno;
+  if (err == 0) err = SyncFile(fd.Get());
+  if (err == 0) {
+    dropCopy();
+    return fd.Close();
+  }
+
+  // Put the old content back; the copy stays when even that fails.
+  UniqueFd copy;
+  bool restored = OpenForReading(copyPath, copy, /*noFollow=*/true) == 0 &&
+                  CopyContent(copy.Get(), fd.Get(), oldSize) == 0 &&
+                  ::ftruncate(fd.Get(), static_cast<off_t>(oldSize)) == 0 &&
+                  SyncFile(fd.Get()) == 0;
+  if (restored) {
+    dropCopy();
+  } else if (options != nullptr) {
+    options->KeptCopy = copyPath;
+  }
+  return err;
+}
+
+// Gives the new file the extended attributes of the old one; false when one
+// of them cannot be kept (the caller then rewrites the old file instead).
+bool CopyAttributes(const std::string& from, int to) {
+  ssize_t n = ::listxattr(from.c_str(), nullptr, 0);
+  if (n <= 0) return n == 0 || errno == ENOTSUP;
+  std::vector<char> names(static_cast<size_t>(n));
+  n = ::listxattr(from.c_str(), names.data(), names.size());
+  if (n < 0) return false;
+  std::vector<char> value;
+  for (size_t i = 0; i < static_cast<size_t>(n);) {
+    const char* name = names.data() + i;
+    i += std::strlen(name) + 1;
+    ssize_t len = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (len < 0) return false;
+    value.resize(static_cast<size_t>(len));
+    len = ::getxattr(from.c_str(), name, value.data(), value.size());
+    if (len < 0) return false;
+    value.resize(static_cast<size_t>(len));
+    // One the new file already has alike (a security label given by the
+    // directory) needs no permission to set again.
+    std::vector<char> has(value.size() + 1);
+    if (::fgetxattr(to, name, has.data(), has.size()) == len &&
+        std::equal(value.begin(), value.end(), has.begin()))
+      continue;
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+  }
+  return true;
+}
+
+bool RenameRefused(int err) {
+  return err == EBUSY || err == EXDEV || err == EPERM || err == EACCES;
+}
+
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>& body,
+                ReplaceOptions* options) {
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) {
+      // A dangling link: writing through it creates its target.
+      if (errno == ENOENT) return WriteToSpecialFile(path, body);
+      return errno;
+    }
+    target = resolved;
+  }
+
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return errno;
+  if (exists) {
+    // Renaming would succeed on a read-only file; the user's protection must hold.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return WriteToSpecialFile(target, body);
+    if (st.st_nlink > 1) return RewriteInPlace(target, body, options);
+  }
+  RemoveDeadTemporaries(DirName(target));
+
+  std::string temp;
+  UniqueFd fd;
+  if (int err = CreateTempBeside(target, exists ? 0600 : 0666, temp, fd)) {
+    if (exists && (err == EACCES || err == EPERM || err == EROFS))
+      return RewriteInPlace(target, body, options);
+    return err;
+  }
+  auto discard = [&](int err) {
+    fd.Reset();
+    ::unlink(temp.c_str());
+    return err;
+  };
+  if (exists) {
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
+      discard(0);
+      return RewriteInPlace(target, body, options);
+    }
+    if (::fchmod(fd.Get(), st.st_mode & 07777) != 0) return discard(errno);
+    if (!CopyAttributes(target, fd.Get())) {
+      discard(0);
+      return RewriteInPlace(target, body, options);
+    }
+  } else if (options != nullptr && options->CreateMode >= 0) {
+    if (::fchmod(fd.Get(), static_cast<mode_t>(options->CreateMode) & 07777) != 0)
+      return discard(errno);
+  }
+  if (int err = RunBody(fd.Get(), body)) return discard(err);
+  if (::fsync(fd.Get()) != 0) return discard(errno);
+  if (int err = fd.Close()) return discard(err);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = discard(errno);
+    // A bind-mounted file cannot be renamed over, but it can be rewritten.
+    if (exists && RenameRefused(err)) return RewriteInPlace(target, body, options);
+    return err;
+  }
+  SyncDirectory(DirName(target));
+  return 0;
+}
+
+int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
+  UniqueFd fd(::open(path.c_str(),
+                     O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  if (!fd.Valid()) return errno;
+  int fl = ::fcntl(fd.Get(), F_GETFL);
+  if (fl >= 0) ::fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK);
+  struct stat st;
+  bool regular = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+  int err = RunBody(fd.Get(), body);
+  if (err == 0) err = SyncFile(fd.Get());
+  if (err != 0) {
+    if (regular) ::ftruncate(fd.Get(), st.st_size);
+    return err;
+  }
+  return fd.Close();
+}
+
+}  // namespace vesk

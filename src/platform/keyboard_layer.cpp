@@ -1,0 +1,743 @@
+#include "platform/keyboard_layer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/key_reader.h"
+#include "base/charset.h"
+#include "base/characters.h"
+
+// Sequences known without terminfo (Esc written as ^[):
+//   xterm, VTE, tmux  ^[[A..D ^[OA..D ^[[H ^[[F ^[OH ^[OF ^[[E  arrows, Home, End, keypad 5
+//                     ^[OP..S F1..F4, ^[[n~ (2 Ins 3 Del 5 PgUp 6 PgDn 15..24 F5..F12),
+//                     with modifiers ^[[1;mA, ^[[1;mP, ^[[n;m~, the older ^[O2P; ^[[Z
+//                     Shift+Tab; ^[[27;m;c~ and ^[[c;mu (keys with modifiers that
+//                     plain bytes cannot tell apart: Ctrl+Enter, Ctrl+Tab, ...);
+//                     ^[Op..y ^[Oj..o ^[OM ^[OX the keypad in application mode
+//   rxvt              ^[[a..d Shift+arrows, ^[Oa..d Ctrl+arrows, ^[[n$ ^[[n^ ^[[n@
+//                     Shift, Ctrl, Ctrl+Shift; ^[[7~ ^[[8~ Home, End; ^[[11~..14~ F1..F4
+//   Linux console     ^[[[A..E F1..F5, ^[[1~ ^[[4~ Home, End, ^[[G keypad 5
+// ^[[25~..^[[34~ are F13..F20, which the PC keyboard types as Shift+F3..F10.
+// The modifier parameter m is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta = Alt).
+
+namespace vesk {
+
+namespace {
+
+constexpr char kEscByte = '\x1b';
+// A sequence still without its final byte after this many bytes is garbage.
+constexpr size_t kMaxSequence = 32;
+// Without ESCDELAY: long enough to press Esc and then a letter without haste
+// (Esc-key is a command prefix here), short enough that Esc alone feels prompt.
+constexpr int kDefaultEscDelayMs = 400;
+
+enum class SeqKind { Key, Unknown, Incomplete, NotSequence, Ignore };
+
+struct Seq {
+  SeqKind Kind;
+  size_t Length = 0;
+  KeyCombo Key{};
+};
+
+Seq KeySeq(size_t length, int key, int mods = 0) {
+  KeyCombo k;
+  k.Key = key;
+  k.Mods = mods;
+  return {SeqKind::Key, length, k};
+}
+
+int ModsFromParam(int m) {
+  if (m < 2) return 0;
+  int bits = m - 1;
+  int mods = 0;
+  if (bits & 1) mods |= kModShift;
+  if (bits & (2 | 8)) mods |= kModAlt;  // Meta counts as Alt
+  if (bits & 4) mods |= kModCtrl;
+  return mods;
+}
+
+// A key given by its character code (modifyOtherKeys and CSI u forms).
+Seq CodeSeq(size_t length, long code, int mods) {
+  KeyCombo k;
+  k.Mods = mods;
+  switch (code) {
+    case 8:
+    case 127:
+      k.Key = kKeyBackSpace;
+      break;
+    case 9:
+      k.Key = kKeyTab;
+      break;
+    case 13:
+      k.Key = kKeyEnter;
+      break;
+    case 27:
+      k.Key = kKeyEsc;
+      break;
+    default:
+      if (code < 0 || code > 0x10FFFF) return {SeqKind::Unknown, length};
+      if (code < 0x20) {
+        k = KeyForByte(static_cast<uint8_t>(code));
+        k.Mods |= mods;
+      } else if (code < 0x7F) {
+        k.Key = static_cast<int>(code);
+        if ((mods & kModShift) && code >= 'a' && code <= 'z') k.Key -= 0x20;
+      } else {
+        int b = Koi8FromUnicode(static_cast<char32_t>(code));
+        if (b < 0x80) return {SeqKind::Ignore, length};  // no KOI8-R character: dropped
+        k.Key = b;
+      }
+  }
+  return {SeqKind::Key, length, k};
+}
+
+// Keys of the VT220 numbering (^[[n~); extra receives the Shift of F13..F20.
+int Vt220Key(int n, int& extra, bool consoleShifted) {
+  extra = 0;
+  switch (n) {
+    case 1:
+    case 7:
+      return kKeyHome;
+    case 2:
+      return kKeyIns;
+    case 3:
+      return kKeyDel;
+    case 4:
+    case 8:
+      return kKeyEnd;
+    case 5:
+      return kKeyPgUp;
+    case 6:
+      return kKeyPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kKeyF1 + n - 11;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kKeyF1 + 5 + n - 17;
+    // The Linux console sends the strings of F11 and F12 for Shift+F1, Shift+F2.
+    case 23:
+      return consoleShifted ? kKeyF1 : kKeyF1 + 10;
+    case 24:
+      return consoleShifted ? kKeyF1 + 1 : kKeyF1 + 11;
+    case 25:
+    case 26:
+      extra = kModShift;
+      return kKeyF1 + 2 + n - 25;
+    case 28:
+    case 29:
+      extra = kModShift;
+      return kKeyF1 + 4 + n - 28;
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      extra = kModShift;
+      return kKeyF1 + 6 + n - 31;
+    default:
+      return 0;
+  }
+}
+
+Seq InterpretCsi(std::string_view params, char final, size_t length, bool consoleShifted) {
+  const Seq unknown{SeqKind::Unknown, length};
+  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return unknown;  // private forms
+  int p[4] = {-1, -1, -1, -1};
+  int count = 0;
+  bool inSub = false;
+  if (!params.empty()) {
+    count = 1;
+    for (char c : params) {
+      if (c == ';') {
+        if (++count > 4) return unknown;
+        inSub = false;
+      } else if (c == ':') {
+        inSub = true;  // sub-parameters are not needed
+      } else if (c >= '0' && c <= '9' && !inSub) {
+        int& v = p[count - 1];
+        v = (v < 0 ? 0 : v) * 10 + (c - '0');
+        if (v > 0x10FFFF) return unknown;
+      } else if (!inSub) {
+        return unknown;
+      }
+    }
+  }
+  const int mods = count >= 2 ? ModsFromParam(p[1]) : 0;
+  const bool plainPrefix = count == 0 || (count <= 2 && p[0] <= 1);
+  switch (final) {
+    case 'A':
+      return plainPrefix ? KeySeq(length, kKeyUp, mods) : unknown;
+    case 'B':
+      return plainPrefix ? KeySeq(length, kKeyDown, mods) : unknown;
+    case 'C':
+      return plainPrefix ? KeySeq(length, kKeyRight, mods) : unknown;
+    case 'D':
+      return plainPrefix ? KeySeq(length, kKeyLeft, mods) : unknown;
+    case 'H':
+      return plainPrefix ? KeySeq(length, kKeyHome, mods) : unknown;
+    case 'F':
+      return plainPrefix ? KeySeq(length, kKeyEnd, mods) : unknown;
+    case 'E':
+    case 'G':
+      return plainPrefix ? KeySeq(length, kKeyCentre, mods) : unknown;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      // Only with the modifier: a bare ^[[P is another terminal's key.
+      if (count == 2 && p[0] == 1) return KeySeq(length, kKeyF1 + (final - 'P'), mods);
+      return unknown;
+    case 'Z':
+      return plainPrefix ? KeySeq(length, kKeyTab, mods | kModShift) : unknown;
+    case 'a':
+      return count == 0 ? KeySeq(length, kKeyUp, kModShift) : unknown;
+    case 'b':
+      return count == 0 ? KeySeq(length, kKeyDown, kModShift) : unknown;
+    case 'c':
+      return count == 0 ? KeySeq(length, kKeyRight, kModShift) : unknown;
+    case 'd':
+      return count == 0 ? KeySeq(length, kKeyLeft, kModShift) : unknown;
+    case 'u':
+      if (count >= 1 && p[0] >= 0) return CodeSeq(length, p[0], mods);
+      return unknown;
+    case '~':
+    case '$':
+    case '^':
+    case '@': {
+      if (final == '~' && p[0] == 27 && count == 3) return CodeSeq(length, p[2], mods);
+      if (count < 1 || (final != '~' && count != 1)) return unknown;
+      int suffix = final == '$'   ? kModShift
+                   : final == '^' ? kModCtrl
+                   : final == '@' ? (kModCtrl | kModShift)
+                                  : 0;
+      int extra = 0;
+      int key = Vt220Key(p[0], extra, consoleShifted);
+      if (key == 0) return unknown;
+      return KeySeq(length, key, mods | suffix | extra);
+    }
+    default:
+      return unknown;
+  }
+}
+
+// s begins with Esc "[".
+Seq ParseCsi(std::string_view s, bool consoleShifted) {
+  size_t i = 2;
+  if (i == s.size()) return {SeqKind::Incomplete};
+  if (s[i] == '[') {  // the Linux console's F1..F5
+    if (i + 1 == s.size()) return {SeqKind::Incomplete};
+    char f = s[i + 1];
+    if (f >= 'A' && f <= 'E') return KeySeq(4, kKeyF1 + (f - 'A'));
+    if (f >= 0x40 && f <= 0x7E) return {SeqKind::Unknown, 4};
+    return {SeqKind::Unknown, 3};
+  }
+  const size_t paramStart = i;
+  bool digitsOnly = true;
+  for (; i < s.size(); ++i) {
+    auto b = static_cast<uint8_t>(s[i]);
+    if (b >= 0x30 && b <= 0x3F) {
+      if (b > '9') digitsOnly = false;
+    } else if (b == '$' && i > paramStart && digitsOnly) {
+      break;  // rxvt's Shift suffix ends the sequence
+    } else if (b >= 0x20 && b <= 0x2F) {
+      digitsOnly = false;
+    } else if (b >= 0x40 && b <= 0x7E) {
+      break;
+    } else {
+      return {SeqKind::Unknown, i};  // cut short by a byte that cannot be in it
+    }
+  }
+  if (i == s.size()) {
+    if (i >= kMaxSequence) return {SeqKind::Unknown, i};
+    return {SeqKind::Incomplete};
+  }
+  return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted);
+}
+
+// s begins with Esc "O".
+Seq ParseSs3(std::string_view s) {
+  size_t i = 2;
+  int m = -1;
+  for (; i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';'); ++i) {
+    if (s[i] == ';')
+      m = -1;
+    else
+      m = std::min((m < 0 ? 0 : m) * 10 + (s[i] - '0'), 0x110000);  // no overflow on long digit runs
+    if (i >= kMaxSequence) return {SeqKind::Unknown, i};
+  }
+  if (i == s.size()) return {SeqKind::Incomplete};
+  char f = s[i];
+  if (f < 0x20 || f > 0x7E) {
+    if (i == 2) return {SeqKind::NotSequence};  // Alt+O, then some other byte
+    return {SeqKind::Unknown, i};
+  }
+  const size_t len = i + 1;
+  const int mods = ModsFromParam(m);
+  switch (f) {
+    case 'A':
+      return KeySeq(len, kKeyUp, mods);
+    case 'B':
+      return KeySeq(len, kKeyDown, mods);
+    case 'C':
+      return KeySeq(len, kKeyRight, mods);
+    case 'D':
+      return KeySeq(len, kKeyLeft, mods);
+    case 'H':
+      return KeySeq(len, kKeyHome, mods);
+    case 'F':
+      return KeySeq(len, kKeyEnd, mods);
+    case 'E':
+      return KeySeq(len, kKeyCentre, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return KeySeq(len, kKeyF1 + (f - 'P'), mods);
+    case 'M':
+      return KeySeq(len, kKeyEnter, mods);
+    case 'I':
+      return KeySeq(len, kKeyTab, mods);
+    case 'a':
+      return KeySeq(len, kKeyUp, mods | kModCtrl);
+    case 'b':
+      return KeySeq(len, kKeyDown, mods | kModCtrl);
+    case 'c':
+      return KeySeq(len, kKeyRight, mods | kModCtrl);
+    case 'd':
+      return KeySeq(len, kKeyLeft, mods | kModCtrl);
+    case ' ':
+      return KeySeq(len, ' ');
+    case 'X':
+      return KeySeq(len, '=');
+    case 'j':
+      return KeySeq(len, '*');
+    case 'k':
+      return KeySeq(len, '+');
+    case 'l':
+      return KeySeq(len, ',');
+    case 'm':
+      return KeySeq(len, '-');
+    case 'n':
+      return KeySeq(len, '.');
+    case 'o':
+      return KeySeq(len, '/');
+    default:
+      if (f >= 'p' && f <= 'y') return KeySeq(len, '0' + (f - 'p'));
+      return {SeqKind::Unknown, len};
+  }
+}
+
+// A terminfo capability name as a key: kf1..kf63 (13.. Shift, 25.. Ctrl,
+// 37.. Ctrl+Shift, 49.. Alt, 61.. Alt+Shift), the cursor and editing keys,
+// and the shifted (kLFT, kUP ...) and modified (kUP5 ...) forms.
+bool CapabilityKey(std::string_view cap, KeyCombo& k) {
+  k = KeyCombo{};
+  if (cap.size() >= 3 && cap.substr(0, 2) == "kf") {
+    int n = 0;
+    for (char c : cap.substr(2)) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+      if (n > 63) return false;
+    }
+    if (n == 0) n = 10;  // kf0: the tenth key on the terminals that have it
+    static constexpr int kGroupMods[] = {
+        0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt, kModAlt | kModShift};
+    k.Key = kKeyF1 + (n - 1) % 12;
+    k.Mods = kGroupMods[(n - 1) / 12];
+    return true;
+  }
+  struct Plain {
+    std::string_view Cap;
+    int Key;
+    int Mods;
+  };
+  static constexpr Plain kPlain[] = {
+      {"kcuu1", kKeyUp, 0},
+      {"kcud1", kKeyDown, 0},
+      {"kcub1", kKeyLeft, 0},
+      {"kcuf1", kKeyRight, 0},
+      {"khome", kKeyHome, 0},
+      {"kend", kKeyEnd, 0},
+      {"kpp", kKeyPgUp, 0},
+      {"knp", kKeyPgDn, 0},
+      {"kich1", kKeyIns, 0},
+      {"kdch1", kKeyDel, 0},
+      {"kcbt", kKeyTab, kModShift},
+      {"kent", kKeyEnter, 0},
+      {"kbs", kKeyBackSpace, 0},
+      {"kfnd", kKeyHome, 0},
+      {"kslt", kKeyEnd, 0},
+      // The keypad in application mode sends these for its digit keys.
+      {"ka1", '7', 0},
+      {"ka3", '9', 0},
+      {"kb2", '5', 0},
+      {"kc1", '1', 0},
+      {"kc3", '3', 0},
+  };
+  for (const Plain& p : kPlain) {
+    if (p.Cap == cap) {
+      k.Key = p.Key;
+      k.Mods = p.Mods;
+      return true;
+    }
+  }
+  struct Modified {
+    std::string_view Base;
+    int Key;
+  };
+  static constexpr Modified kModified[] = {
+      {"kUP", kKeyUp},    {"kDN", kKeyDown}, {"kLFT", kKeyLeft}, {"kRIT", kKeyRight},
+      {"kHOM", kKeyHome}, {"kEND", kKeyEnd}, {"kPRV", kKeyPgUp}, {"kNXT", kKeyPgDn},
+      {"kIC", kKeyIns},   {"kDC", kKeyDel},
+  };
+  for (const Modified& m : kModified) {
+    if (cap.substr(0, std::min(cap.size(), m.Base.size())) != m.Base) continue;
+    std::string_view rest = cap.substr(m.Base.size());
+    if (rest.empty()) {
+      k.Key = m.Key;
+      k.Mods = kModShift;
+      return true;
+    }
+    if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') {
+      k.Key = m.Key;
+      k.Mods = ModsFromParam(rest[0] - '0');
+      return true;
+    }
+  }
+  return false;
+}
+
+int ConsoleMods(int shift) {
+  if (shift < 0) return 0;
+  return ((shift & 1) ? kModShift : 0) | ((shift & 4) ? kModCtrl : 0) | ((shift & 8) ? kModAlt : 0);
+}
+
+struct PlainKey {
+  size_t Used;  // 0: wait for more bytes
+  bool HasKey;  // false: the bytes are dropped
+  KeyCombo Key;
+};
+
+bool IsContinuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+
+}  // namespace
+
+struct KeyboardLayer::Impl {
+  static void Push(KeyboardLayer& kl, std::span<const uint32_t> burst) {
+    for (size_t i = 0; i < burst.size(); ++i) kl.events_.push_back({burst[i], i > 0});
+  }
+
+  static void PushUnknown(KeyboardLayer& kl, std::string_view seqAfterEsc) {
+    kl.scratch_.clear();
+    AppendUnknownSequence(kl.build_, seqAfterEsc, kl.scratch_);
+    Push(kl, kl.scratch_);
+  }
+
+  static void Emit(KeyboardLayer& kl, KeyCombo k) {
+    k.Mods |= ConsoleMods(kl.shift_);
+    // With a Russian keyboard layout, Alt and Esc come with Cyrillic letters:
+    // the command is that of the Latin key in the same place.
+    if ((k.Mods & kModAlt || k.AfterEsc) && k.Key >= 0x80 && k.Key <= 0xFF) {
+      const uint8_t latin = CyrillicToLatin(static_cast<uint8_t>(k.Key));
+      if (latin < 0x80) {
+        const KeyCombo plain = KeyForByte(latin);
+        k.Key = plain.Key;
+        k.Mods |= plain.Mods;
+      }
+    }
+    uint32_t value = KeyPressValue(kl.build_, k);
+    if (value == kNoEvent) {
+      // A key build A has no value for goes out as a sequence it does not know.
+      char text[16];
+      char seq[20] = "[";
+      std::string_view t = XtermSequenceText(k, text);
+      std::memcpy(seq + 1, t.data(), t.size());
+      PushUnknown(kl, std::string_view(seq, t.size() + 1));
+      return;
+    }
+    uint32_t raw = 0;
+    if (RawEventFor(kl.build_, value, raw)) {
+      kl.events_.push_back({raw, false});
+    } else {
+      std::vector<uint32_t> burst = RawBurstFor(kl.build_, value);
+      Push(kl, burst);
+    }
+  }
+
+  // A key that does not begin with Esc: a byte, or a UTF-8 character.
+  static PlainKey DecodePlain(const KeyboardLayer& kl, std::string_view s, bool expire) {
+    auto b = static_cast<uint8_t>(s[0]);
+    if (b < 0x80 || !kl.utf8_) return {1, true, KeyForByte(b)};
+    size_t len = b >= 0xC2 && b <= 0xDF   ? 2
+                 : b >= 0xE0 && b <= 0xEF ? 3
+                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                          : 0;
+    if (len == 0) return {1, false, {}};  // a stray byte: dropped alone
+    for (size_t j = 1; j < len && j < s.size(); ++j) {
+      auto c = static_cast<uint8_t>(s[j]);
+      bool ok = IsContinuation(c);
+      if (j == 1) {
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if (b == 0xE0) ok = ok && c >= 0xA0;
+        if (b == 0xED) ok = ok && c <= 0x9F;
+        if (b == 0xF0) ok = ok && c >= 0x90;
+        if (b == 0xF4) ok = ok && c <= 0x8F;
+      }
+      // The byte that breaks the character is decoded on its own afterwards.
+      if (!ok) return {1, false, {}};
+    }
+    if (s.size() < len) {
+      if (expire) return {s.size(), false, {}};
+      return {0, false, {}};
+    }
+    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (size_t j = 1; j < len; ++j) cp = (cp << 6) | (static_cast<uint8_t>(s[j]) & 0x3F);
+    int koi = Koi8FromUnicode(cp);
+    if (koi < 0) return {len, false, {}};  // KOI8-R has no such character
+    return {len, true, KeyForByte(static_cast<uint8_t>(koi))};
+  }
+
+  // The longest terminfo sequence s begins with; prefix: s could grow into one.
+  static const TerminfoKey* MatchTerminfo(const KeyboardLayer& kl, std::string_view s,
+                                          bool& prefix) {
+    const TerminfoKey* best = nullptr;
+    prefix = false;
+    for (const TerminfoKey& t : kl.terminfo_) {
+      if (s.size() >= t.Bytes.size()) {
+        if (s.substr(0, t.Bytes.size()) == t.Bytes &&
+            (best == nullptr || t.Bytes.size() > best->Bytes.size()))
+          best = &t;
+      } else if (std::string_view(t.Bytes).substr(0, s.size()) == s) {
+        prefix = true;
+      }
+    }
+    return best;
+  }
+
+  static KeyCombo WithPrefix(KeyCombo k, bool afterEsc, bool alt) {
+    if (afterEsc) k.AfterEsc = true;
+    if (alt) k.Mods |= kModAlt;
+    return k;
+  }
+
+  // s begins with Esc and one more byte that is not Esc. escAlone: the Esc
+  // ended an earlier read. The outer prefix comes from an Esc before this one.
+  static size_t DecodeEscKey(KeyboardLayer& kl, std::string_view s, bool escAlone, bool expire,
+                             bool outerEsc, bool outerAlt) {
+    const bool consoleShifted = kl.shift_ >= 0 && (kl.shift_ & 1);
+    Seq r{SeqKind::NotSequence};
+    if (s[1] == '[')
+      r = ParseCsi(s, consoleShifted);
+    else if (s[1] == 'O')
+      r = ParseSs3(s);
+    if (r.Kind == SeqKind::Key) {
+      // After a lone Esc this is the rest of a sequence split across reads.
+      Emit(kl, WithPrefix(r.Key, outerEsc, outerAlt));
+      return r.Length;
+    }
+    if (r.Kind == SeqKind::Ignore) return r.Length;
+    bool prefix = false;
+    if (const TerminfoKey* t = MatchTerminfo(kl, s, prefix)) {
+      Emit(kl, WithPrefix(t->Key, outerEsc, outerAlt));
+      return t->Bytes.size();
+    }
+    if (r.Kind == SeqKind::Incomplete || (r.Kind == SeqKind::NotSequence && prefix)) {
+      if (!expire) return 0;
+      // The wait ran out: what has come is all there is.
+      if (s.size() > 2 && r.Kind == SeqKind::Incomplete)
+        r = {SeqKind::Unknown, s.size()};
+      else
+        r = {SeqKind::NotSequence};
+    }
+    if (r.Kind == SeqKind::Unknown) {
+      PushUnknown(kl, s.substr(1, r.Length - 1));
+      return r.Length;
+    }
+    // Esc and a key: Alt+key in one read, Esc-key after a pause.
+    PlainKey p = DecodePlain(kl, s.substr(1), expire);
+    if (p.Used == 0) return 0;
+    if (p.HasKey) {
+      KeyCombo k = WithPrefix(p.Key, outerEsc, outerAlt);
+      Emit(kl, WithPrefix(k, escAlone, !escAlone));
+    }
+    return 1 + p.Used;
+  }
+
+  // Decodes one key at the start of s; the number of bytes used, 0 when a
+  // following read may complete it.
+  static size_t DecodeAt(KeyboardLayer& kl, std::string_view s, bool escAlone, bool expire) {
+    if (s[0] != kEscByte) {
+      PlainKey p = DecodePlain(kl, s, expire);
+      if (p.HasKey) Emit(kl, p.Key);
+      return p.Used;
+    }
+    if (s.size() == 1) {
+      if (!expire) return 0;
+      Emit(kl, KeyForByte(0x1B));
+      return 1;
+    }
+    if (s[1] == kEscByte) {
+      // Esc Esc is one Esc; an Esc before an escape sequence adds Alt (or,
+      // after a pause, makes it Esc-key), as terminals send Alt+Up.
+      bool prefix = false;
+      if (s.size() > 2 && s[2] != kEscByte) MatchTerminfo(kl, s.substr(1, 2), prefix);
+      if (s.size() == 2 || (s[2] != '[' && s[2] != 'O' && !prefix)) {
+        Emit(kl, KeyForByte(0x1B));
+        return 2;
+      }
+      size_t used = DecodeEscKey(kl, s.substr(1), false, expire, escAlone, !escAlone);
+      return used == 0 ? 0 : used + 1;
+    }
+    return DecodeEscKey(kl, s, escAlone, expire, false, false);
+  }
+
+  static void Decode(KeyboardLayer& kl, bool expire) {
+    std::string_view buf = kl.held_;
+    size_t pos = 0;
+    while (pos < buf.size()) {
+      size_t used = DecodeAt(kl, buf.substr(pos), pos == 0 && kl.heldEscAlone_, expire);
+      if (used == 0) break;
+      pos += used;
+    }
+    if (pos > 0 || !kl.heldEscAlone_) kl.heldEscAlone_ = buf.substr(pos) == "\x1b";
+    kl.held_.erase(0, pos);
+    if (kl.held_.empty()) kl.heldEscAlone_ = false;
+  }
+};
+
+KeyboardLayer::KeyboardLayer(Build build, bool utf8) : build_(build), utf8_(utf8) {}
+
+void KeyboardLayer::AddTerminfoKey(std::string_view capability, std::string_view bytes) {
+  // Single bytes (kbs=^H, kent=^M) are decoded as bytes; only sequences count.
+  if (bytes.size() < 2 || bytes[0] != kEscByte) return;
+  KeyCombo k;
+  if (!CapabilityKey(capability, k)) return;
+  auto same = std::find_if(terminfo_.begin(), terminfo_.end(),
+                           [&](const TerminfoKey& t) { return t.Bytes == bytes; });
+  if (same != terminfo_.end()) return;  // the first capability with a sequence keeps it
+  terminfo_.push_back({std::string(bytes), k});
+}
+
+namespace {
+
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// A paste larger than a whole text could hold is cut here.
+constexpr size_t kPasteLimit = 8u << 20;
+
+// KOI8-R bytes of pasted text: UTF-8 characters KOI8-R lacks become '?'.
+std::string PasteToKoi8(std::string_view in, bool utf8) {
+  if (!utf8) return std::string(in);
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    auto b = static_cast<uint8_t>(in[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    size_t j = 1;
+    for (; j < len && i + j < in.size() && (static_cast<uint8_t>(in[i + j]) & 0xC0) == 0x80; ++j)
+      cp = (cp << 6) | (static_cast<uint8_t>(in[i + j]) & 0x3F);
+    int koi = len > 1 && j == len ? Koi8FromUnicode(cp) : -1;
+    out += koi >= 0x80 ? static_cast<char>(koi) : '?';
+    i += j;
+  }
+  return out;
+}
+
+}  // namespace
+
+void KeyboardLayer::Feed(std::string_view bytes, int consoleShift) {
+  shift_ = consoleShift;
+  held_.append(bytes);
+  for (;;) {
+    if (inPaste_) {
+      // Everything up to the end mark is text, whatever keys it looks like.
+      size_t end = held_.find(kPasteEnd);
+      size_t take = end != std::string::npos ? end
+                    : held_.size() >= kPasteEnd.size() ? held_.size() - (kPasteEnd.size() - 1)
+                                                       : 0;
+      if (paste_.size() < kPasteLimit)
+        paste_.append(held_, 0, std::min(take, kPasteLimit - paste_.size()));
+      held_.erase(0, end != std::string::npos ? end + kPasteEnd.size() : take);
+      if (end == std::string::npos) return;
+      inPaste_ = false;
+      pastes_.push_back(PasteToKoi8(paste_, utf8_));
+      paste_.clear();
+      events_.push_back({kPasteEvent, false});
+      continue;
+    }
+    size_t start = pastesOn_ ? held_.find(kPasteStart) : std::string::npos;
+    if (start == std::string::npos) break;
+    // The keys before the paste are whole: decode them, then take the text.
+    std::string rest = held_.substr(start + kPasteStart.size());
+    held_.resize(start);
+    Impl::Decode(*this, true);
+    held_ += rest;
+    inPaste_ = true;
+  }
+  Impl::Decode(*this, false);
+}
+
+bool KeyboardLayer::TakePaste(std::string& text) {
+  if (pastes_.empty()) return false;
+  text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
+
+// A paste has no time limit: its text is never taken for keys.
+bool KeyboardLayer::Waiting() const { return !inPaste_ && !held_.empty(); }
+
+void KeyboardLayer::Expire() {
+  if (!inPaste_) Impl::Decode(*this, true);
+}
+
+RawKey KeyboardLayer::Next() {
+  if (events_.empty()) return {0, false};
+  RawKey k = events_.front();
+  events_.pop_front();
+  return k;
+}
+
+int KeyboardLayer::EscDelayMs() {
+  for (const char* name : {"VESKTEXT_ESCDELAY", "ESCDELAY"}) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') continue;
+    char* end = nullptr;
+    long ms = std::strtol(v, &end, 10);
+    if (*end == '\0' && ms >= 0) return static_cast<int>(std::min(ms, 10000L));
+  }
+  return kDefaultEscDelayMs;
+}
+
+std::span<const std::string_view> KeyboardLayer::TerminfoKeyCapabilities() {
+  static const std::vector<std::string_view> caps = [] {
+    static std::vector<std::string> names;
+    for (int i = 1; i <= 63; ++i) names.push_back("kf" + std::to_string(i));
+    for (const char* name : {"kf0", "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend",
+                             "kpp", "knp",   "kich1", "kdch1", "kcbt",  "kent",  "kbs",
+                             "kb2", "ka1",   "ka3",   "kc1",   "kc3",   "kfnd",  "kslt"})
+      names.emplace_back(name);
+    for (const char* base :
+         {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
+      names.emplace_back(base);
+      for (int m = 2; m <= 8; ++m) names.push_back(std::string(base) + std::to_string(m));
+    }
+    return std::vector<std::string_view>(names.begin(), names.end());
+  }();
+  return caps;
+}
+
+}  // namespace vesk

@@ -1,0 +1,123 @@
+#include "ui/choice_bar.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/editor.h"
+#include "ui/text_window.h"
+#include "base/key_event.h"
+#include "ui/key_reader.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "ui/message_row.h"
+#include "ui/status_line.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kNullAnswer = 80;
+constexpr int kNoAnswer = 255;
+
+
+constexpr std::array<uint32_t, 2> kEnterA = {0x00001C0D, 0x30001C0D};
+constexpr std::array<uint32_t, 4> kEnterB = {0x00001C0D, 0x0000E00D, 0x09081F00, 0x0C030CFF};
+constexpr std::array<uint32_t, 2> kNullA = {0x00000000, 0x000011B7};
+
+template <size_t N>
+bool OneOf(uint32_t key, const std::array<uint32_t, N>& keys) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+int RowWidth(const Editor& ed) {
+  return std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
+}
+
+// Applies one key to the bar; true for the null answer, which ends the bar
+// whatever the number of items.
+bool Decode(Editor& ed) {
+  ScreenState& sc = ed.Screen;
+  uint32_t key = ed.Keys.CurrentKey;
+  bool buildA = ed.Variant == Build::A;
+  if (key == key::Esc) {
+    sc.ChoiceResult = 0;
+  } else if (buildA ? OneOf(key, kEnterA) : OneOf(key, kEnterB)) {
+    sc.ChoiceResult = sc.ChoiceSelection;
+  } else if (key >= key::F1 && key <= key::F12) {
+    sc.ChoiceResult = static_cast<int>(key - key::F1) + 1;
+  } else if (key == key::Home) {
+    sc.ChoiceSelection = 1;
+  } else if (key == key::End) {
+    sc.ChoiceSelection = sc.ChoiceCount;
+  } else if (key == key::Left) {
+    sc.ChoiceSelection = sc.ChoiceSelection == 1 ? sc.ChoiceCount : sc.ChoiceSelection - 1;
+  } else if (key == key::Right) {
+    sc.ChoiceSelection = sc.ChoiceSelection == sc.ChoiceCount ? 1 : sc.ChoiceSelection + 1;
+  } else if (buildA && OneOf(key, kNullA)) {
+    sc.ChoiceResult = kNullAnswer;
+    return true;
+  } else {
+    sc.ChoiceResult = static_cast<int>(key & 0xFF) - '0';
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawBarRow(Editor& ed, const LineString& text, int row, uint8_t attribute) {
+  int width = RowWidth(ed);
+  LineString s = text;
+  s.PadTo(width);
+  DrawEntry0(ed, s, row);
+  if (row < 1 || row > ed.Con.Height()) return;
+  Cell* cells = &ed.Con.At(row, 1);
+  for (int x = 0; x < width; ++x)
+    if ((cells[x] & 0xFF) >= 32) cells[x] = static_cast<Cell>(attribute << 8 | (cells[x] & 0xFF));
+}
+
+void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts, uint8_t titleAttr,
+               uint8_t shortcutAttr, uint8_t selectedAttr, uint8_t itemAttr) {
+  ScreenState& sc = ed.Screen;
+  if (!shortcuts.Empty()) DrawBarRow(ed, shortcuts, 2, shortcutAttr);
+
+  std::array<int, 257> bar{};  // bar[k]: position of the k-th "|"
+  int bars = 0;
+  for (int i = 1; i <= items.Length(); ++i)
+    if (items[i] == '|') bar[static_cast<size_t>(++bars)] = i;
+  sc.ChoiceCount = std::max(bars - 1, 0);
+  // A selection left outside this bar (another bar's, or none yet) starts
+  // at the first item, so that the highlight and Enter name a real item.
+  if (sc.ChoiceCount > 0 && (sc.ChoiceSelection < 1 || sc.ChoiceSelection > sc.ChoiceCount))
+    sc.ChoiceSelection = 1;
+
+  int width = RowWidth(ed);
+  uint8_t selected = static_cast<uint8_t>(selectedAttr + 128);
+  for (;;) {
+    DrawBarRow(ed, items, 1, itemAttr);
+    Cell* row = &ed.Con.At(1, 1);
+    auto setAttr = [&](int x, uint8_t a) {
+      row[x - 1] = static_cast<Cell>(a << 8 | (row[x - 1] & 0xFF));
+    };
+    int titleEnd = bars > 0 ? bar[1] - 1 : items.Length();
+    for (int x = 1; x <= std::min(titleEnd, width); ++x) setAttr(x, titleAttr);
+    if (sc.ChoiceCount > 0) {
+      size_t k = static_cast<size_t>(sc.ChoiceSelection);
+      for (int x = bar[k]; x <= std::min(bar[k + 1], width); ++x)
+        if ((row[x - 1] >> 8) == itemAttr) setAttr(x, selected);
+    }
+    FlushScreen(ed, false);
+    sc.ChoiceResult = kNoAnswer;
+    ReadKey(ed);
+    if (Decode(ed)) break;
+    if (sc.ChoiceResult >= 0 && sc.ChoiceResult <= sc.ChoiceCount) break;
+  }
+  DrawStatusLine(ed);
+  DrawMessageRow(ed);
+}
+
+bool AnsweredWithEnter(const Editor& ed) {
+  const uint32_t key = ed.Keys.CurrentKey;
+  return ed.Variant == Build::A ? OneOf(key, kEnterA) : OneOf(key, kEnterB);
+}
+
+}  // namespace vesk

@@ -1,0 +1,129 @@
+#include "ui/message_row.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "core/editor.h"
+#include "ui/key_reader.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+
+namespace vesk {
+
+namespace {
+
+// The timed message was a count of redraws; its real-time length is
+// TimedMessageMs, and longer waits are measured against that count.
+constexpr int kTimedCount = 0x2FFFF;
+constexpr int kRestoreAt = 30;
+
+int RowWidth(const Editor& ed) {
+  return std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
+}
+
+void AppendNumber(LineString& s, long long value) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)ec;
+  s.Append(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+// Draws the message over the whole row, colouring it as the walk goes: yellow,
+// bright white on green from the character before a "(", and after each comma
+// (with its blank) bright white on red, then on cyan.
+void DrawColouredMessage(Editor& ed, const LineString& text) {
+  int width = RowWidth(ed);
+  if (ed.Con.Height() < kMessageRow || width < 1) return;
+  Cell* row = &ed.Con.At(kMessageRow, 1);
+  auto ch = [&](int i) -> uint8_t { return i <= text.Length() ? text[i] : ' '; };
+  auto put = [&](int i, uint8_t c, uint8_t a) { row[i - 1] = static_cast<Cell>(a << 8 | c); };
+  uint8_t attr = 0x0E;
+  int i = 1;
+  while (i <= width) {
+    uint8_t c = ch(i);
+    if (attr == 0x0E && ch(i + 1) == '(') {
+      attr = 0x2F;
+    } else if (c == ',') {
+      put(i, c, attr);
+      // The blank after a comma keeps the comma's colour. A character that
+      // follows the comma directly is text and is shown, in the next colour.
+      if (i + 1 <= width && ch(i + 1) == ' ') {
+        put(i + 1, ' ', attr);
+        ++i;
+      }
+      ++i;
+      attr = (attr == 0x0E || attr == 0x2F) ? 0x4F : 0x3F;
+      continue;
+    }
+    put(i, c, attr);
+    ++i;
+  }
+  FlushScreen(ed, false);
+}
+
+// The fill pattern with the line-block size at its right end.
+void FillMessageRow(const Editor& ed, Cell* row, int width) {
+  std::fill_n(row, width, static_cast<Cell>(ed.Screen.SeparatorCell));
+  const BlockState& b = ed.Blocks;
+  if (b.LineBlockFirst > 0) {
+    LineString size(" ");
+    AppendNumber(size, b.LineBlockLast - b.LineBlockFirst + 1);
+    size.Append(' ');
+    int n = std::min({size.Length(), 7, width});
+    for (int k = 0; k < n; ++k) {
+      Cell& cell = row[width - n + k];
+      cell = static_cast<Cell>((cell & 0xFF00) | size[k + 1]);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawMessageRow(Editor& ed) {
+  int width = RowWidth(ed);
+  if (ed.Con.Height() < kMessageRow || width < 1) return;
+  FillMessageRow(ed, &ed.Con.At(kMessageRow, 1), width);
+  FlushScreen(ed, false);
+}
+
+bool ShowsMessageRow(const Editor& ed) {
+  int width = RowWidth(ed);
+  if (ed.Con.Height() < kMessageRow || width < 1) return false;
+  std::array<Cell, kMaxScreenWidth> plain{};
+  FillMessageRow(ed, plain.data(), width);
+  return std::equal(plain.begin(), plain.begin() + width, &ed.Con.At(kMessageRow, 1));
+}
+
+void ShowMessage(Editor& ed, const LineString& text, int duration) {
+  int counter = duration == 1 ? kTimedCount : duration;
+  DrawColouredMessage(ed, text);
+  if (counter < kRestoreAt) return;
+  if (counter > kRestoreAt) {
+    long long steps = counter - kRestoreAt;
+    long long full = kTimedCount - kRestoreAt;
+    long long ms = ed.Platform.TimedMessageMs;
+    if (duration != 1) ms = (ms * steps + full - 1) / full;
+    // Ends at once when a key is pending; the key stays for the caller.
+    if (!KeyPressed(ed)) ed.Con.WaitForKey(static_cast<int>(ms));
+  }
+  DrawMessageRow(ed);
+}
+
+void ShowCountedNotice(Editor& ed, const LineString& text, int value, int n) {
+  // Only the start of rows 2 and 3 is blanked, never past them.
+  LineString blanks = ed.Text.BlankLine;
+  blanks.SetLength(std::min(blanks.Length(), RowWidth(ed)));
+  PutText(ed, 1, 2, blanks, 7);
+  PutText(ed, 1, 3, blanks, 7);
+  LineString s = text;
+  s.Append("  ");
+  AppendNumber(s, value);
+  s.SetLength(std::min(s.Length(), RowWidth(ed)));
+  for (int k = 0; k < 10 * n; ++k) {
+    if (KeyPressed(ed)) return;
+    PutText(ed, 1, 2, s, 12);
+  }
+}
+
+}  // namespace vesk

@@ -1,0 +1,526 @@
+// The prompt input line: a modal one-line editor on the message row. It reads
+// its own keys, keeps the shared history of answers, and a few of its keys
+// reach into the document (pointed lines, the clipboard file, the word at the
+// cursor).
+
+#include "ui/prompt_input.h"
+
+#include "input/keystroke_buffer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/editor.h"
+#include "app/settings_files.h"
+#include "base/key_event.h"
+#include "base/key_names.h"
+#include "ui/key_reader.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "ui/message_row.h"
+#include "base/characters.h"
+#include "text/clipboard.h"
+#include "core/line_table.h"
+#include "text/marks.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr int kRow = 2;
+constexpr int kFirstColumn = 28;  // the answer starts after the 27-character label
+constexpr uint8_t kAnswerAttr = 0x5A;
+constexpr uint8_t kKeyShiftAttr = 0x1C;
+constexpr int kHistorySlots = 16;
+constexpr int kHistoryEntryLength = 53;
+constexpr int kMacroWordTaken = 0xFE;  // mode 0xFF once its word was taken at the entry
+
+constexpr uint8_t kEnterChar = 0x0D;
+constexpr uint8_t kSearchHintScan = 0xF0;
+constexpr uint8_t kTakenWordScan = 0x40;
+
+constexpr std::string_view kSearchLabel = "      Enter search string: ";
+constexpr std::string_view kReplacementLabel = " Enter replacement string: ";
+constexpr std::string_view kMacroWordLabel = "           Word for macro: ";
+
+enum class Act {
+  Cancel,
+  Accept,
+  BackSpace,
+  Delete,
+  DeleteToEnd,
+  Home,
+  End,
+  Left,
+  Right,
+  Shorten,
+  Lengthen,
+  HistoryBack,
+  HistoryForward,
+  TakeWord,
+  TakeBoxOrWord,
+  Copy,
+  Cut,
+  Paste,
+  SaveHistory,
+  LoadHistory,
+  EndCtrlP,
+  LiteralCode,
+  KeyCode,
+  PointLine1,
+  PointLine2,
+  PointLine3,
+  PointPosition1,
+  PointPosition2,
+  Recording,
+  SearchStart,
+};
+
+struct KeyRow {
+  uint32_t A;  // kNoEvent: no such key in build A
+  uint32_t B;  // kNoEvent: no such key in build B
+  Act Action;
+};
+
+// The prompt's own keys; every other key types its character byte.
+constexpr KeyRow kKeys[] = {
+    {0x0000011B, 0x0000011B, Act::Cancel},
+    {0x00001C0D, 0x00001C0D, Act::Accept},
+    {0x30001C0D, 0x0000E00D, Act::Accept},
+    {0x00000E08, 0x00000E08, Act::BackSpace},
+    {0x0200FF2A, 0x0200FF2A, Act::Delete},
+    {0x0000250B, 0x0004250B, Act::DeleteToEnd},
+    {0x0200FF20, 0x0200FF20, Act::Home},
+    {0x0200FF26, 0x0200FF26, Act::End},
+    {0x0200FF23, 0x0200FF23, Act::Left},
+    {0x0200FF25, 0x0200FF25, Act::Right},
+    {0x000820FF, 0x0C0322C7, Act::Shorten},
+    {0x00082EFF, 0x0C0317C9, Act::Lengthen},
+    {0x0200FF07, 0x0200FF07, Act::HistoryBack},     // F7
+    {0x0200FF21, 0x0200FF21, Act::HistoryBack},     // Up
+    {0x0200FF22, 0x0200FF22, Act::HistoryBack},     // PgUp
+    {0x0200FF27, 0x0200FF27, Act::HistoryForward},  // Down
+    {0x0200FF28, 0x0200FF28, Act::HistoryForward},  // PgDn
+    {0x0200FF06, 0x0200FF06, Act::TakeWord},        // F6
+    {0x0200FF08, 0x0200FF08, Act::TakeWord},        // F8
+    {0x0200FF05, 0x0200FF05, Act::TakeBoxOrWord},   // F5
+    {0x00002E03, 0x00042E03, Act::Copy},            // Ctrl+C
+    {0x000803FF, 0x0D041BBD, Act::Copy},            // Shift+Ins, Ctrl+Ins
+    {0x00002D18, 0x00042D18, Act::Cut},             // Ctrl+X
+    {0x00002F16, 0x00042F16, Act::Paste},           // Ctrl+V
+    {0x00001117, 0x00041117, Act::SaveHistory},     // Ctrl+W
+    {0x00001312, 0x00041312, Act::LoadHistory},     // Ctrl+R
+    {0x00001910, 0x00041910, Act::EndCtrlP},        // Ctrl+P
+    {0x00001011, 0x00041011, Act::LiteralCode},     // Ctrl+Q
+    {0x03082D00, 0x09082200, Act::KeyCode},         // Alt+X
+    {0x00080FFF, 0x0D0C1197, Act::KeyCode},         // Alt+Ctrl+Tab
+    // Build B's Alt+X as the main key table has it, so the key named Alt+X
+    // works here too.
+    {kNoEvent, 0x09082100, Act::KeyCode},
+    {0x03087800, 0x08087800, Act::PointLine1},
+    {0x03087900, 0x08087900, Act::PointLine2},
+    {0x03087A00, 0x08087A00, Act::PointLine3},
+    {0x03087E00, 0x08087E00, Act::PointPosition1},
+    {0x03087F00, 0x08087F00, Act::PointPosition2},
+    {0x0008EBFF, 0x0203FF09, Act::Recording},  // Shift+F9
+    {0x00081CFF, 0x00031C0D, Act::SearchStart},
+    {0x0008324D, 0x00041C0D, Act::SearchStart},
+    {0x10001C0D, 0x00082CBA, Act::SearchStart},
+    {0x10081CFF, 0x030813FF, Act::SearchStart},
+    {0x20001C0D, 0x08081C00, Act::SearchStart},
+    {0x20081CFF, 0x400C1ABB, Act::SearchStart},
+};
+
+std::optional<Act> FindAct(Build build, uint32_t key) {
+  for (const KeyRow& row : kKeys)
+    if ((build == Build::A ? row.A : row.B) == key) return row.Action;
+  return std::nullopt;
+}
+
+// How taking a key went.
+enum class Intake { Key, PlaybackEnded, RecordingStopped };
+
+// The one place the prompt takes a key from: the playing keystroke buffer,
+// else the keyboard; a running recording keeps each key taken (playback: an
+// end mark gives PlaybackEnded; recording: an overflow gives RecordingStopped
+// after its message).
+Intake TakePromptKey(Editor& ed) {
+  if (FetchKey(ed) == Fetched::PlaybackEnded) return Intake::PlaybackEnded;
+  if (!RecordKey(ed)) {
+    StopRecording(ed);
+    return Intake::RecordingStopped;
+  }
+  return Intake::Key;
+}
+
+// Shift+F9 inside the prompt: starts a recording, or reports that a running
+// one ends (true), which ends the prompt.
+bool ToggleRecordingInPrompt(Editor& ed) {
+  if (!RecordingRuns(ed)) {
+    StartRecording(ed);
+    return false;
+  }
+  StopRecording(ed);
+  return true;
+}
+
+class PromptLine {
+ public:
+  PromptLine(Editor& ed, LineString& answer, int mode)
+      : ed_(ed),
+        answer_(answer),
+        mode_(mode),
+        width_(std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 1, kMaxScreenWidth)) {}
+
+  void Run() {
+    if (mode_ == kPromptMacroWord) {
+      ShowMessage(ed_, LineString(kMacroWordLabel), 22);
+      TakeWord();
+    }
+    Enter();
+    std::optional<int> status;
+    while (!status) {
+      Draw();
+      status = NextKey();
+      if (status) break;
+      status = HandleKey();
+      if (!status && static_cast<uint8_t>(ed_.Keys.CurrentKey) == kEnterChar) status = 0;
+    }
+    ed_.Text.ErrorFlag = *status;
+    if (started_ && (mode_ == kPromptSearch || mode_ == kPromptReplacement)) StoreInHistory();
+    DrawMessageRow(ed_);
+  }
+
+ private:
+  // Takes the next key into CurrentKey; a status when taking it ended the input.
+  std::optional<int> NextKey() {
+    switch (TakePromptKey(ed_)) {
+      case Intake::Key:
+        return std::nullopt;
+      case Intake::PlaybackEnded:
+        return 1;
+      case Intake::RecordingStopped:
+        return 0x7F;
+    }
+    return std::nullopt;
+  }
+
+  int AnswerEnd() const { return kFirstColumn - 1 + answer_.Length(); }
+
+  // Entry steps 2 and 3, then a redisplay.
+  void Enter() {
+    PromptState& p = ed_.Prompt;
+    if (mode_ == kPromptSearch || mode_ == kPromptReplacement) {
+      ShowMessage(ed_, LineString(mode_ == kPromptSearch ? kSearchLabel : kReplacementLabel), 22);
+      answer_ = p.PromptHistory[static_cast<size_t>(HistoryIndex())];
+    }
+    started_ = false;
+    Redisplay();
+  }
+
+  int HistoryIndex() const {
+    return ((ed_.Prompt.PromptHistoryIndex % kHistorySlots) + kHistorySlots) % kHistorySlots;
+  }
+
+  void Redisplay() {
+    for (int c = kFirstColumn; c < width_; ++c) PutCell(ed_, c, kRow, ' ', 0x07);
+    column_ = kFirstColumn;
+  }
+
+  // The answer from column 28 on. An answer longer than the row (a long
+  // default) is shown from where the cursor needs it.
+  void Draw() {
+    const int shift = std::max(0, column_ - width_);
+    const bool reachesLast = answer_.Length() - shift >= width_ - kFirstColumn + 1;
+    if (shift > 0 || (usedLast_ && !reachesLast))
+      for (int c = kFirstColumn; c <= width_; ++c) PutCell(ed_, c, kRow, ' ', 0x07);
+    usedLast_ = reachesLast;
+    for (int i = 1 + shift; i <= answer_.Length(); ++i) {
+      const int c = kFirstColumn - 1 + i - shift;
+      if (c > width_) break;
+      if (c >= kFirstColumn) PutCell(ed_, c, kRow, answer_[i], kAnswerAttr);
+    }
+    FlushScreen(ed_, false);
+    PlaceCursor(ed_, std::min(column_ - shift, width_), kRow);
+  }
+
+  // Acts on CurrentKey; a status ends the input.
+  std::optional<int> HandleKey() {
+    const uint32_t key = ed_.Keys.CurrentKey;
+    if (key == key::Paste) {
+      InsertPastedText();
+      return std::nullopt;
+    }
+    const std::optional<Act> act = FindAct(ed_.Variant, key);
+    if (!act) {
+      InsertAnswerChar(static_cast<uint8_t>(key));
+      return std::nullopt;
+    }
+    switch (*act) {
+      case Act::Cancel:
+        return 1;
+      case Act::Accept:
+        return 0;
+      case Act::BackSpace:
+        if (column_ > kFirstColumn) {
+          --column_;
+          DeleteAnswerChar();
+        }
+        break;
+      case Act::Delete:
+        DeleteAnswerChar();
+        break;
+      case Act::DeleteToEnd:
+        while (column_ <= AnswerEnd()) DeleteAnswerChar();
+        break;
+      case Act::Home:
+        column_ = kFirstColumn;
+        started_ = true;
+        break;
+      case Act::End:
+        column_ = AnswerEnd() + 1;
+        break;
+      case Act::Left:
+        if (column_ > kFirstColumn) {
+          --column_;
+        } else {
+          started_ = true;
+        }
+        break;
+      case Act::Right:
+        if (column_ <= AnswerEnd()) ++column_;
+        started_ = true;
+        break;
+      case Act::Shorten:
+        answer_.SetLength(answer_.Length() - 1);
+        started_ = true;
+        Redisplay();
+        break;
+      case Act::Lengthen:
+        // Brings back a character an earlier shortening hid.
+        answer_.SetLength(answer_.Length() + 1);
+        started_ = true;
+        Redisplay();
+        break;
+      case Act::HistoryBack:
+      case Act::HistoryForward:
+        ed_.Prompt.PromptHistoryIndex =
+            (HistoryIndex() + (*act == Act::HistoryBack ? -1 : 1) + kHistorySlots) % kHistorySlots;
+        Enter();
+        break;
+      case Act::TakeWord:
+        TakeWord();
+        break;
+      case Act::TakeBoxOrWord:
+        TakeBoxOrWord();
+        break;
+      case Act::Copy:
+      case Act::Cut:
+        WriteClipboardRow(ed_, answer_);
+        if (*act == Act::Cut) {
+          answer_.SetLength(0);
+          Redisplay();
+        }
+        break;
+      case Act::Paste:
+        if (LineString row; ReadClipboardFirstRow(ed_, row)) {
+          answer_ = row;
+          started_ = true;
+          Redisplay();
+        }
+        break;
+      case Act::SaveHistory:
+        WriteHistory(ed_);
+        break;
+      case Act::LoadHistory:
+        ReadHistory(ed_);
+        break;
+      case Act::EndCtrlP:
+        return 0x1F;
+      case Act::LiteralCode:
+        return LiteralCode();
+      case Act::KeyCode:
+        return InsertKeyCode();
+      case Act::PointLine1:
+      case Act::PointLine2:
+      case Act::PointLine3:
+        PointLine(ed_, 1 + static_cast<int>(*act) - static_cast<int>(Act::PointLine1));
+        break;
+      case Act::PointPosition1:
+      case Act::PointPosition2:
+        PointPosition(ed_, 1 + static_cast<int>(*act) - static_cast<int>(Act::PointPosition1));
+        break;
+      case Act::Recording:
+        if (ToggleRecordingInPrompt(ed_)) return 0x7F;
+        break;
+      case Act::SearchStart:
+        // The caller learns from the scan byte to search from the first line.
+        if (mode_ == kPromptSearch)
+          ed_.Keys.CurrentKey =
+              (ed_.Keys.CurrentKey & 0xFFFF0000u) | (uint32_t{kSearchHintScan} << 8) | kEnterChar;
+        break;
+    }
+    return std::nullopt;
+  }
+
+  void InsertAnswerChar(uint8_t c) {
+    if (ed_.Text.RussianLayout) c = LatinToCyrillic(c);
+    if (!started_ && column_ == kFirstColumn) {
+      answer_.SetLength(0);
+      for (int col = kFirstColumn; col <= width_; ++col) PutCell(ed_, col, kRow, ' ', 0x0F);
+    }
+    // The last column stays free: the answer holds at most width - 28 typed characters.
+    if (AnswerEnd() + 1 >= width_) return;
+    LineString one;
+    one.Append(c);
+    answer_.Insert(column_ - kFirstColumn + 1, one);
+    started_ = true;
+    if (column_ < width_) ++column_;
+  }
+
+  // A paste from the terminal types its first line; it is text, not keys,
+  // so the keyboard layout does not apply and control characters are left out.
+  void InsertPastedText() {
+    std::string text;
+    if (!ed_.Con.TakePaste(text)) return;
+    const bool layout = ed_.Text.RussianLayout;
+    ed_.Text.RussianLayout = false;
+    for (char ch : text) {
+      const auto c = static_cast<uint8_t>(ch);
+      if (c == '\n' || c == '\r') break;
+      if (c >= 0x20 && c != 0x7F) InsertAnswerChar(c);
+    }
+    ed_.Text.RussianLayout = layout;
+  }
+
+  void DeleteAnswerChar() {
+    if (column_ > AnswerEnd()) return;
+    const int end = AnswerEnd();
+    answer_.Erase(column_ - kFirstColumn + 1, 1);
+    if (end <= width_) PutCell(ed_, end, kRow, ' ', 0x07);
+    started_ = true;
+  }
+
+  // Ctrl+Q: a decimal code ended by Enter, or a letter's control code.
+  std::optional<int> LiteralCode() {
+    uint16_t n = 0;
+    uint8_t code = 0;
+    for (;;) {
+      if (std::optional<int> ended = NextKey()) return ended;
+      const auto c = static_cast<uint8_t>(ed_.Keys.CurrentKey);
+      if (c >= 0x41) {
+        code = static_cast<uint8_t>(c - 0x40);
+        if (code > 0x20) code = static_cast<uint8_t>(code - 0x20);
+        break;
+      }
+      if (c == kEnterChar) {
+        code = static_cast<uint8_t>(n);
+        break;
+      }
+      n = static_cast<uint16_t>(n * 10 + c - 0x30);
+    }
+    InsertAnswerChar(code);
+    // The code typed decides whether the input ends, not the key that ended the entry.
+    ed_.Keys.CurrentKey = (ed_.Keys.CurrentKey & 0xFFFFFF00u) | code;
+    return std::nullopt;
+  }
+
+  // Alt+X: the next key's event in hexadecimal, its shift state beside it.
+  std::optional<int> InsertKeyCode() {
+    if (std::optional<int> ended = NextKey()) return ended;
+    const uint32_t key = ed_.Keys.CurrentKey;
+    const bool layout = ed_.Text.RussianLayout;
+    ed_.Text.RussianLayout = false;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4)
+      InsertAnswerChar(static_cast<uint8_t>(kDigits[(key >> shift) & 0xF]));
+    ed_.Text.RussianLayout = layout;
+    const std::string state = std::to_string((key >> 16) & 0xFF);
+    const int shown = std::max(0, column_ - width_);
+    for (size_t i = 0; i < state.size(); ++i) {
+      const int c = column_ + 2 - shown + static_cast<int>(i);
+      if (c <= width_) PutCell(ed_, c, kRow, static_cast<uint8_t>(state[i]), kKeyShiftAttr);
+    }
+    ed_.Keys.CurrentKey &= 0xFFFF0000u;
+    return std::nullopt;
+  }
+
+  // F6, F8 and the entry of the macro-word mode: the word before the cursor.
+  void TakeWord() {
+    started_ = true;
+    const int offset = WordAtCursor(ed_, answer_, 0);
+    if (mode_ == kPromptMacroWord) {
+      mode_ = kMacroWordTaken;
+      ApplyDotRule(offset);
+      ed_.Keys.CurrentKey = (ed_.Keys.CurrentKey & 0xFFFF00FFu) | (uint32_t{kTakenWordScan} << 8);
+    }
+    Redisplay();
+  }
+
+  // A macro's word is the part of a dotted name the cursor stands in.
+  void ApplyDotRule(int position) {
+    for (;;) {
+      const std::string_view v = answer_.View();
+      const size_t dot = v.find('.');
+      if (dot == std::string_view::npos) return;
+      const int p = static_cast<int>(dot) + 1;
+      if (p < position) {
+        answer_.Erase(1, p);
+      } else {
+        answer_.SetLength(p - 1);
+      }
+      position -= p;
+    }
+  }
+
+  // F5: a box on one line, else the word at the cursor.
+  void TakeBoxOrWord() {
+    started_ = true;
+    const BlockState& b = ed_.Blocks;
+    if (b.BoxFirstLine > 0 && b.BoxFirstLine == b.BoxLastLine &&
+        b.BoxFirstLine <= ed_.Text.LineCount) {
+      const LineString line = GetLine(ed_, b.BoxFirstLine);
+      answer_.SetLength(0);
+      for (int c = std::max(b.BoxFirstColumn, 1); c <= std::min(b.BoxLastColumn, 255); ++c)
+        answer_.Append(line.CharAt(c));
+    } else {
+      WordAtCursor(ed_, answer_, 2);
+    }
+    Redisplay();
+  }
+
+  // The answer goes into the first empty slot after the current one; with
+  // every slot taken, into the slot before it.
+  void StoreInHistory() {
+    PromptState& p = ed_.Prompt;
+    int index = HistoryIndex();
+    int steps = 0;
+    do {
+      index = (index + 1) % kHistorySlots;
+      ++steps;
+    } while (!p.PromptHistory[static_cast<size_t>(index)].Empty() && steps < kHistorySlots - 1);
+    p.PromptHistoryIndex = index;
+    LineString entry = answer_;
+    entry.SetLength(std::min(entry.Length(), kHistoryEntryLength));
+    p.PromptHistory[static_cast<size_t>(index)] = entry;
+  }
+
+  Editor& ed_;
+  LineString& answer_;
+  int mode_;
+  const int width_;
+  int column_ = kFirstColumn;  // AnswerColumn
+  bool started_ = false;
+  bool usedLast_ = false;  // the answer was drawn into the last column
+};
+
+}  // namespace
+
+void PromptInput(Editor& ed, LineString& answer, int mode) { PromptLine(ed, answer, mode).Run(); }
+
+}  // namespace vesk

@@ -1,0 +1,292 @@
+#include "ui/text_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/editor.h"
+#include "ui/cells.h"
+#include "platform/console.h"
+#include "core/line_table.h"
+
+// Lines are drawn straight into the console's cell buffer from a copy on the
+// stack: one pass per direction, no allocation, nothing read or written
+// outside the line or the row.
+
+namespace vesk {
+
+namespace {
+
+struct ControlCell {
+  uint8_t Character;
+  uint8_t Attribute;
+};
+
+constexpr uint8_t Shade(int b) { return static_cast<uint8_t>(7 + 15 * (b % 8)); }
+
+// How each build shows the bytes below 32; independent of the line colour.
+constexpr std::array<ControlCell, 32> kControlCellsA = {{
+    {0x8D, 0xA0},    {0x01, 0x09},    {0x02, 0x02},    {0x03, 0x30},    {0x04, 0x40},
+    {0x05, 0x50},    {0x06, 0x60},    {0x8D, 0x89},    {'H', 0xB0},     {0x09, 0x09},
+    {0x0A, 0x0A},    {0x0B, 0x0B},    {0x0C, 0x0C},    {0x0D, 0x0D},    {0x0E, 0x0E},
+    {0x0F, 0x0F},    {'P', 0xC0},     {17, Shade(17)}, {18, Shade(18)}, {19, Shade(19)},
+    {20, Shade(20)}, {21, Shade(21)}, {22, Shade(22)}, {'W', 0xD0},     {'X', 0xE0},
+    {25, Shade(25)}, {26, Shade(26)}, {27, Shade(27)}, {28, Shade(28)}, {29, Shade(29)},
+    {30, Shade(30)}, {0x1F, 0x0D},
+}};
+
+constexpr std::array<ControlCell, 32> kControlCellsB = {{
+    {0x8D, 0xA0},    {0x01, 0x10},    {0x02, 0x20},    {0x03, 0x34},    {0x04, 0x43},
+    {0x05, 0x52},    {0x06, 0x61},    {0x8D, 0x89},    {0x08, 0x07},    {0x09, 0x09},
+    {0x0A, 0x0A},    {0x0B, 0x0B},    {0x0C, 0x0C},    {0x0D, 0x0D},    {0x0E, 0x0E},
+    {0x0F, 0x0F},    {0x10, 0x07},    {17, Shade(17)}, {18, Shade(18)}, {19, Shade(19)},
+    {20, Shade(20)}, {21, Shade(21)}, {22, Shade(22)}, {0x17, 0x70},    {0x18, 0x07},
+    {25, Shade(25)}, {26, Shade(26)}, {27, Shade(27)}, {28, Shade(28)}, {29, Shade(29)},
+    {30, Shade(30)}, {0x1F, 0x74},
+}};
+
+constexpr int kNoStop = -1;
+
+constexpr Cell MakeCell(int attribute, int character) {
+  return static_cast<Cell>((attribute & 0xFF) << 8 | (character & 0xFF));
+}
+constexpr uint8_t AttrOf(Cell c) { return static_cast<uint8_t>(c >> 8); }
+constexpr uint8_t CharOf(Cell c) { return static_cast<uint8_t>(c & 0xFF); }
+
+constexpr bool IsCodeByte(int c) { return c == 0 || c == 1 || c == 2 || c == 31; }
+
+// The line being drawn: bytes past its length read as blanks, so that a code
+// or a "//" at the very end never looks past the line.
+struct LineView {
+  const LineString& s;
+  int length;
+  int At(int i) const { return i >= 1 && i <= length ? s[i] : ' '; }
+
+  bool IsInlineCode(int i) const {
+    if (!IsCodeByte(At(i)) || At(i + 1) >= 32) return false;
+    if (At(i + 1) == 0 && At(i + 2) == 0) return false;
+    return i == 1 || !IsCodeByte(At(i - 1));
+  }
+  bool HasBackground(int i) const { return At(i + 2) < 32; }
+  uint8_t RunColour(int i) const {
+    int colour = At(i + 1);
+    if (HasBackground(i)) colour += 16 * At(i + 2);
+    colour &= 0xFF;
+    return static_cast<uint8_t>(colour == 1 ? 13 : colour);
+  }
+};
+
+// One screen row with the line colour its runs may paint over.
+struct Row {
+  Cell* cells;  // cells[0] is screen column 1
+  int width;
+  uint8_t lineColour;
+
+  Cell& At(int x) { return cells[x - 1]; }
+
+  // Paints columns a..b that still carry the line colour (or 0); stops at a
+  // blank when stop is the blank, or after the cell holding stop.
+  void PaintRun(int a, int b, uint8_t colour, int stop) {
+    a = std::max(a, 1);
+    b = std::min(b, width);
+    for (int x = a; x <= b; ++x) {
+      Cell& cell = At(x);
+      uint8_t ch = CharOf(cell);
+      if (stop == ' ' && ch == ' ') return;
+      uint8_t attr = AttrOf(cell);
+      if (attr == lineColour || attr == 0) cell = MakeCell(colour, ch);
+      if (ch == stop) return;
+    }
+  }
+};
+
+int DrawWidth(const Editor& ed) {
+  return std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
+}
+int DrawHeight(const Editor& ed) { return std::min(ed.Screen.ScreenHeight, ed.Con.Height()); }
+
+// Reads through the trailing whole-line colour codes and NULs; returns the
+// line colour and cuts s to the text that is drawn.
+uint8_t TrailingColour(LineString& s) {
+  int colour = 7;
+  int t = s.Length();
+  while (t >= 1) {
+    uint8_t c = s[t];
+    if (c == ' ') {
+      --t;
+    } else if (c == 0) {
+      colour = 30;
+      --t;
+    } else if (c == '\t' && t == 1) {
+      return static_cast<uint8_t>(colour);  // the line keeps its length
+    } else if (c == '\t') {
+      if (s[t - 1] < 16) {
+        colour = s[t - 1];
+        s[t] = s[t - 1] = ' ';
+        if (t - 1 > 1 && s[t - 2] < 16) {
+          colour += 16 * s[t - 2];
+          s[t - 2] = ' ';
+        }
+        if (colour == 1) colour = 13;
+      } else {
+        s[t] = ' ';  // a TAB after text is no code: dropped
+      }
+      --t;
+    } else {
+      s.SetLength(t);
+      return static_cast<uint8_t>(colour);
+    }
+  }
+  return static_cast<uint8_t>(colour);  // all blank: the length stays
+}
+
+// The whole of DrawLine but the flush, on a copy of the line's bytes.
+void Render(Editor& ed, LineString& s, int h, int n, int row) {
+  int width = DrawWidth(ed);
+  if (row < 1 || row > DrawHeight(ed) || width < 1) return;
+  h = std::max(h, 0);
+
+  uint8_t lineColour = n > 0 ? TrailingColour(s) : 7;
+  const BlockState& blocks = ed.Blocks;
+  bool inLineBlock =
+      n > 0 && blocks.LineBlockFirst > 0 && blocks.LineBlockFirst <= n && n <= blocks.LineBlockLast;
+  uint8_t base = inLineBlock ? 0x70 : lineColour;
+
+  LineView line{s, s.Length()};
+  Row r{&ed.Con.At(row, 1), width, lineColour};
+  const auto& controls = ed.Variant == Build::A ? kControlCellsA : kControlCellsB;
+  uint8_t comment = static_cast<uint8_t>(ed.Text.CommentColour);
+  bool source = ed.Text.SourceMode == 2;
+  int textEnd = -1;  // TextLength(s), found when a code 1 needs it
+  auto lastNonBlankColumn = [&] {
+    if (textEnd < 0) textEnd = TextLength(s);
+    return std::min(textEnd - h, width);
+  };
+
+  int visible = std::clamp(line.length - h, 0, width);
+  std::fill(r.cells, r.cells + width, MakeCell(base, ' '));
+
+  for (int i = h + visible; i >= h + 1; --i) {
+    int x = i - h;
+    uint8_t c = s[i];
+    if (c > 31) {
+      r.At(x) = MakeCell(base, c);
+      if (n == 0) continue;
+      if (source) {
+        if (c == '{') r.PaintRun(x, width, comment, '}');
+        if (c == '/' && line.At(i + 1) == '/') r.PaintRun(x, width, comment, kNoStop);
+      } else if (c == '#') {
+        r.PaintRun(x, width, comment, kNoStop);
+      }
+      continue;
+    }
+    r.At(x) = MakeCell(controls[c].Attribute, controls[c].Character);
+    if (!IsCodeByte(c) || !line.IsInlineCode(i)) continue;
+    int codeCells = line.HasBackground(i) ? 3 : 2;
+    for (int k = 0; k < codeCells && x + k <= width; ++k)
+      r.At(x + k) = MakeCell(base, ed.Variant == Build::A ? 0 : line.At(i + k));
+    uint8_t colour = line.RunColour(i);
+    int first = x + codeCells;
+    if (c == 1)
+      r.PaintRun(first, lastNonBlankColumn(), colour, kNoStop);
+    else
+      r.PaintRun(first, width, colour, c == 2 ? ' ' : kNoStop);
+  }
+  if (n == 0) return;
+
+  // Runs and comments that start left of the window still colour what shows.
+  int k = 0;
+  for (int i = h; i >= 1; --i) {
+    int c = line.At(i);
+    if (c == ' ') {
+      k += 2;
+    } else if (IsCodeByte(c) && line.IsInlineCode(i)) {
+      if (c == 1) {
+        int last = lastNonBlankColumn();
+        if (last >= 1) r.PaintRun(1, last, line.RunColour(i), kNoStop);
+      } else if (c != 2) {
+        r.PaintRun(1, width, line.RunColour(i), kNoStop);
+      } else if (k < 2) {
+        r.PaintRun(1, width, line.RunColour(i), ' ');
+      }
+    } else if (source) {
+      if (c == '{' && k % 2 == 0) r.PaintRun(1, width, comment, '}');
+      if (c == '}' && k % 2 == 0) ++k;  // a comment closed out of sight ends the search
+    } else if (c == '#') {
+      r.PaintRun(1, width, comment, kNoStop);
+    }
+    if (c == '/' && line.At(i + 1) == '/') r.PaintRun(1, width, comment, kNoStop);
+  }
+
+  for (int j = 3; j >= 1; --j) {
+    if (ed.Cursor.PointedLine[static_cast<size_t>(j)] != n) continue;
+    for (int x = 1; x <= width; ++x)
+      if (AttrOf(r.At(x)) == 7) r.At(x) = MakeCell(16 * j + 15, CharOf(r.At(x)));
+  }
+
+  if (blocks.BoxFirstLine <= n && n <= blocks.BoxLastLine) {
+    int from = std::max(blocks.BoxFirstColumn - h, 1);
+    int to = std::min(blocks.BoxLastColumn - h, width);
+    for (int x = from; x <= to; ++x) r.At(x) = MakeCell(0x70, CharOf(r.At(x)));
+  }
+
+  if (ed.Cursor.ColumnMarker) {
+    int cursor = ed.Cursor.CursorColumn - h;
+    bool cursorShown = cursor >= 1 && cursor <= width;
+    if (cursorShown && AttrOf(r.At(cursor)) < 16) r.At(cursor) |= 0x1000;
+    if (n == ed.Cursor.CurrentLine) {
+      for (int x = 1; x <= width; ++x)
+        if (AttrOf(r.At(x)) < 16) r.At(x) |= 0x1000;
+      if (cursorShown) r.At(cursor) |= 0x8000;
+    }
+  }
+}
+
+LineString LineToDraw(const Editor& ed, int n) {
+  if (n > ed.Text.LineCount) return ed.Text.BlankLine;
+  if (n == 0 && !ed.Text.Lines.Reserved()) return {};
+  return GetLine(ed, n);
+}
+
+}  // namespace
+
+void DrawLine(Editor& ed, int h, int n, int row) {
+  if (n < 0) return;
+  LineString s = LineToDraw(ed, n);
+  Render(ed, s, h, n, row);
+  if (n > 0) FlushScreen(ed, false);
+}
+
+void DrawEntry0(Editor& ed, const LineString& text, int row) {
+  LineString s = text;
+  if (s.Length() > LineTable::kEntry0Bytes - 1) s.SetLength(LineTable::kEntry0Bytes - 1);
+  StoreEntry0(ed, s);
+  Render(ed, s, 0, 0, row);
+}
+
+void DrawWindow(Editor& ed) {
+  int height = DrawHeight(ed);
+  int width = DrawWidth(ed);
+  int top = ed.Cursor.TopLine;
+  int last = std::min(top + ed.Screen.ScreenHeight - 3, ed.Text.LineCount);
+  int row = 3;
+  for (int n = top; n <= last && row <= height; ++n, ++row) {
+    if (n < 1) {
+      std::fill_n(&ed.Con.At(row, 1), width, kBlankCell);
+      continue;
+    }
+    LineString s = LineToDraw(ed, n);
+    Render(ed, s, ed.Cursor.HorizontalShift, n, row);
+  }
+  for (; row <= height; ++row) std::fill_n(&ed.Con.At(row, 1), width, kBlankCell);
+  // One flush for the whole window: the terminal gets only what changed.
+  FlushScreen(ed, false);
+}
+
+void RedrawCurrentLine(Editor& ed) {
+  int row = ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3;
+  if (row < 3 || row > ed.Screen.ScreenHeight) return;
+  DrawLine(ed, ed.Cursor.HorizontalShift, ed.Cursor.CurrentLine, row);
+}
+
+}  // namespace vesk

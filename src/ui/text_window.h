@@ -1,0 +1,24 @@
+#pragma once
+// Lines of the text to screen cells: the colour markup carried in the text,
+// comment highlighting, control-character cells and the overlays for blocks,
+// pointed lines and the cursor column.
+
+#include "base/line_string.h"
+
+namespace vesk {
+
+struct Editor;
+
+// Draws line n (0: the entry-0 buffer) into screen row `row` starting with
+// text position h + 1; for n > 0 the changed cells are flushed.
+void DrawLine(Editor& ed, int h, int n, int row);
+// Draws TopLine.. into rows 3.. and blanks the rest of the window.
+void DrawWindow(Editor& ed);
+// Redraws the current line in its row (commands that change one line).
+void RedrawCurrentLine(Editor& ed);
+// Stores text (at most 132 characters) as the entry-0 buffer and draws it on
+// the row with shift 0, as the status line and the choice bars do; the caller
+// flushes.
+void DrawEntry0(Editor& ed, const LineString& text, int row);
+
+}  // namespace vesk

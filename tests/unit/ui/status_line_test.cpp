@@ -1,0 +1,202 @@
+#include "ui/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "platform/memory_console.h"
+#include "support/screen_picture.h"
+#include "core/line_table.h"
+
+namespace vesk {
+namespace {
+
+using test::RowAttributes;
+using test::RowText;
+
+std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+class StatusLine : public ::testing::Test {
+ protected:
+  MemoryConsole con{80, 6};
+  Editor ed{con, Build::A};
+
+  void SetUp() override { Prepare(ed, 80); }
+
+  static void Prepare(Editor& e, int width) {
+    e.Screen.ScreenWidth = width;
+    e.Screen.ScreenHeight = 6;
+    e.Text.Lines.Reserve();
+    e.Text.BlankLine = LineString(Spaces(254));
+  }
+  void SetLines(int count, std::string_view text, int allocation = 254) {
+    FreeAllLines(ed);
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(AppendLoadedLine(ed, LineString(text), allocation));
+  }
+  // Leaves exactly `kilobytes` K (and a few bytes) of free memory.
+  void SetFreeK(size_t kilobytes) {
+    ed.Memory.SetLimit(ed.Memory.Used() + kilobytes * 1024 + 1023);
+  }
+  uint8_t Attr(int col) const { return static_cast<uint8_t>(con.At(1, col) >> 8); }
+};
+
+TEST_F(StatusLine, FieldsInTheirColumns) {
+  SetLines(120, "abcdefghijklmno");
+  ed.Files.FileName = "notes.txt";
+  ed.Cursor.CurrentLine = 5;
+  ed.Cursor.CursorColumn = 12;
+  SetFreeK(100);
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1), "notes.txt" + Spaces(12) + "line=5    " + "column=12  " +
+                                 "size=120  " + "memory=100K  " + "'l'=6C" + "/108 " + "123 ");
+}
+
+TEST_F(StatusLine, NumbersAreCutAtTheirField) {
+  SetLines(3, "x");
+  struct Case {
+    size_t freeK;
+    int column;
+    std::string memory;       // columns 53-65
+    std::string columnField;  // columns 32-42
+  };
+  const Case cases[] = {
+      {0, 1, "memory=0  K  ", "column=1   "},       {5, 99, "memory=5  K  ", "column=99  "},
+      {99, 100, "memory=99 K  ", "column=100 "},    {123, 1234, "memory=123K  ", "column=1234"},
+      {1234, 1234, "memory=1234K ", "column=1234"}, {12345, 12345, "memory=1234K ", "column=1234"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.memory);
+    SetFreeK(c.freeK);
+    ed.Cursor.CursorColumn = c.column;
+    ed.Cursor.ColumnMarker = false;
+    DrawStatusLine(ed);
+    EXPECT_EQ(RowText(con, 1, 53, 65), c.memory);
+    EXPECT_EQ(RowText(con, 1, 32, 42), c.columnField);
+    EXPECT_EQ(RowText(con, 1, 66, 66), "'");
+  }
+  ed.Cursor.CurrentLine = 24575;
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1, 22, 31), "line=24575");
+  EXPECT_EQ(RowText(con, 1, 32, 33), "co");
+}
+
+TEST_F(StatusLine, FileNameTakesTwentyOneColumns) {
+  SetLines(1, "x");
+  ed.Files.FileName = std::string(30, 'n');
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1, 1, 22), std::string(21, 'n') + "l");
+  ed.Files.FileName.clear();
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1, 1, 22), Spaces(21) + "l");
+}
+
+TEST_F(StatusLine, CharacterUnderTheCursor) {
+  struct Case {
+    const char* name;
+    std::string_view line;
+    int allocation;
+    int column;
+    std::string shown;  // columns 66-76
+  };
+  const Case cases[] = {
+      {"a letter", "abc", 3, 3, "'c'=63/99  "},
+      {"past the allocation", "abc", 3, 4, "' '=20/32  "},
+      {"past the text, inside the allocation", "abc", 254, 100, "' '=20/32  "},
+      {"a KOI8-R letter", std::string_view("\xC1", 1), 1, 1, "'\xD0\xB0'=C1/193 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLines(1, c.line, c.allocation);
+    ed.Cursor.CursorColumn = c.column;
+    DrawStatusLine(ed);
+    EXPECT_EQ(RowText(con, 1, 66, 76), c.shown);
+  }
+}
+
+TEST_F(StatusLine, ControlCharacterUnderTheCursorShowsItsCell) {
+  SetLines(1, "a\001b");
+  ed.Cursor.CursorColumn = 2;
+  ed.Text.InsertMode = false;
+  DrawStatusLine(ed);
+  EXPECT_EQ(con.At(1, 67), 0x0701);
+  EXPECT_EQ(RowText(con, 1, 68, 76), "'=01/1   ");
+}
+
+TEST_F(StatusLine, Indicators) {
+  SetLines(10, "text");
+  ed.Cursor.CurrentLine = 4;
+  ed.Cursor.CursorColumn = 12;
+  ed.Cursor.HorizontalShift = 5;
+  ed.Cursor.PointedLine[1] = 7;
+  ed.Cursor.PointedLine[2] = 4;
+  ed.Cursor.PointedLine[3] = 0;
+  ed.Text.RussianLayout = true;
+  ed.Text.InsertMode = true;
+  ed.Blocks.LineBlockFirst = 2;
+  ed.Blocks.LineBlockLast = 3;
+  DrawStatusLine(ed);
+  EXPECT_EQ(con.At(1, 76), 0x7052);  // "R"
+  EXPECT_EQ(Attr(67), 0x70);
+  EXPECT_EQ(con.At(1, 77), 0x0731);
+  EXPECT_EQ(con.At(1, 78), 0x4B32);
+  EXPECT_EQ(con.At(1, 79), 0x0033);  // unset: invisible
+  EXPECT_EQ(con.At(1, 80), 0x7020);
+  EXPECT_EQ(Attr(7), 0xF0);  // above the cursor: column 12 - 5
+  // Every other cell is grey on black.
+  for (int col : {1, 6, 8, 66, 68, 75}) EXPECT_EQ(Attr(col), 0x07) << col;
+
+  ed.Text.RussianLayout = false;
+  ed.Text.InsertMode = false;
+  ed.Cursor.CurrentLine = 7;
+  ed.Cursor.ColumnMarker = false;
+  ed.Blocks.LineBlockFirst = ed.Blocks.LineBlockLast = 0;
+  DrawStatusLine(ed);
+  EXPECT_EQ(con.At(1, 76), 0x0720);
+  EXPECT_EQ(Attr(67), 0x07);
+  EXPECT_EQ(con.At(1, 77), 0x4B31);
+  EXPECT_EQ(con.At(1, 78), 0x0732);
+  EXPECT_EQ(Attr(80), 0x07);
+  EXPECT_EQ(Attr(7), 0x07);
+
+  ed.Blocks.BoxFirstLine = ed.Blocks.BoxLastLine = 9;
+  DrawStatusLine(ed);
+  EXPECT_EQ(Attr(80), 0x70);
+}
+
+TEST_F(StatusLine, WideScreenIsBlankPastColumn80) {
+  MemoryConsole wide(132, 6);
+  Editor e(wide, Build::B);
+  Prepare(e, 132);
+  ASSERT_TRUE(AppendLoadedLine(e, LineString("x"), 254));
+  e.Cursor.ColumnMarker = false;
+  DrawStatusLine(e);
+  EXPECT_EQ(RowText(wide, 1, 81), Spaces(52));
+  EXPECT_EQ(RowAttributes(wide, 1, 81), std::vector<uint8_t>(52, 0x07));
+  EXPECT_EQ(RowText(wide, 1, 77, 80), "123 ");
+}
+
+TEST_F(StatusLine, NarrowScreenStaysInRowOne) {
+  MemoryConsole narrow(40, 6);
+  Editor e(narrow, Build::A);
+  Prepare(e, 40);
+  ASSERT_TRUE(AppendLoadedLine(e, LineString("x"), 254));
+  e.Cursor.CursorColumn = 70;
+  e.Text.RussianLayout = true;
+  e.Blocks.LineBlockFirst = e.Blocks.LineBlockLast = 1;
+  DrawStatusLine(e);
+  EXPECT_EQ(RowText(narrow, 1, 22, 27), "line=1");
+  EXPECT_EQ(RowText(narrow, 2), Spaces(40));
+  EXPECT_EQ(RowAttributes(narrow, 2), std::vector<uint8_t>(40, 0x07));
+}
+
+TEST_F(StatusLine, Flushes) {
+  SetLines(1, "x");
+  int flushes = con.Flushes();
+  DrawStatusLine(ed);
+  EXPECT_EQ(con.Flushes(), flushes + 1);
+}
+
+}  // namespace
+}  // namespace vesk
