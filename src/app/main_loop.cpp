@@ -26,6 +26,7 @@
 #include "text/line_history.h"
 #include "text/paste.h"
 #include "text/typing.h"
+#include "core/restore_ring.h"
 
 namespace vesk {
 

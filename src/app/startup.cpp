@@ -20,6 +20,7 @@
 #include "ui/message_row.h"
 #include "base/characters.h"
 #include "core/line_table.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/editor.h"
-#include "text/box_extend.h"
-#include "core/line_table.h"
 
 namespace vesk {
 
@@ -45,8 +42,6 @@ constexpr std::string_view kDelimiterSet = ".,:;?!/\\()-*+=<>{}[]_\"'";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // The key codes of Alt+Z, whose word marking is one column shorter.
-constexpr int kAltZCodeA = 0x2C00;
-constexpr int kAltZCodeB = 0x1400;
 
 uint8_t Ch(const LineString& s, int i) { return i >= 0 && i <= 255 ? s[i] : ' '; }
 bool IsBlank(uint8_t c) { return c == ' '; }
@@ -135,45 +130,27 @@ int WordEndRight(const LineString& s, int p, int mode) {
   return p;
 }
 
-int WordAtCursor(Editor& ed, LineString& out, int mode) {
-  out = LineString();
-  LineString w = CurrentLineText(ed);
-  const int column = ed.Cursor.CursorColumn;
-  int r = std::min(column, w.Length());
-  if (r < 1) return 0;
-  w.PadTo(255);
-  if (mode == 1 && IsControl(w[r])) w[r] = ' ';
-  if (w[r] == ' ' && (r == 1 || w[r - 1] == ' ')) return 0;
-  if (r > 1 && IsDelimiter(w[r]) && w[r - 1] == ' ') ++r;
-
-  r = WordEndRight(w, r, 2);
-  int i = std::min(PreviousWordStart(w, r), column);
-  while (IsDelimiter(Ch(w, i))) ++i;
-
-  if (mode > 3) {
-    const bool altZ = mode == (ed.Variant == Build::A ? kAltZCodeA : kAltZCodeB);
-    ExtendBox(ed, i);
-    if (IsWordChar(Ch(w, r))) --r;
-    if (altZ) {
-      --r;
-    } else if (IsControl(Ch(w, r))) {
-      --r;
+int TextLength(const LineString& s) {
+  LineString w = s;
+  int i = w.Length();
+  for (;;) {
+    while (i > 0 && w[i] == ' ') --i;
+    // A trailing colour code ([bg] fg TAB) is markup, not text.
+    if (i > 1 && w[i] == 9 && w[i - 1] < 32) {
+      w[i] = ' ';
+      w[i - 1] = ' ';
+      if (i > 2 && w[i - 2] < 32) w[i - 2] = ' ';
+      continue;
     }
-    ExtendBox(ed, r);
-    if (!(altZ && Ch(w, column) == ' ')) ExtendBox(ed, column);
-    return 0;
+    return i;
   }
+}
 
-  if (mode == 1) {
-    r = column;
-  } else if (mode == 2) {
-    if (Ch(w, r) == ' ') ++r;
-  } else if (mode == 0) {
-    while (r > 1 && Ch(w, r) != ' ' && IsDelimiter(Ch(w, r - 1))) --r;
-    while (IsControl(Ch(w, i))) ++i;
+int FirstNonBlank(const LineString& s) {
+  for (int i = 1; i <= s.Length(); ++i) {
+    if (s[i] != ' ') return i;
   }
-  for (int k = i; k <= r - 1; ++k) out.Append(Ch(w, k));
-  return column - i + 1;
+  return 0;
 }
 
 }  // namespace vesk

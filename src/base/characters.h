@@ -10,8 +10,6 @@
 
 namespace vesk {
 
-struct Editor;
-
 // The 136-position layout table: LayoutFrom[k] maps to LayoutTo[k].
 extern const std::array<uint8_t, 136> LayoutFrom;
 extern const std::array<uint8_t, 136> LayoutTo;
@@ -43,11 +41,10 @@ int PreviousWordStart(const LineString& s, int p);
 // unless p already is.
 int WordEndRight(const LineString& s, int p, int mode);
 
-// The word at the cursor on the current line into out; the result is the
-// cursor's offset in the word (0 and an empty word when there is none).
-// Mode 0: the prompt default; 1: the part left of the cursor; 2: the word with
-// what is glued to it. A mode above 3 is the key code of Alt+V, Alt+X or Alt+Z:
-// the box is extended over the word instead and out stays empty.
-int WordAtCursor(Editor& ed, LineString& out, int mode);
+// Position of the last character that is neither blank nor part of a
+// trailing colour code; 0 when there is none.
+int TextLength(const LineString& s);
+// Position of the first non-blank character; 0 when there is none.
+int FirstNonBlank(const LineString& s);
 
 }  // namespace vesk

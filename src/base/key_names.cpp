@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/key_reader.h"
+#include "base/key_fold.h"
 #include "base/charset.h"
 
 namespace vesk {

@@ -13,8 +13,7 @@
 
 #include "core/editor.h"
 #include "base/messages.h"
-#include "ui/message_row.h"
-#include "text/line_history.h"
+#include "core/restore_ring.h"
 
 namespace vesk {
 
@@ -291,7 +290,7 @@ LineString GetLine(const Editor& ed, int n) {
 
 LineString CurrentLineText(const Editor& ed) { return GetLine(ed, ed.Cursor.CurrentLine); }
 
-void AddLine(Editor& ed, int length, int& n) {
+std::string_view TryAddLine(Editor& ed, int length, int& n) {
   TextState& t = ed.Text;
   t.ErrorFlag = 0;
   const int at = n;
@@ -300,26 +299,25 @@ void AddLine(Editor& ed, int length, int& n) {
   if (!t.Lines.Reserved() || at < 1 || at > t.LineCount + 1) {
     t.ErrorFlag = 1;
     n = at - 1;
-    return;
+    return {};
   }
   if (t.LineCount >= LineTable::kMaxLines) {
-    ShowMessage(ed, LineString(msg::TooManyLines), 1);
     t.ErrorFlag = 1;
     n = at - 1;
-    return;
+    return msg::TooManyLines;
   }
   length = std::clamp(length, 0, 255);
   if (ed.Memory.LargestFreeBlock() <= static_cast<size_t>(length)) {
-    ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
     t.ErrorFlag = 1;
     n = at - 1;
-    return;
+    return msg::NotEnoughMemory;
   }
   if (t.LineCount > 0) t.Modified = true;
   ++t.LineCount;
   t.Lines.InsertEntry(at, t.LineCount, NewBlock(length));
   ed.Memory.Take(static_cast<size_t>(length) + 1);
   ShiftForInsert(ed, at);
+  return {};
 }
 
 void ReplaceLine(Editor& ed, const LineString& text, int n) {
@@ -388,29 +386,6 @@ bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation) {
   t.Lines.SetLoaded(t.LineCount, &text.b[1], stored, c);
   ed.Memory.Take(static_cast<size_t>(c) + 1);
   return true;
-}
-
-int TextLength(const LineString& s) {
-  LineString w = s;
-  int i = w.Length();
-  for (;;) {
-    while (i > 0 && w[i] == ' ') --i;
-    // A trailing colour code ([bg] fg TAB) is markup, not text.
-    if (i > 1 && w[i] == 9 && w[i - 1] < 32) {
-      w[i] = ' ';
-      w[i - 1] = ' ';
-      if (i > 2 && w[i - 2] < 32) w[i - 2] = ' ';
-      continue;
-    }
-    return i;
-  }
-}
-
-int FirstNonBlank(const LineString& s) {
-  for (int i = 1; i <= s.Length(); ++i) {
-    if (s[i] != ' ') return i;
-  }
-  return 0;
 }
 
 void DeleteChars(Editor& ed, int lineNo, int column, int count) {

@@ -15,8 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "base/characters.h"
 #include "base/line_string.h"
 
 namespace vesk {
@@ -119,9 +121,11 @@ LineString GetLine(const Editor& ed, int n);
 // The current line as a LineString.
 LineString CurrentLineText(const Editor& ed);
 
-// Inserts a blank line of the given allocation at n. On failure shows the
-// message, sets ErrorFlag to 1 and decrements n.
-void AddLine(Editor& ed, int length, int& n);
+// Inserts a blank line of the given allocation at n. On failure sets
+// ErrorFlag to 1, decrements n and returns the message for the user (empty
+// for a position outside the text, which is the caller's fault). AddLine
+// (text/line_edits) is the same with the message shown.
+std::string_view TryAddLine(Editor& ed, int length, int& n);
 // Stores text as line n, growing its allocation when the text needs it;
 // without memory to grow, nothing is stored and nothing is said.
 void ReplaceLine(Editor& ed, const LineString& text, int n);
@@ -133,11 +137,6 @@ void FreeAllLines(Editor& ed);
 // Returns false when memory or the table is short (nothing stored, no message).
 bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation);
 
-// Position of the last character that is neither blank nor part of a
-// trailing colour code; 0 when there is none.
-int TextLength(const LineString& s);
-// Position of the first non-blank character; 0 when there is none.
-int FirstNonBlank(const LineString& s);
 // Removes count characters of line n from column on; the tail becomes blanks.
 void DeleteChars(Editor& ed, int lineNo, int column, int count);
 // The "To end of line" command (Ctrl+K).

@@ -23,6 +23,7 @@
 #include "ui/message_row.h"
 #include "text/blocks.h"
 #include "core/line_table.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

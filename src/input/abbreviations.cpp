@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/editor.h"
+#include "core/word_at_cursor.h"
 #include "app/main_loop.h"
 #include "base/messages.h"
 #include "files/data_files.h"
@@ -16,6 +17,7 @@
 #include "text/line_history.h"
 #include "core/line_table.h"
 #include "text/typing.h"
+#include "core/restore_ring.h"
 
 namespace vesk {
 

@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "app/settings_files.h"
 #include "base/key_names.h"
+#include "base/key_fold.h"
 #include "ui/key_reader.h"
 #include "ui/cells.h"
 #include "platform/console.h"

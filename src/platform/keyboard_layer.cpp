@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/key_reader.h"
+#include "base/key_fold.h"
 #include "base/charset.h"
 #include "base/characters.h"
 

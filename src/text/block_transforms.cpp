@@ -14,6 +14,7 @@
 #include "base/characters.h"
 #include "text/line_history.h"
 #include "core/line_table.h"
+#include "core/restore_ring.h"
 
 namespace vesk {
 

@@ -21,6 +21,8 @@
 #include "core/line_table.h"
 #include "text/marks.h"
 #include "text/typing.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 
@@ -284,8 +286,7 @@ void WordAsBox(Editor& ed, int keyCode) {
   const BlockState& b = ed.Blocks;
   const int line = ed.Cursor.CurrentLine;
   if (b.BoxFirstLine != line || b.BoxLastLine != line) Unmark(ed);
-  LineString unused;
-  WordAtCursor(ed, unused, keyCode);
+  MarkWordAtCursor(ed, keyCode);
 }
 
 void CopyBlock(Editor& ed) {

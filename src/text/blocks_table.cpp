@@ -12,6 +12,8 @@
 #include "core/editor.h"
 #include "text/line_history.h"
 #include "core/line_table.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

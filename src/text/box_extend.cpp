@@ -2,10 +2,20 @@
 
 #include "text/box_extend.h"
 
+#include "base/characters.h"
 #include "core/editor.h"
+#include "core/word_at_cursor.h"
 #include "ui/message_row.h"
 
 namespace vesk {
+
+namespace {
+
+// The key codes of Alt+Z, whose box ends before the word's last character.
+constexpr int kAltZCodeA = 0x2C00;
+constexpr int kAltZCodeB = 0x1400;
+
+}  // namespace
 
 void ExtendLineBlock(Editor& ed) {
   BlockState& b = ed.Blocks;
@@ -62,6 +72,21 @@ void Unmark(Editor& ed) {
     b.BoxFirstLine = b.BoxLastLine = b.BoxFirstColumn = b.BoxLastColumn = 0;
   }
   DrawMessageRow(ed);
+}
+
+void MarkWordAtCursor(Editor& ed, int keyCode) {
+  const WordSpan span = FindWordAtCursor(ed, keyCode);
+  if (!span.Found) return;
+  const LineString& w = span.Line;
+  const int column = ed.Cursor.CursorColumn;
+  auto ch = [&](int i) -> uint8_t { return i >= 0 && i <= 255 ? w[i] : ' '; };
+  const bool altZ = keyCode == (ed.Variant == Build::A ? kAltZCodeA : kAltZCodeB);
+  int r = span.End;
+  ExtendBox(ed, span.First);
+  if (IsWordChar(ch(r))) --r;
+  if (altZ || ch(r) < 32) --r;
+  ExtendBox(ed, r);
+  if (!(altZ && ch(column) == ' ')) ExtendBox(ed, column);
 }
 
 }  // namespace vesk

@@ -13,6 +13,9 @@ void ExtendLineBlock(Editor& ed);
 // The any-corner rule: the box grows to take in (CurrentLine, column), or
 // becomes that cell; with a line block marked, the line block grows instead.
 void ExtendBox(Editor& ed, int column);
+// Alt+V, Alt+X, Alt+Z (keyCode, the key code of the key): the box grows over
+// the word at the cursor.
+void MarkWordAtCursor(Editor& ed, int keyCode);
 // Clears the line block when there is one, else the box; redraws the message row.
 void Unmark(Editor& ed);
 

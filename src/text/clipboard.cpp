@@ -19,6 +19,8 @@
 #include "text/line_history.h"
 #include "core/line_table.h"
 #include "text/typing.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

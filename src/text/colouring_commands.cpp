@@ -12,6 +12,7 @@
 #include "text/line_history.h"
 #include "core/line_table.h"
 #include "text/typing.h"
+#include "core/restore_ring.h"
 
 namespace vesk {
 

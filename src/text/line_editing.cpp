@@ -16,6 +16,8 @@
 #include "base/characters.h"
 #include "text/line_history.h"
 #include "core/line_table.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

@@ -8,6 +8,8 @@
 #include "core/editor.h"
 #include "ui/text_window.h"
 #include "core/line_table.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 
@@ -29,24 +31,6 @@ bool InsertAboveCurrent(Editor& ed, const LineString& text) {
 }
 
 }  // namespace
-
-void SaveLineForRestore(Editor& ed, int n) {
-  HistoryState& h = ed.History;
-  if (h.LineSaved) return;
-  ed.Text.Modified = true;
-  h.LineSaved = true;
-  // 255 (nothing saved yet) and 15 both step to slot 0.
-  h.RestoreIndex = h.RestoreIndex < kSlots - 1 ? h.RestoreIndex + 1 : 0;
-  h.RestoreRing[static_cast<size_t>(h.RestoreIndex)] = GetLine(ed, n);
-}
-
-void RecordLastState(Editor& ed) {
-  HistoryState& h = ed.History;
-  h.LastStateIndex = 1 - h.LastStateIndex;
-  const auto i = static_cast<size_t>(h.LastStateIndex);
-  h.LastStateLines[i] = CurrentLineText(ed);
-  h.LastStateColumns[i] = std::clamp(ed.Cursor.CursorColumn, 0, 255);
-}
 
 Continuation RestoreLikeBeforeEntering(Editor& ed) {
   const HistoryState& h = ed.History;

@@ -1,7 +1,6 @@
 #pragma once
-// The two small histories of line texts: the restore ring (each changed line
-// as it was when the cursor came to it) and the last-state pair (the current
-// line as it was before the previous command), with the commands that use them.
+// The commands of the restore ring and the last-state pair (core/restore_ring
+// keeps them).
 
 #include <array>
 #include <string>
@@ -12,13 +11,6 @@
 namespace vesk {
 
 struct Editor;
-
-// Copies line n into the next ring slot, unless a line was already saved on
-// this visit of the cursor; marks the text modified. Call before changing a line.
-void SaveLineForRestore(Editor& ed, int n);
-// Before every command: the current line and column go into the older slot
-// of the last-state pair, which thereby becomes the newer one.
-void RecordLastState(Editor& ed);
 
 // Shift+F10: the current line as it was when the cursor came to it; redraws it.
 Continuation RestoreLikeBeforeEntering(Editor& ed);

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "text/line_history.h"
 #include "core/line_table.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

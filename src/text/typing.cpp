@@ -16,6 +16,8 @@
 #include "text/cursor_moves.h"
 #include "text/line_history.h"
 #include "core/line_table.h"
+#include "core/restore_ring.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 

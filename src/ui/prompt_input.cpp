@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/word_at_cursor.h"
 #include "app/settings_files.h"
 #include "base/key_event.h"
 #include "base/key_names.h"

@@ -1,4 +1,5 @@
 #include "base/characters.h"
+#include "core/word_at_cursor.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -285,9 +286,7 @@ TEST(WordAtCursor, MarkingExtendsTheBoxOverTheWord) {
     SCOPED_TRACE(c.Name);
     TextEditor t({c.Line}, 254, c.Variant);
     t.Ed.Cursor.CursorColumn = c.Column;
-    LineString word;
-    WordAtCursor(t.Ed, word, c.Mode);
-    EXPECT_TRUE(word.Empty());
+    MarkWordAtCursor(t.Ed, c.Mode);
     EXPECT_EQ(t.Ed.Blocks.BoxFirstLine, 1);
     EXPECT_EQ(t.Ed.Blocks.BoxLastLine, 1);
     EXPECT_EQ(t.Ed.Blocks.BoxFirstColumn, c.WantFirst);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "base/key_fold.h"
 #include "ui/key_reader.h"
 #include "support/key_path.h"
 

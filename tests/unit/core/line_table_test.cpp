@@ -11,6 +11,7 @@
 #include "text/blocks_table.h"
 #include "text/line_history.h"
 #include "support/text_fixture.h"
+#include "text/line_edits.h"
 
 namespace vesk::test {
 namespace {

@@ -15,6 +15,7 @@
 #include "text/line_history.h"
 #include "core/line_table.h"
 #include "support/text_fixture.h"
+#include "text/line_edits.h"
 
 namespace vesk::test {
 namespace {

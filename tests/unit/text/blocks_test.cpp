@@ -14,6 +14,7 @@
 #include "text/box_extend.h"
 #include "core/line_table.h"
 #include "support/text_fixture.h"
+#include "text/line_edits.h"
 
 namespace vesk {
 namespace {

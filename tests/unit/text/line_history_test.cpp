@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "core/line_table.h"
 #include "support/text_fixture.h"
+#include "core/restore_ring.h"
 
 namespace vesk::test {
 namespace {

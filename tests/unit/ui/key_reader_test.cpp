@@ -1,5 +1,6 @@
 // ReadKey's folding of raw bursts in both builds, over a scripted console.
 
+#include "base/key_fold.h"
 #include "ui/key_reader.h"
 
 #include <gtest/gtest.h>
