@@ -13,9 +13,9 @@
 #include <string>
 
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "platform/memory_console.h"
 #include "text/blocks.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {
@@ -109,10 +109,34 @@ void DeleteLineByLine(benchmark::State& state) {
   state.SetComplexityN(k);
 }
 
-BENCHMARK(DeleteBlockOfLines)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(5)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(MoveBlockOfLines)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(5)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(CopyBlockOfLines)->Arg(3000)->Arg(6000)->Arg(12000)->Iterations(5)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(DeleteLineByLine)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(5)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteBlockOfLines)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Iterations(5)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveBlockOfLines)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Iterations(5)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyBlockOfLines)
+    ->Arg(3000)
+    ->Arg(6000)
+    ->Arg(12000)
+    ->Iterations(5)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteLineByLine)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Iterations(5)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vesk

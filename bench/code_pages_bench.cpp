@@ -13,13 +13,13 @@
 #include <fstream>
 #include <string>
 
-#include "core/editor.h"
 #include "app/startup.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/load_save.h"
 #include "files/utf8_files.h"
 #include "platform/memory_console.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {
@@ -29,7 +29,8 @@ constexpr int kLines = LineTable::kMaxLines;
 class BenchFiles {
  public:
   BenchFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesktest_cpbench_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vesktest_cpbench_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     dir_ = pattern;
     // "привет мир, слово " in KOI8-R.
@@ -114,8 +115,9 @@ BENCHMARK(BM_LoadRussian)
 
 void BM_ScanUtf8(benchmark::State& state) {
   const Mode mode = static_cast<Mode>(state.range(0));
-  const std::string path =
-      mode == kUtf8 ? Files().Utf8() : mode == kAscii ? Files().Ascii() : Files().Koi8();
+  const std::string path = mode == kUtf8    ? Files().Utf8()
+                           : mode == kAscii ? Files().Ascii()
+                                            : Files().Koi8();
   int fd = ::open(path.c_str(), O_RDONLY);
   for (auto _ : state) benchmark::DoNotOptimize(ScanUtf8File(fd).Kind);
   ::close(fd);

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/editor.h"
-#include "ui/text_window.h"
-#include "platform/memory_console.h"
-#include "ui/status_line.h"
-#include "platform/terminal_console.h"
 #include "core/line_table.h"
+#include "platform/memory_console.h"
+#include "platform/terminal_console.h"
+#include "ui/status_line.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 namespace {

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/startup.h"
 #include "base/key_names.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "platform/memory_console.h"
 #include "platform/terminal_console.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {

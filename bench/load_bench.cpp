@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/editor.h"
 #include "app/startup.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "platform/memory_console.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {
@@ -26,7 +26,8 @@ constexpr int kLines = LineTable::kMaxLines;
 class BenchFile {
  public:
   BenchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesktest_bench_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vesktest_bench_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     dir_ = pattern;
     path_ = dir_ + "/big.txt";

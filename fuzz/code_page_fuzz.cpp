@@ -7,9 +7,9 @@
 #include <string>
 
 #include "files/code_pages.h"
-#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "fuzz_support.h"
+#include "platform/file_io.h"
 
 using namespace vesk;
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/text_window.h"
 #include "fuzz_support.h"
+#include "ui/text_window.h"
 
 using namespace vesk;
 

@@ -13,11 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/startup.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "platform/memory_console.h"
-#include "core/line_table.h"
+#include "ui/program_exit.h"
 
 namespace vesk::fuzz {
 

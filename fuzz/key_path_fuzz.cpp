@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/key_reader.h"
 #include "platform/keyboard_layer.h"
 #include "platform/memory_console.h"
+#include "ui/key_reader.h"
 
 using namespace vesk;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "fuzz_support.h"
+#include "platform/file_io.h"
 
 using namespace vesk;
 

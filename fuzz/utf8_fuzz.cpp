@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "files/utf8_files.h"
 #include "fuzz_support.h"
+#include "platform/file_io.h"
 
 using namespace vesk;
 

@@ -6,11 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 
-# Only the terminal console speaks terminfo; everything else draws cells.
-if grep -rlE '#include <(term|curses|ncurses)\.h>' "$root/src" | grep -v 'src/platform/terminal_console.cpp'; then
-  echo "terminfo headers outside the terminal console (above)" >&2
-  exit 1
-fi
+# src/ reads as layers: no include runs upward, and only the terminal session
+# speaks terminfo.
+"$root/scripts/check_layers.sh"
 
 run_suite() {
   local dir=$1; shift

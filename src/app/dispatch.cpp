@@ -4,25 +4,26 @@
 #include <array>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/keywords.h"
+#include "app/nested_editor.h"
 #include "app/settings_files.h"
-#include "files/search_replace.h"
-#include "text/colouring_commands.h"
+#include "base/key_names.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/copies.h"
 #include "files/count_block.h"
 #include "files/file_commands.h"
 #include "files/load_save.h"
+#include "files/search_replace.h"
 #include "input/key_macros.h"
-#include "base/key_names.h"
-#include "ui/message_row.h"
-#include "text/line_history.h"
 #include "text/blocks_commands.h"
 #include "text/box_extend.h"
+#include "text/colouring_commands.h"
 #include "text/editing_commands.h"
-#include "core/line_table.h"
+#include "text/line_history.h"
 #include "text/paragraph.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 
@@ -51,6 +52,7 @@ constexpr uint32_t kNone = kNoEvent;
 
 // Rows are added here as their commands exist; the order has no meaning.
 const DispatchRow kRows[] = {
+    {"Ctrl+F4", "Edit another file in a nested editor", 0x0008F4FF, 0x0D0413B2, EditOtherCommand},
     {"Esc", "Unmark the block, or quit", 0x0000011B, 0x0000011B, EscapeKey},
     {"Ctrl+K", "Blank the line from the cursor to its end", 0x0000250B, 0x0004250B,
      BlankToEndCommand},
@@ -91,7 +93,8 @@ std::span<const DispatchRow> DispatchTable() {
     for (const DispatchRow& row : MacroDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SearchDispatchRows()) rows.push_back(row);
-    for (const DispatchRow& row : SpecialKeyDispatchRows()) rows.push_back(row);  // keywords, F1, F10
+    for (const DispatchRow& row : SpecialKeyDispatchRows())
+      rows.push_back(row);  // keywords, F1, F10
     // Code pages, paragraph formatting, colouring, copies and the block sum.
     for (const DispatchRow& row : CodePageDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : ParagraphDispatchRows()) rows.push_back(row);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/editor.h"
-#include "base/messages.h"
 #include "app/nested_editor.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "files/data_files.h"
 #include "ui/message_row.h"
 

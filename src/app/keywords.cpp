@@ -8,19 +8,19 @@
 #include <cstdio>
 #include <string>
 
-#include "core/editor.h"
 #include "app/help.h"
-#include "app/main_loop.h"
 #include "app/menus.h"
-#include "base/messages.h"
 #include "base/key_names.h"
-#include "ui/key_reader.h"
-#include "ui/message_row.h"
+#include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "text/box_extend.h"
 #include "text/line_editing.h"
-#include "core/line_table.h"
 #include "text/paragraph.h"
 #include "text/typing.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/program_exit.h"
 
 namespace vesk {
 

@@ -3,30 +3,30 @@
 #include <optional>
 
 #include "app/dispatch.h"
-#include "core/editor.h"
-#include "ui/text_window.h"
-#include "files/change_by_file.h"
-#include "files/find_string.h"
 #include "app/keywords.h"
 #include "app/nested_editor.h"
 #include "app/screen_size.h"
+#include "base/key_event.h"
+#include "base/key_names.h"
+#include "core/editor.h"
+#include "core/restore_ring.h"
+#include "files/change_by_file.h"
 #include "files/file_commands.h"
+#include "files/find_string.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
 #include "input/abbreviations.h"
-#include "base/key_event.h"
 #include "input/key_macros.h"
-#include "base/key_names.h"
 #include "input/keystroke_buffer.h"
-#include "ui/key_reader.h"
-#include "ui/cells.h"
 #include "platform/console.h"
-#include "ui/message_row.h"
-#include "ui/status_line.h"
 #include "text/line_history.h"
 #include "text/paste.h"
 #include "text/typing.h"
-#include "core/restore_ring.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/status_line.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -58,7 +58,6 @@ bool IsFunctionOrCursorKey(Build build, uint32_t key) {
 }
 constexpr uint32_t kEscBlankA = 0x030839FF;
 constexpr uint32_t kEscBlankB = 0x08083900;
-
 
 Step Continue(Editor& ed, Continuation c) {
   switch (c) {
@@ -122,32 +121,6 @@ std::optional<Continuation> HandleKey(Editor& ed) {
 
 }  // namespace
 
-bool KeepCursorVisible(Editor& ed) {
-  CursorState& c = ed.Cursor;
-  int width = ed.Screen.ScreenWidth;
-  int height = ed.Screen.ScreenHeight;
-  c.ScreenColumn = c.CursorColumn - c.HorizontalShift;
-  c.ScreenRow = c.CurrentLine - c.TopLine + 3;
-  if (c.ScreenRow < 3) {
-    c.TopLine += c.ScreenRow - 3;
-    return true;
-  }
-  if (c.ScreenRow > height) {
-    c.TopLine += c.ScreenRow - height;
-    return true;
-  }
-  if (c.ScreenColumn > width) {
-    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift + width / 2 : c.CursorColumn - width;
-    return true;
-  }
-  if (c.ScreenColumn < 1) {
-    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift - width / 2 : c.CursorColumn - 1;
-    if (c.HorizontalShift < 0) c.HorizontalShift = 0;
-    return true;
-  }
-  return false;
-}
-
 void MainLoop(Editor& ed) {
   DrawMessageRow(ed);
   Step step = Step::Redraw;
@@ -207,82 +180,52 @@ Continuation TypedCharacter(Editor& ed) {
   uint32_t key = k.CurrentKey;
   uint8_t c = CharByte(key);
 
-  if (k.LiteralPending) {
-    if (c >= 1 && c <= 12) {
-      // inserted below
-    } else if (c >= '0' && c <= '9') {
-      k.LiteralCode = (k.LiteralCode * 10 + (c - '0')) % 256;
-      return Continuation::KeepScreen;
-    } else if (c >= 65 && c <= 95) {
-      c = static_cast<uint8_t>(c - 64);
-    } else if (c >= 97 && c <= 126) {
-      c = static_cast<uint8_t>(c - 96);
-    } else {
-      k.LiteralPending = false;
-      return Continuation::AfterCommand;
-    }
-  } else {
-    if (ed.Variant == Build::A && ed.Text.DrawingMode) {
-      static constexpr char kFrom[] = "./0123456789";
-      static constexpr uint8_t kTo[] = {0x81, 0x2F, 0x80, 0x84, 0x89, 0x85,
-                                        0x86, 0x8A, 0x87, 0x82, 0x88, 0x83};
-      for (int i = 0; i < 12; ++i)
-        if (c == static_cast<uint8_t>(kFrom[i])) {
-          c = kTo[i];
-          break;
-        }
-    }
-    // Build B: Alt with a function key; the F-key number picks the command.
-    if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
-      switch (c) {
-        case 4:
-          EditInNestedEditor(ed, kShortsFileName);
-          return Continuation::Redraw;
-        case 5:
-        case 6:
-          // Capital or small word start, as their Esc keys.
-          if (const DispatchRow* row =
-                  FindCommand(ed.Variant, KeyValue(ed.Variant, c == 5 ? "Esc-F5" : "Esc-F6")))
-            return row->Command(ed);
-          break;
-        case 7:
-          return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
-        case 8:
-          return ChangeByFile(ed, false);
-        case 9:
-          return WriteKeystrokeBuffer(ed);
-        case 10:
-          return TypeCharacter(ed, 0);
-        default:
-          break;
+  if (k.LiteralPending) return TypeLiteralKey(ed);
+  if (ed.Variant == Build::A && ed.Text.DrawingMode) {
+    static constexpr char kFrom[] = "./0123456789";
+    static constexpr uint8_t kTo[] = {0x81, 0x2F, 0x80, 0x84, 0x89, 0x85,
+                                      0x86, 0x8A, 0x87, 0x82, 0x88, 0x83};
+    for (int i = 0; i < 12; ++i)
+      if (c == static_cast<uint8_t>(kFrom[i])) {
+        c = kTo[i];
+        break;
       }
-    }
-    if ((ShiftByte(key) & 0x08) != 0) {
-      if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
-        return RereadShortsWithMessage(ed);
-      // Alt keys without a command play or define key macros; with macros
-      // off they are typed.
-      if (k.MacrosOn) return MacroKey(ed);
-    }
-    if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
   }
+  // Build B: Alt with a function key; the F-key number picks the command.
+  if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
+    switch (c) {
+      case 4:
+        EditInNestedEditor(ed, kShortsFileName);
+        return Continuation::Redraw;
+      case 5:
+      case 6:
+        // Capital or small word start, as their Esc keys.
+        if (const DispatchRow* row =
+                FindCommand(ed.Variant, KeyValue(ed.Variant, c == 5 ? "Esc-F5" : "Esc-F6")))
+          return row->Command(ed);
+        break;
+      case 7:
+        return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
+      case 8:
+        return ChangeByFile(ed, false);
+      case 9:
+        return WriteKeystrokeBuffer(ed);
+      case 10:
+        return TypeCharacter(ed, 0);
+      default:
+        break;
+    }
+  }
+  if ((ShiftByte(key) & 0x08) != 0) {
+    if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
+      return RereadShortsWithMessage(ed);
+    // Alt keys without a command play or define key macros; with macros
+    // off they are typed.
+    if (k.MacrosOn) return MacroKey(ed);
+  }
+  if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
 
   return TypeCharacter(ed, c);
-}
-
-Continuation TypeCharacter(Editor& ed, uint8_t c) {
-  KeyState& k = ed.Keys;
-  k.LiteralPending = false;
-  k.LiteralCode = 0;
-  k.ExtendPosition = 0;
-  Continuation next = InsertChar(ed, c);
-  if (c == 0x81 || c == 0xA1) {
-    // A vertical line continues downwards.
-    ed.Cursor.CursorColumn -= 1;
-    k.CurrentKey &= 0xFF00FFFFu;
-    if (const DispatchRow* down = FindCommand(ed.Variant, key::Down)) return down->Command(ed);
-  }
-  return next;
 }
 
 }  // namespace vesk

@@ -13,13 +13,7 @@ struct Editor;
 // Runs until the program ends (FinalExit unwinds out of it).
 [[noreturn]] void MainLoop(Editor& ed);
 
-// Step 4 of the cycle: true when the window had to move.
-bool KeepCursorVisible(Editor& ed);
-
 // The typed-character path for an event no command takes.
 Continuation TypedCharacter(Editor& ed);
-// Its last step: ends literal entry and types c; a vertical line character
-// continues downwards.
-Continuation TypeCharacter(Editor& ed, uint8_t c);
 
 }  // namespace vesk

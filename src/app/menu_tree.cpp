@@ -3,15 +3,14 @@
 
 #include "app/menu_tree.h"
 
-#include "input/abbreviations.h"
-#include "input/key_macros.h"
-#include "text/paragraph.h"
-
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "app/menus.h"
+#include "input/abbreviations.h"
+#include "input/key_macros.h"
+#include "text/paragraph.h"
 
 namespace vesk {
 

@@ -3,17 +3,17 @@
 
 #include "app/menus.h"
 
-#include "core/editor.h"
-#include "base/messages.h"
 #include "app/settings_files.h"
-#include "input/key_info_screen.h"
 #include "base/key_names.h"
-#include "ui/key_reader.h"
-#include "ui/prompt_input.h"
-#include "ui/choice_bar.h"
-#include "ui/message_row.h"
+#include "base/messages.h"
+#include "core/editor.h"
+#include "input/key_info_screen.h"
 #include "text/cursor_moves.h"
 #include "text/paragraph.h"
+#include "ui/choice_bar.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/prompt_input.h"
 
 namespace vesk {
 

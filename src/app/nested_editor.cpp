@@ -1,12 +1,12 @@
 #include "app/nested_editor.h"
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "files/data_files.h"
-#include "platform/file_io.h"
 #include "files/name_prompt.h"
 #include "input/abbreviations.h"
 #include "input/key_macros.h"
+#include "platform/file_io.h"
 #include "ui/cells.h"
 #include "ui/message_row.h"
 
@@ -36,6 +36,14 @@ void RunNestedEditor(Editor& ed, const std::string& path) {
 void EditInNestedEditor(Editor& ed, const std::string& name) {
   const std::string found = FindDataFile(ed, name);
   RunNestedEditor(ed, found.empty() ? name : found);
+}
+
+Continuation EditOtherCommand(Editor& ed) {
+  std::string name = ed.Files.EditOtherName;
+  if (!OpenWithPrompt(ed, name, kOpenAskName)) return Continuation::RestoreMessageRow;
+  ed.Files.EditOtherName = name;
+  EditInNestedEditor(ed, name);
+  return Continuation::RestoreMessageRow;
 }
 
 }  // namespace vesk

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/continuation.h"
+
 namespace vesk {
 
 struct Editor;
@@ -22,5 +24,8 @@ void RunNestedEditor(Editor& ed, const std::string& path);
 
 // The same for a name looked up as the editor's data files are.
 void EditInNestedEditor(Editor& ed, const std::string& name);
+
+// Ctrl+F4: another file in a nested editor on the same terminal.
+Continuation EditOtherCommand(Editor& ed);
 
 }  // namespace vesk

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
-#include "core/editor.h"
 #include "app/startup.h"
 #include "app/usage.h"
+#include "core/editor.h"
+#include "platform/child_process.h"
 #include "platform/terminal_console.h"
 
 namespace vesk {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "app/main_loop.h"
 #include "input/keystroke_buffer.h"
 #include "platform/console.h"
 #include "ui/message_row.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 

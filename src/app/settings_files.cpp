@@ -6,23 +6,24 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
-#include "base/messages.h"
 #include "app/startup.h"
-#include "platform/file_io.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "core/editor.h"
 #include "files/load_save.h"
-#include "platform/shared_files.h"
 #include "files/utf8_files.h"
 #include "input/key_macros.h"
+#include "platform/file_io.h"
+#include "platform/shared_files.h"
 #include "ui/choice_bar.h"
+#include "ui/program_exit.h"
+#include "ui/prompt_history.h"
 
 namespace vesk {
 
 namespace {
 
 constexpr int kSettingsLines = 17;
-constexpr int kHistorySlots = 16;
-constexpr size_t kHistoryEntryLimit = 53;
 // The settings and history files hold a few short lines; nothing past the
 // first megabyte of either can belong to them.
 constexpr uint64_t kSmallFileReach = 1024 * 1024;
@@ -93,28 +94,7 @@ void ReadSettingsFile(Editor& ed) {
   ClampSettings(ed);
 }
 
-int HistorySlot(int index, int k) {
-  return ((index - k) % kHistorySlots + kHistorySlots) % kHistorySlots;
-}
-
 }  // namespace
-
-std::optional<long> ParseNumber(std::string_view s, long low, long high) {
-  size_t i = 0, e = s.size();
-  while (i < e && (s[i] == ' ' || s[i] == '\t')) ++i;
-  while (e > i && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  bool negative = false;
-  if (i < e && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == e || e - i > 9) return std::nullopt;
-  long v = 0;
-  for (; i < e; ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    v = v * 10 + (s[i] - '0');
-  }
-  if (negative) v = -v;
-  if (v < low || v > high) return std::nullopt;
-  return v;
-}
 
 void ReadStartupSettings(Editor& ed) {
   ReadSettingsFile(ed);
@@ -140,41 +120,6 @@ void WriteSettingsFile(Editor& ed) {
   put(static_cast<uint8_t>(c.PointedColumn));
   put(ed.Files.Utf8.NewFileCodePage == FileState::CodePage::UTF8 ? 1 : 0);
   WriteSharedFile(ed.Files.SettingsFile, out);
-}
-
-void WriteHistory(Editor& ed) {
-  const PromptState& p = ed.Prompt;
-  std::string out;
-  for (int k = 0; k < kHistorySlots; ++k) {
-    std::string_view entry =
-        p.PromptHistory[static_cast<size_t>(HistorySlot(p.PromptHistoryIndex, k))].View();
-    // One entry a line: an answer holding a line end (or a NUL) would shift
-    // every later entry, so it is kept for this run only and stored as empty.
-    if (entry.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) entry = {};
-    out += entry;
-    out += '\n';
-  }
-  out += std::to_string(static_cast<int8_t>(p.SearchMode)) + "\n";
-  WriteSharedFile(ed.Files.HistoryFile, out);
-}
-
-void ReadHistory(Editor& ed) {
-  auto read =
-      ReadSharedLines(ed.Files.HistoryFile, kHistorySlots + 1, kHistoryEntryLimit, kSmallFileReach);
-  if (!read) return;
-  const std::vector<std::string>& lines = *read;
-  PromptState& p = ed.Prompt;
-  p.PromptHistoryIndex = HistorySlot(p.PromptHistoryIndex, 0);
-  for (int k = 0; k < kHistorySlots; ++k) {
-    size_t i = static_cast<size_t>(k);
-    p.PromptHistory[static_cast<size_t>(HistorySlot(p.PromptHistoryIndex, k))] =
-        LineString(i < lines.size() ? std::string_view(lines[i]) : std::string_view());
-  }
-  if (p.PromptHistoryIndex == 0 && lines.size() > kHistorySlots) {
-    if (auto v = ParseNumber(lines[kHistorySlots], -128, 255))
-      p.SearchMode = static_cast<int>(*v & 0xFF);
-  }
-  p.SearchString = p.PromptHistory[static_cast<size_t>(p.PromptHistoryIndex)];
 }
 
 Continuation QuitEditor(Editor& ed) {

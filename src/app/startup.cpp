@@ -3,24 +3,25 @@
 #include <csignal>
 #include <string>
 
-#include "core/editor.h"
 #include "app/main_loop.h"
-#include "base/messages.h"
 #include "app/settings_files.h"
-#include "platform/file_io.h"
+#include "base/characters.h"
+#include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
-#include "platform/shared_files.h"
 #include "input/abbreviations.h"
 #include "input/key_macros.h"
-#include "ui/key_reader.h"
 #include "input/keystroke_buffer.h"
-#include "ui/cells.h"
 #include "platform/console.h"
+#include "platform/file_io.h"
 #include "platform/memory_console.h"
-#include "ui/message_row.h"
-#include "base/characters.h"
-#include "core/line_table.h"
+#include "platform/shared_files.h"
 #include "text/line_edits.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/program_exit.h"
 
 namespace vesk {
 
@@ -128,8 +129,10 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         int n = 0;
         bool ok = !arg.empty() && arg.size() <= 5;
         for (char c : arg) {
-          if (c < '0' || c > '9') ok = false;
-          else n = n * 10 + (c - '0');
+          if (c < '0' || c > '9')
+            ok = false;
+          else
+            n = n * 10 + (c - '0');
         }
         ed.Keys.AutoSaveEvery = ok && n <= 32767 ? n : 0;
         break;
@@ -166,12 +169,6 @@ void DrawCreditsScreen(Editor& ed) {
   PutText(ed, c, 12, LineString(msg::CreditsLine1), 0x1E);
   PutText(ed, 27 + shift, 14, LineString(msg::CreditsLine2), 0x61);
   PutText(ed, 32 + shift, 16, LineString(msg::CreditsPressKey), 0x0D);
-}
-
-void FinalExit(Editor& ed) {
-  ClearScreen(ed);
-  FlushScreen(ed, false);
-  throw ProgramExit{ed.Startup.ExitCode};
 }
 
 int RunEditor(Editor& ed, const std::vector<std::string>& args) {

@@ -20,9 +20,6 @@ struct RunOptions {
 // program name) until it ends; returns the exit code.
 int RunEditor(Editor& ed, const std::vector<std::string>& args);
 
-// Clears the screen and ends the run with ExitCode (unwinds to RunEditor).
-[[noreturn]] void FinalExit(Editor& ed);
-
 // The start-up steps, exposed for tests.
 void SetStartValues(Editor& ed);
 void ProcessOptions(Editor& ed, const std::string& optionText);

@@ -7,7 +7,8 @@
 namespace vesk {
 
 std::string UsageText(const std::string& program) {
-  return "Usage: " + program + " [options] [file]   (-- before a file whose name begins with -)\n"
+  return "Usage: " + program +
+         " [options] [file]   (-- before a file whose name begins with -)\n"
          "A text editor for Russian and English texts and program sources, kept in KOI8-R.\n"
          "Options (letters in either case):\n"
          "  -+       do not mark the cursor column      -J     scroll sideways by the cursor\n"
@@ -43,7 +44,8 @@ CommandLineCheck CheckCommandLine(const std::vector<std::string>& args) {
     }
     if (a.rfind("--", 0) == 0) {
       r.What = CommandLineCheck::Action::Refuse;
-      r.Message = "vesktext: unknown option " + a + " (see --help; a file of that name: -- " + a + ")";
+      r.Message =
+          "vesktext: unknown option " + a + " (see --help; a file of that name: -- " + a + ")";
       return r;
     }
   }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string_view>
 
-
 namespace vesk {
 
 // Positions 1..48, 97..114 and 129..136: the Russian layout of a Latin

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "base/key_fold.h"
 #include "base/charset.h"
+#include "base/key_fold.h"
 
 namespace vesk {
 

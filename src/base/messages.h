@@ -54,7 +54,8 @@ inline constexpr std::string_view SaveMacrosQuestion =
 // Blocks, the clipboard file and the block transforms.
 inline constexpr std::string_view NoBlock = "No marked block!";
 inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";
-inline constexpr std::string_view ClipboardNotWritten = " The block could not be written to the clipboard file!";
+inline constexpr std::string_view ClipboardNotWritten =
+    " The block could not be written to the clipboard file!";
 inline constexpr std::string_view BlockTooWide = " The block does not fit into the line!";
 inline constexpr std::string_view EnterFillCharacter = " Enter fill character: ";
 // Search and replace, change by file.
@@ -75,7 +76,8 @@ inline constexpr std::string_view OddNumberOfStrings = "Odd number of strings in
 inline constexpr std::string_view BoxShiftHint = "  Use keyboard! Shifted arrows left-right.";
 inline constexpr std::string_view LineLengthQuestion = " How many columns per line? ";
 inline constexpr std::string_view NoCommandYet = " This command is not in this program.";
-inline constexpr std::string_view LiteralHint = "Press a letter, or F#, or enter a number, then Enter.";
+inline constexpr std::string_view LiteralHint =
+    "Press a letter, or F#, or enter a number, then Enter.";
 inline constexpr std::string_view HelpFileName = "vesktext.hlp";
 inline constexpr std::string_view KeyInfoHeader =
     "  To get back, press Alt+Ctrl+Tab. Now press any key or blank to restore a line.";
@@ -88,7 +90,8 @@ inline constexpr std::string_view KeyInfoBuildB =
 // Safe saving: a file changed behind the editor's back, old copies kept, names too long.
 inline constexpr std::string_view FileChangedQuestion =
     " The file was changed by another program. Save anyway ? | 1 - yes | 2 - no |";
-inline constexpr std::string_view OldTextKeptIn = " The old text could not be put back; it is kept in: ";
+inline constexpr std::string_view OldTextKeptIn =
+    " The old text could not be put back; it is kept in: ";
 inline constexpr std::string_view LeftCopyFound = " A save that was cut off left the old text in: ";
 inline constexpr std::string_view NameTooLong = " File name too long for this system!";
 inline constexpr std::string_view SharedNamesTooLong =
@@ -108,7 +111,8 @@ inline constexpr std::string_view RecodeFromAnsi =
 inline constexpr std::string_view CodePageAscii = " ASCII";
 inline constexpr std::string_view CodePageAnsi = " ANSI";
 inline constexpr std::string_view CodePageKoi8 = " KOI8";
-inline constexpr std::string_view TabsLeft = " Some TABs were left: their lines would pass 255 characters.";
+inline constexpr std::string_view TabsLeft =
+    " Some TABs were left: their lines would pass 255 characters.";
 inline constexpr std::string_view ColoursMenu =
     " Colours | 1 Symbol | 2 Word | 3 Line | 4 To the end of line | 5 = 4 w/o blanks|";
 inline constexpr std::string_view SymbolTitle = " Symbol: |";
@@ -136,7 +140,6 @@ inline constexpr std::string_view Utf8Unconverted =
 inline constexpr std::string_view Utf8MixedQuestion =
     " The text is no longer pure UTF-8! Save it all the same? |1 - yes|2 - no|";
 inline constexpr std::string_view Utf8GetRefused = " Characters KOI8-R lacks, not inserted: ";
-inline constexpr std::string_view Utf8NotRecoded =
-    " Unconverted UTF-8 text: nothing re-coded.";
+inline constexpr std::string_view Utf8NotRecoded = " Unconverted UTF-8 text: nothing re-coded.";
 
 }  // namespace vesk::msg

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/continuation.h"
+#include "base/line_string.h"
 #include "base/memory_budget.h"
 #include "base/variant.h"
-#include "base/line_string.h"
 #include "core/line_table.h"
 
 namespace vesk {
@@ -264,11 +264,6 @@ struct Editor {
   SearchState Search;
   MacroState Macros;
   FormatState Format;
-};
-
-// FinalExit ends the run by unwinding to RunEditor with the exit code.
-struct ProgramExit {
-  int Code;
 };
 
 }  // namespace vesk

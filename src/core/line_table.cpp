@@ -4,15 +4,15 @@
 
 #include "core/line_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "core/restore_ring.h"
 
 namespace vesk {
@@ -103,7 +103,8 @@ void LineTable::Reserve() {
   }
   // A fresh mapping reads as zeros (empty entries); its pages are only
   // touched as lines arrive.
-  void* at = ::mmap(nullptr, kEntriesBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* at =
+      ::mmap(nullptr, kEntriesBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (at == MAP_FAILED) throw std::bad_alloc();
   entries_ = static_cast<Entry*>(at);
   auto entry0 = std::make_unique<uint8_t[]>(kEntry0Bytes);

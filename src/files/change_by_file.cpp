@@ -3,12 +3,12 @@
 
 #include "files/change_by_file.h"
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "platform/file_io.h"
+#include "core/editor.h"
 #include "files/find_string.h"
 #include "files/name_prompt.h"
 #include "files/search_replace.h"
+#include "platform/file_io.h"
 #include "ui/message_row.h"
 
 namespace vesk {

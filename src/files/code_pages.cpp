@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/characters.h"
 #include "base/messages.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "ui/choice_bar.h"
 #include "ui/message_row.h"
-#include "base/characters.h"
-#include "core/line_table.h"
 
 namespace vesk {
 
@@ -39,12 +39,23 @@ uint8_t DosToAnsiByte(uint8_t b) {
   if (b >= 0x80 && b <= 0xAF) return static_cast<uint8_t>(b + 0x40);
   if (b >= 0xE0 && b <= 0xEF) return static_cast<uint8_t>(b + 0x10);
   switch (b) {
-    case 0xF0: return 0xA8;
-    case 0xF1: return 0xB8;
-    case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB9: case 0xBA:
-    case 0xC3: case 0xC6: case 0xC7: case 0xCC:
+    case 0xF0:
+      return 0xA8;
+    case 0xF1:
+      return 0xB8;
+    case 0xB3:
+    case 0xB4:
+    case 0xB5:
+    case 0xB6:
+    case 0xB9:
+    case 0xBA:
+    case 0xC3:
+    case 0xC6:
+    case 0xC7:
+    case 0xCC:
       return 0xA6;
-    default: break;
+    default:
+      break;
   }
   if (b >= 0xB7 && b <= 0xDA) return 0x2D;  // the other box pieces
   return b;
@@ -54,13 +65,20 @@ uint8_t AnsiToDosByte(uint8_t b) {
   if (b >= 0xC0 && b <= 0xEF) return static_cast<uint8_t>(b - 0x40);
   if (b >= 0xF0) return static_cast<uint8_t>(b - 0x10);
   switch (b) {
-    case 0x86: return 0xC5;
-    case 0xA6: return 0xB3;
-    case 0xA8: return 0xF0;
-    case 0xAC: return 0xBF;
-    case 0xB8: return 0xF1;
-    case 0xB9: return 0xFC;
-    default: return b;
+    case 0x86:
+      return 0xC5;
+    case 0xA6:
+      return 0xB3;
+    case 0xA8:
+      return 0xF0;
+    case 0xAC:
+      return 0xBF;
+    case 0xB8:
+      return 0xF1;
+    case 0xB9:
+      return 0xFC;
+    default:
+      return b;
   }
 }
 
@@ -134,10 +152,14 @@ const ByteMap& Recoding(CodePage from, CodePage to) {
 
 std::string_view CodePageName(CodePage page) {
   switch (page) {
-    case CodePage::ASCII: return msg::CodePageAscii;
-    case CodePage::ANSI: return msg::CodePageAnsi;
-    case CodePage::UTF8: return msg::CodePageUtf8;
-    case CodePage::KOI8: break;
+    case CodePage::ASCII:
+      return msg::CodePageAscii;
+    case CodePage::ANSI:
+      return msg::CodePageAnsi;
+    case CodePage::UTF8:
+      return msg::CodePageUtf8;
+    case CodePage::KOI8:
+      break;
   }
   return msg::CodePageKoi8;
 }

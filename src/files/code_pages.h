@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 #include "core/editor.h"
 
 namespace vesk {

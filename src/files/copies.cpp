@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "platform/file_io.h"
+#include "core/editor.h"
 #include "files/load_save.h"
-#include "ui/prompt_input.h"
+#include "platform/file_io.h"
 #include "ui/cells.h"
 #include "ui/message_row.h"
+#include "ui/prompt_input.h"
 
 namespace vesk {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 
 namespace vesk {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "ui/message_row.h"
+#include "core/editor.h"
 #include "core/line_table.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

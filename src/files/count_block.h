@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 #include "base/line_string.h"
 
 namespace vesk {

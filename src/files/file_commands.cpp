@@ -1,7 +1,5 @@
 #include "files/file_commands.h"
 
-#include "app/nested_editor.h"
-
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "base/key_names.h"
 #include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/data_files.h"
-#include "platform/file_io.h"
 #include "files/load_save.h"
 #include "files/name_prompt.h"
 #include "files/utf8_files.h"
-#include "base/key_names.h"
+#include "platform/file_io.h"
+#include "text/blocks.h"
+#include "text/line_edits.h"
 #include "ui/cells.h"
 #include "ui/message_row.h"
-#include "text/blocks.h"
-#include "core/line_table.h"
-#include "text/line_edits.h"
 
 namespace vesk {
 
@@ -53,7 +51,6 @@ const DispatchRow kRows[] = {
      GetFileCommand},
     {"Shift+F2", "Write the line block to a file (added to an existing one)", kWriteBlockKeyA,
      kWriteBlockKeyB, WriteBlockCommand},
-    {"Ctrl+F4", "Edit another file in a nested editor", 0x0008F4FF, 0x0D0413B2, EditOtherCommand},
     // Un-get runs before the table is looked at; the row serves the menu.
     {"Ctrl+F1", "Take back the lines of the last Get file", kUngetKeyA, kUngetKeyB, UngetCommand},
 };
@@ -131,14 +128,6 @@ Continuation UngetCommand(Editor& ed) {
   }
   ed.Keys.UngetLast = 0;
   return Continuation::Redraw;
-}
-
-Continuation EditOtherCommand(Editor& ed) {
-  std::string name = ed.Files.EditOtherName;
-  if (!OpenWithPrompt(ed, name, kOpenAskName)) return Continuation::RestoreMessageRow;
-  ed.Files.EditOtherName = name;
-  EditInNestedEditor(ed, name);
-  return Continuation::RestoreMessageRow;
 }
 
 bool IsUngetKey(const Editor& ed, uint32_t key) {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 
 namespace vesk {
 
@@ -21,9 +21,6 @@ Continuation WriteBlockCommand(Editor& ed);
 Continuation GetFileCommand(Editor& ed);
 // Ctrl+F1: takes back the lines of the Get file just before.
 Continuation UngetCommand(Editor& ed);
-// Ctrl+F4: another file in a nested editor on the same terminal.
-Continuation EditOtherCommand(Editor& ed);
-
 
 // The main loop runs Un-get for its key before anything else looks at it.
 bool IsUngetKey(const Editor& ed, uint32_t key);

@@ -8,12 +8,12 @@
 #include <array>
 #include <string_view>
 
-#include "core/editor.h"
+#include "base/characters.h"
 #include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "ui/choice_bar.h"
 #include "ui/message_row.h"
-#include "base/characters.h"
-#include "core/line_table.h"
 
 namespace vesk {
 

@@ -8,20 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
+#include "base/characters.h"
 #include "base/messages.h"
-#include "app/startup.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/copies.h"
-#include "platform/file_io.h"
 #include "files/name_prompt.h"
-#include "platform/shared_files.h"
 #include "files/utf8_files.h"
+#include "platform/file_io.h"
+#include "platform/shared_files.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
 #include "ui/message_row.h"
-#include "base/characters.h"
-#include "core/line_table.h"
+#include "ui/program_exit.h"
 
 namespace vesk {
 
@@ -263,7 +263,8 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
   PlaceCursor(ed, 133, 60);
   auto body = [&](FileWriter& w) {
     // A file that began with a byte order mark begins with it again, never in the middle.
-    return (append || WriteUtf8Mark(ed, first, w)) && WriteTextLines(ed, first, last, w, controlMode);
+    return (append || WriteUtf8Mark(ed, first, w)) &&
+           WriteTextLines(ed, first, last, w, controlMode);
   };
   options.PrivateDir = SharedFilesPrefix();
   options.KeptCopy.clear();

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "platform/file_io.h"
-#include "ui/prompt_input.h"
 #include "ui/message_row.h"
+#include "ui/prompt_input.h"
 #include "ui/status_line.h"
 
 namespace vesk {

@@ -4,21 +4,20 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
-#include "app/main_loop.h"
 #include "base/messages.h"
-#include "ui/text_window.h"
+#include "core/editor.h"
+#include "core/line_table.h"
+#include "core/restore_ring.h"
 #include "files/find_string.h"
 #include "files/search_replace.h"
-#include "ui/prompt_input.h"
+#include "text/line_history.h"
+#include "text/typing.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
 #include "ui/message_row.h"
+#include "ui/prompt_input.h"
 #include "ui/status_line.h"
-#include "text/line_history.h"
-#include "core/line_table.h"
-#include "text/typing.h"
-#include "core/restore_ring.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 

@@ -5,9 +5,9 @@
 #include "core/editor.h"
 #include "files/change_by_file.h"
 #include "files/find_string.h"
-#include "ui/prompt_input.h"
 #include "text/marks.h"
 #include "text/typing.h"
+#include "ui/prompt_input.h"
 
 namespace vesk {
 

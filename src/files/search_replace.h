@@ -5,8 +5,8 @@
 
 #include <span>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 
 namespace vesk {
 

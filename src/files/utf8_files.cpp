@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/messages.h"
 #include "base/charset.h"
-#include "ui/choice_bar.h"
+#include "base/messages.h"
 #include "core/line_table.h"
+#include "ui/choice_bar.h"
 
 namespace vesk {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/line_string.h"
 #include "core/editor.h"
 #include "platform/file_io.h"
-#include "base/line_string.h"
 
 namespace vesk {
 

@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/editor.h"
-#include "core/word_at_cursor.h"
-#include "app/main_loop.h"
-#include "base/messages.h"
-#include "files/data_files.h"
-#include "base/key_event.h"
-#include "ui/key_reader.h"
-#include "ui/cells.h"
-#include "platform/console.h"
-#include "ui/message_row.h"
 #include "base/characters.h"
-#include "text/line_history.h"
+#include "base/key_event.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "core/line_table.h"
-#include "text/typing.h"
 #include "core/restore_ring.h"
+#include "core/word_at_cursor.h"
+#include "files/data_files.h"
+#include "platform/console.h"
+#include "text/line_history.h"
+#include "text/typing.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "app/settings_files.h"
-#include "base/key_names.h"
 #include "base/key_fold.h"
-#include "ui/key_reader.h"
-#include "ui/cells.h"
+#include "base/key_names.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "core/editor.h"
 #include "platform/console.h"
-#include "ui/message_row.h"
 #include "text/line_history.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 

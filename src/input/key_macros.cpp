@@ -1,19 +1,19 @@
 #include "input/key_macros.h"
 
-#include "app/dispatch.h"
-#include "core/editor.h"
+#include "base/command.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "files/data_files.h"
-#include "platform/file_io.h"
 #include "files/name_prompt.h"
 #include "input/abbreviations.h"
-#include "ui/key_reader.h"
 #include "input/keystroke_buffer.h"
-#include "ui/prompt_input.h"
+#include "platform/file_io.h"
+#include "text/typing.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
+#include "ui/key_reader.h"
 #include "ui/message_row.h"
-#include "text/typing.h"
+#include "ui/prompt_input.h"
 
 namespace vesk {
 

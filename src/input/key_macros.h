@@ -49,7 +49,6 @@ std::string KeyDefFileText(const Editor& ed);
 // were defined since they were last written.
 void SaveMacrosQuestion(Editor& ed);
 
-
 // Menu commands: "Take word" and "Play word" (a key decides which), macros
 // on and off, re-read and write keydef.vsk.
 Continuation MacroForPressedKey(Editor& ed);

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
-#include "core/editor.h"
-#include "app/main_loop.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "files/data_files.h"
-#include "platform/file_io.h"
 #include "files/name_prompt.h"
+#include "platform/file_io.h"
+#include "text/typing.h"
 #include "ui/key_reader.h"
 #include "ui/message_row.h"
 
@@ -19,8 +19,6 @@ namespace vesk {
 namespace {
 
 constexpr uint8_t kPastEnd = 0x1A;  // what a read beyond the end of the file yields
-
-bool IsEndMark(uint32_t event) { return (event & 0xFFFF) == 0; }
 
 LineString Text(std::string_view s) { return LineString(s); }
 
@@ -82,53 +80,6 @@ void SlotsFromFileBytes(std::array<uint32_t, 33>& slots, const std::string& byte
   }
 }
 
-bool RecordingRuns(const Editor& ed) { return ed.Macros.RecordCount > 0; }
-bool Playing(const Editor& ed) { return ed.Macros.PlayIndex > 0; }
-
-Fetched FetchKey(Editor& ed) {
-  MacroState& m = ed.Macros;
-  if (m.PlayIndex > 0) {
-    ed.Keys.CurrentKey = m.KeystrokeSlots[static_cast<size_t>(m.PlayIndex)];
-    ++m.PlayIndex;
-    if (IsEndMark(ed.Keys.CurrentKey) || m.PlayIndex > kKeystrokeSlots) {
-      m.PlayIndex = 0;
-      m.PlayedKey = false;
-      return Fetched::PlaybackEnded;
-    }
-    m.PlayedKey = true;
-    return Fetched::Played;
-  }
-  m.PlayedKey = false;
-  ReadKey(ed);
-  return Fetched::Typed;
-}
-
-bool RecordKey(Editor& ed) {
-  MacroState& m = ed.Macros;
-  if (m.RecordCount <= 0) return true;
-  m.KeystrokeSlots[static_cast<size_t>(m.RecordCount)] = ed.Keys.CurrentKey;
-  ++m.RecordCount;
-  if (m.RecordCount <= kKeystrokeSlots) return true;
-  ShowMessage(ed, Text(msg::TooManyKeystrokes), 1);
-  return false;
-}
-
-void StartRecording(Editor& ed) {
-  ed.Macros.RecordCount = 1;
-  ShowMessage(ed, Text(msg::RecordingStarted), 22);
-}
-
-void StopRecording(Editor& ed) {
-  MacroState& m = ed.Macros;
-  if (m.RecordCount <= 0) return;
-  // The slot of the key that ended the recording becomes the end mark; a
-  // stop before any key was recorded marks slot 1.
-  m.RecordCount = m.RecordCount > 1 ? m.RecordCount - 1 : 1;
-  m.KeystrokeSlots[static_cast<size_t>(m.RecordCount)] = ed.Keys.CurrentKey & 0xFFFF0000u;
-  m.RecordCount = 0;
-  ShowMessage(ed, Text(msg::RecordingStopped), 1);
-}
-
 Continuation ToggleRecording(Editor& ed) {
   if (!RecordingRuns(ed)) {
     StartRecording(ed);
@@ -144,7 +95,7 @@ Continuation BeginFormingBuffer(Editor& ed) {
 }
 
 Continuation PlayBuffer(Editor& ed) {
-  if (ed.Keys.LiteralPending) return TypedCharacter(ed);
+  if (ed.Keys.LiteralPending) return TypeLiteralKey(ed);
   // A played F9 would start the buffer over and over without end.
   if (Playing(ed)) return Continuation::ReadKeyNow;
   ed.Macros.PlayIndex = 1;

@@ -9,38 +9,14 @@
 #include <string>
 
 #include "base/continuation.h"
+#include "ui/key_input.h"
 
 namespace vesk {
 
 struct Editor;
 
-inline constexpr int kKeystrokeSlots = 32;
 inline constexpr size_t kKeystrokeFileBytes = 4 * kKeystrokeSlots;
 inline constexpr const char* kKeystrokeFileName = "kbdbufer.vsk";
-
-// How the next key was taken.
-enum class Fetched {
-  Typed,          // read from the keyboard
-  Played,         // taken from the playing buffer
-  PlaybackEnded,  // the buffer ran out at this key: it is not to be used
-};
-
-// Takes the next key into CurrentKey: from the buffer while it plays, else
-// with ReadKey. Playback ends at an end mark or after slot 32 has been taken;
-// that key is not used (a prompt ends as cancelled).
-Fetched FetchKey(Editor& ed);
-// While a recording runs, appends CurrentKey. False when that overflowed the
-// buffer: the overflow message has been shown and the recording must stop
-// (StopRecording) without the key being used.
-bool RecordKey(Editor& ed);
-
-bool RecordingRuns(const Editor& ed);
-bool Playing(const Editor& ed);
-// Starts a recording with its message.
-void StartRecording(Editor& ed);
-// Turns the key just recorded (CurrentKey) into the end mark and ends the
-// recording with its message; nothing when no recording runs.
-void StopRecording(Editor& ed);
 
 // Shift+F9: starts or stops a recording.
 Continuation ToggleRecording(Editor& ed);

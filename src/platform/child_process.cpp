@@ -26,8 +26,10 @@ int RunChildProgram(Console& console, const std::vector<std::string>& args) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) result = WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+      result = WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+      result = 128 + WTERMSIG(status);
   }
   console.Resume();
   return result;

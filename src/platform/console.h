@@ -42,7 +42,9 @@ class Console {
   const Cell* Cells() const { return cells_.data(); }
   int CellCount() const { return width_ * height_; }
   Cell& At(int row, int col) { return cells_[static_cast<size_t>((row - 1) * width_ + (col - 1))]; }
-  Cell At(int row, int col) const { return cells_[static_cast<size_t>((row - 1) * width_ + (col - 1))]; }
+  Cell At(int row, int col) const {
+    return cells_[static_cast<size_t>((row - 1) * width_ + (col - 1))];
+  }
 
   // Brings the terminal up to date: only what changed, or everything when forced.
   virtual void FlushScreen(bool force) = 0;

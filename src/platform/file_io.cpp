@@ -86,7 +86,8 @@ bool LineReader::Next(LineString& line) {
     // faster than a byte loop over a large file.
     const char* q = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)));
     if (q == nullptr) q = e;
-    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p))) q = static_cast<const char*>(cr);
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p)))
+      q = static_cast<const char*>(cr);
     size_t n = static_cast<size_t>(q - p);
     size_t room = static_cast<size_t>(255 - line.Length());
     if (n > room) {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/key_fold.h"
-#include "base/charset.h"
 #include "base/characters.h"
+#include "base/charset.h"
+#include "base/key_fold.h"
 
 // Sequences known without terminfo (Esc written as ^[):
 //   xterm, VTE, tmux  ^[[A..D ^[OA..D ^[[H ^[[F ^[OH ^[OF ^[[E  arrows, Home, End, keypad 5
@@ -269,7 +269,8 @@ Seq ParseSs3(std::string_view s) {
     if (s[i] == ';')
       m = -1;
     else
-      m = std::min((m < 0 ? 0 : m) * 10 + (s[i] - '0'), 0x110000);  // no overflow on long digit runs
+      m = std::min((m < 0 ? 0 : m) * 10 + (s[i] - '0'),
+                   0x110000);  // no overflow on long digit runs
     if (i >= kMaxSequence) return {SeqKind::Unknown, i};
   }
   if (i == s.size()) return {SeqKind::Incomplete};
@@ -644,7 +645,10 @@ std::string PasteToKoi8(std::string_view in, bool utf8) {
       ++i;
       continue;
     }
-    size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+    size_t len = b >= 0xC2 && b <= 0xDF   ? 2
+                 : b >= 0xE0 && b <= 0xEF ? 3
+                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                          : 1;
     char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
     size_t j = 1;
     for (; j < len && i + j < in.size() && (static_cast<uint8_t>(in[i + j]) & 0xC0) == 0x80; ++j)
@@ -665,7 +669,7 @@ void KeyboardLayer::Feed(std::string_view bytes, int consoleShift) {
     if (inPaste_) {
       // Everything up to the end mark is text, whatever keys it looks like.
       size_t end = held_.find(kPasteEnd);
-      size_t take = end != std::string::npos ? end
+      size_t take = end != std::string::npos           ? end
                     : held_.size() >= kPasteEnd.size() ? held_.size() - (kPasteEnd.size() - 1)
                                                        : 0;
       if (paste_.size() < kPasteLimit)

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/variant.h"
 #include "base/key_event.h"
 #include "base/key_names.h"
+#include "base/variant.h"
 
 namespace vesk {
 
@@ -86,8 +86,8 @@ class KeyboardLayer {
   std::deque<RawKey> events_;
   std::vector<uint32_t> scratch_;  // one burst being built
   bool pastesOn_ = false;
-  bool inPaste_ = false;           // between the start and end marks of a paste
-  std::string paste_;              // the paste being received
+  bool inPaste_ = false;            // between the start and end marks of a paste
+  std::string paste_;               // the paste being received
   std::deque<std::string> pastes_;  // received pastes, oldest first
   friend struct Impl;
 };

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "ui/text_window.h"
-#include "ui/key_reader.h"
-#include "ui/message_row.h"
-#include "text/blocks.h"
 #include "base/characters.h"
-#include "text/line_history.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "core/line_table.h"
 #include "core/restore_ring.h"
+#include "text/blocks.h"
+#include "text/line_history.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -83,7 +83,8 @@ void ConvertBlock(Editor& ed, Conversion conversion) {
   const int line = ed.Cursor.CurrentLine;
   if (b.LineBlockFirst > 0) {
     if (b.LineBlockFirst == line && b.LineBlockLast == line) SaveLineForRestore(ed, line);
-    for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n) ConvertColumns(ed, n, 1, 255, conversion);
+    for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n)
+      ConvertColumns(ed, n, 1, 255, conversion);
   } else if (b.BoxFirstLine > 0) {
     ed.Text.Modified = true;
     if (b.BoxFirstLine == line && b.BoxLastLine == line) SaveLineForRestore(ed, line);

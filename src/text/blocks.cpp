@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "base/characters.h"
 #include "base/messages.h"
-#include "ui/message_row.h"
+#include "core/editor.h"
+#include "core/line_table.h"
+#include "core/restore_ring.h"
 #include "text/blocks_table.h"
 #include "text/box_extend.h"
-#include "base/characters.h"
+#include "text/line_edits.h"
 #include "text/line_history.h"
-#include "core/line_table.h"
 #include "text/marks.h"
 #include "text/typing.h"
-#include "core/restore_ring.h"
-#include "text/line_edits.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 
@@ -61,7 +61,8 @@ void CutBoxColumns(Editor& ed, int n) {
 
 std::vector<LineString> BoxRows(const Editor& ed) {
   std::vector<LineString> rows;
-  for (int n = ed.Blocks.BoxFirstLine; n <= ed.Blocks.BoxLastLine; ++n) rows.push_back(BoxRow(ed, n));
+  for (int n = ed.Blocks.BoxFirstLine; n <= ed.Blocks.BoxLastLine; ++n)
+    rows.push_back(BoxRow(ed, n));
   return rows;
 }
 
@@ -109,8 +110,8 @@ bool TargetMeetsBox(const Editor& ed) {
   const BlockState& b = ed.Blocks;
   const int top = ed.Cursor.CurrentLine;
   const int left = ed.Cursor.CursorColumn;
-  return top <= b.BoxLastLine && left <= b.BoxLastColumn && top + BoxHeight(b) - 1 >= b.BoxFirstLine &&
-         left + BoxWidth(b) - 1 >= b.BoxFirstColumn;
+  return top <= b.BoxLastLine && left <= b.BoxLastColumn &&
+         top + BoxHeight(b) - 1 >= b.BoxFirstLine && left + BoxWidth(b) - 1 >= b.BoxFirstColumn;
 }
 
 void CopyLineBlock(Editor& ed) {
@@ -138,7 +139,8 @@ void CopyBox(Editor& ed) {
     ed.Text.Modified = true;
     return;
   }
-  const bool besideOnOwnLines = c.CurrentLine == b.BoxFirstLine && c.CursorColumn <= b.BoxFirstColumn;
+  const bool besideOnOwnLines =
+      c.CurrentLine == b.BoxFirstLine && c.CursorColumn <= b.BoxFirstColumn;
   if (TargetMeetsBox(ed) && !besideOnOwnLines) {
     BadOverlap(ed);
     return;
@@ -259,7 +261,9 @@ void MoveBoxOfSeveralLines(Editor& ed) {
 void NoBlock(Editor& ed) { Fail(ed, msg::NoBlock); }
 void BadOverlap(Editor& ed) { Fail(ed, msg::BadOverlap); }
 
-bool HasBlock(const Editor& ed) { return ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0; }
+bool HasBlock(const Editor& ed) {
+  return ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0;
+}
 
 namespace {
 
@@ -358,7 +362,8 @@ void MoveBlock(Editor& ed) {
     MoveBoxOfSeveralLines(ed);
   }
   if (ed.Text.ErrorFlag > 0) return;
-  if (b.BoxFirstLine != c.CurrentLine || b.BoxLastLine != c.CurrentLine) ed.History.LineSaved = false;
+  if (b.BoxFirstLine != c.CurrentLine || b.BoxLastLine != c.CurrentLine)
+    ed.History.LineSaved = false;
   Unmark(ed);
 }
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/editor.h"
 #include "base/key_names.h"
+#include "core/editor.h"
 #include "text/block_transforms.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
@@ -50,15 +50,13 @@ const DispatchRow kRows[] = {
     // Marking.
     {"Alt+L", "Mark lines: the line block grows to the current line", 0x03082600, 0x09081200,
      Run<ExtendLineBlock, C::RestoreMessageRow>},
-    {"Alt+B", "Mark a box: the box grows to the cursor", 0x03083000, 0x09081900,
-     ExtendBoxAtCursor},
+    {"Alt+B", "Mark a box: the box grows to the cursor", 0x03083000, 0x09081900, ExtendBoxAtCursor},
     {"Shift+End", "Mark a box from the cursor to the end of the line", 0x000802FF, 0x0C0325CB,
      Run<BoxToLineEnd>},
     {"Alt+E", "Mark a box from the cursor to the end of the line", 0x03081200, 0x09082C00,
      Run<BoxToLineEnd>},
     {"Alt+N", "Mark the line's text as a box", 0x03083100, 0x09082400, Run<LineAsBox>},
-    {"Alt+Z", "Mark the word as a box, one column short", 0x03082C00, 0x09081400,
-     WordAsBoxCommand},
+    {"Alt+Z", "Mark the word as a box, one column short", 0x03082C00, 0x09081400, WordAsBoxCommand},
     {"Alt+X", "Mark the word as a box", 0x03082D00, 0x09082100, WordAsBoxCommand},
     {"Alt+V", "Mark the word as a box", 0x03082F00, 0x09082200, WordAsBoxCommand},
 

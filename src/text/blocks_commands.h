@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "app/dispatch.h"
+#include "base/command.h"
 
 namespace vesk {
 

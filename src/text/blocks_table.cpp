@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "text/line_history.h"
 #include "core/line_table.h"
 #include "core/restore_ring.h"
 #include "text/line_edits.h"
+#include "text/line_history.h"
 
 namespace vesk {
 

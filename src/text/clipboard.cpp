@@ -5,50 +5,24 @@
 
 #include "text/clipboard.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/clipboard_file.h"
+#include "core/editor.h"
+#include "core/line_table.h"
+#include "core/restore_ring.h"
 #include "platform/file_io.h"
 #include "platform/shared_files.h"
-#include "ui/message_row.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
 #include "text/line_editing.h"
-#include "text/line_history.h"
-#include "core/line_table.h"
-#include "text/typing.h"
-#include "core/restore_ring.h"
 #include "text/line_edits.h"
+#include "text/line_history.h"
+#include "text/typing.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 
 namespace {
-
-// The clipboard file opened for reading, its kind line already read.
-class ClipboardFile {
- public:
-  explicit ClipboardFile(const std::string& path) {
-    if (path.empty() || OpenForReading(path, fd_, /*noFollow=*/true) != 0) return;
-    // Only a regular file of our own: the directory is private, but a link
-    // or a FIFO planted there must still not be read.
-    struct stat st;
-    if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
-    reader_ = std::make_unique<LineReader>(fd_.Get());
-    LineString first;
-    if (reader_->Next(first) && first.Length() > 0) kind_ = first[1];
-  }
-
-  // 'L', 'B', or 0 when there is nothing to paste.
-  char Kind() const { return kind_ == 'L' || kind_ == 'B' ? static_cast<char>(kind_) : 0; }
-  bool Next(LineString& row) { return reader_ != nullptr && reader_->Next(row); }
-
- private:
-  UniqueFd fd_;
-  std::unique_ptr<LineReader> reader_;
-  uint8_t kind_ = 0;
-};
 
 // The typing below moves the cursor to lines of its own: each is a new
 // visit, saved for restore before its first change.
@@ -180,18 +154,6 @@ void PasteClipboard(Editor& ed) {
   }
   ed.Text.Modified = true;
   ed.Text.InsertMode = insertMode;
-}
-
-bool ReadClipboardFirstRow(Editor& ed, LineString& row) {
-  row = LineString();
-  ClipboardFile file(ed.Files.ClipFile);
-  if (file.Kind() == 0) return false;
-  if (!file.Next(row)) row = LineString();
-  return true;
-}
-
-bool WriteClipboardRow(Editor& ed, const LineString& row) {
-  return WriteSharedFile(ed.Files.ClipFile, "B\n" + row.Str());
 }
 
 }  // namespace vesk

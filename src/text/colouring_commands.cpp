@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "ui/choice_bar.h"
 #include "base/characters.h"
-#include "text/line_history.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "core/line_table.h"
-#include "text/typing.h"
 #include "core/restore_ring.h"
+#include "text/line_history.h"
+#include "text/typing.h"
+#include "ui/choice_bar.h"
 
 namespace vesk {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 
 namespace vesk {
 

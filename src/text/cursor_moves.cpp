@@ -7,19 +7,19 @@
 #include <charconv>
 #include <string_view>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "base/key_event.h"
-#include "ui/key_reader.h"
-#include "ui/prompt_input.h"
-#include "ui/cells.h"
-#include "platform/console.h"
-#include "ui/message_row.h"
-#include "text/box_extend.h"
 #include "base/characters.h"
-#include "text/line_editing.h"
+#include "base/key_event.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "core/line_table.h"
+#include "platform/console.h"
+#include "text/box_extend.h"
+#include "text/line_editing.h"
 #include "text/marks.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/prompt_input.h"
 
 namespace vesk {
 

@@ -15,7 +15,6 @@ bool ShiftHeld(const Editor& ed);
 // run a move as if Shift were held.
 void ForceShift(Editor& ed);
 
-
 // Line and page moves.
 void LineUp(Editor& ed);    // the caller checks CurrentLine > 1
 void LineDown(Editor& ed);  // says so on the last line

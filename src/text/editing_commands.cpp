@@ -5,9 +5,8 @@
 
 #include "text/editing_commands.h"
 
-#include "core/editor.h"
-#include "app/main_loop.h"
 #include "base/key_names.h"
+#include "core/editor.h"
 #include "text/cursor_moves.h"
 #include "text/line_editing.h"
 #include "text/marks.h"

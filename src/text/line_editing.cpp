@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/dispatch.h"
-#include "core/editor.h"
-#include "base/messages.h"
+#include "base/characters.h"
 #include "base/key_event.h"
+#include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
+#include "core/restore_ring.h"
+#include "text/blocks.h"
+#include "text/line_edits.h"
+#include "text/line_history.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
 #include "ui/message_row.h"
-#include "base/characters.h"
-#include "text/line_history.h"
-#include "core/line_table.h"
-#include "core/restore_ring.h"
-#include "text/line_edits.h"
 
 namespace vesk {
 
@@ -25,8 +25,6 @@ namespace {
 
 constexpr int kMaxLength = 255;
 // Alt+G, the block deletion, in each build.
-constexpr uint32_t kDeleteBlockA = 0x03082200;
-constexpr uint32_t kDeleteBlockB = 0x09083000;
 
 bool TableFull(Editor& ed) {
   if (ed.Text.LineCount < LineTable::kMaxLines) return false;
@@ -76,10 +74,9 @@ Continuation DeleteKey(Editor& ed) {
     ed.Screen.ChoiceSelection = 1;
     ChoiceBar(ed, LineString(msg::DeleteBlockQuestion), LineString(), 63, 13, 95, 47);
     if (ed.Screen.ChoiceResult == 1) {
-      // The block commands own the deletion; run it as Alt+G does.
-      const DispatchRow* row =
-          FindCommand(ed.Variant, ed.Variant == Build::A ? kDeleteBlockA : kDeleteBlockB);
-      return row != nullptr ? row->Command(ed) : Continuation::AfterCommand;
+      // As Alt+G does.
+      DeleteBlock(ed);
+      return Continuation::RestoreMessageRow;
     }
     if (ed.Screen.ChoiceResult != 2) return Continuation::AfterCommand;
   }

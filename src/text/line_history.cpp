@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "core/editor.h"
-#include "ui/text_window.h"
 #include "core/line_table.h"
 #include "core/restore_ring.h"
 #include "text/line_edits.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "ui/message_row.h"
-#include "text/line_history.h"
+#include "core/editor.h"
 #include "core/line_table.h"
-#include "text/typing.h"
+#include "core/pointed.h"
 #include "core/restore_ring.h"
+#include "text/line_history.h"
+#include "text/typing.h"
+#include "ui/message_row.h"
 
 namespace vesk {
 
@@ -39,17 +40,6 @@ bool HasF12Mark(const LineString& line) {
 
 }  // namespace
 
-void PushPositionHistory(Editor& ed) {
-  CursorState& c = ed.Cursor;
-  c.PositionHistoryIndex = (c.PositionHistoryIndex + 1) % kRingSize;
-  c.PositionHistory[static_cast<size_t>(c.PositionHistoryIndex)] = {c.TopLine, c.CurrentLine,
-                                                                    c.CursorColumn};
-}
-
-void PointLine(Editor& ed, int k) {
-  if (k >= 1 && k <= 3) ed.Cursor.PointedLine[static_cast<size_t>(k)] = ed.Cursor.CurrentLine;
-}
-
 void GoToPointedLine(Editor& ed, int k) {
   if (k < 1 || k > 3) return;
   const int n = ed.Cursor.PointedLine[static_cast<size_t>(k)];
@@ -58,15 +48,6 @@ void GoToPointedLine(Editor& ed, int k) {
     return;
   }
   JumpTo(ed, n);
-}
-
-void PointPosition(Editor& ed, int k) {
-  if (k < 1 || k > 2) return;
-  CursorState& c = ed.Cursor;
-  const auto i = static_cast<size_t>(k);
-  c.PointedPositionColumn[i] = c.CursorColumn;
-  c.PointedPositionLine[i] = c.CurrentLine;
-  c.PointedPositionTop[i] = c.TopLine;
 }
 
 void GoToPointedPosition(Editor& ed, int k) {
@@ -81,8 +62,6 @@ void GoToPointedPosition(Editor& ed, int k) {
   // Columns come from the settings file too: keep them on the line.
   c.CursorColumn = std::clamp(c.PointedPositionColumn[i], 1, kMaxColumn);
 }
-
-void PointColumn(Editor& ed) { ed.Cursor.PointedColumn = ed.Cursor.CursorColumn; }
 
 void GoToPointedColumn(Editor& ed) {
   ed.Cursor.CursorColumn = std::clamp(ed.Cursor.PointedColumn, 1, kMaxColumn);

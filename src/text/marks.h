@@ -3,20 +3,16 @@
 // positions, a pointed column and the NUL mark that F12 looks for; and the
 // ring of positions left by jumps, which Get back walks through.
 
+#include "core/pointed.h"
+
 namespace vesk {
 
 struct Editor;
 
-// Remembers TopLine, CurrentLine and CursorColumn in the next slot of the ring.
-void PushPositionHistory(Editor& ed);
-
-// k = 1..3; other values do nothing.
-void PointLine(Editor& ed, int k);
+// k = 1..3 (core/pointed sets them); other values do nothing.
 void GoToPointedLine(Editor& ed, int k);
 // k = 1..2; other values do nothing.
-void PointPosition(Editor& ed, int k);
 void GoToPointedPosition(Editor& ed, int k);
-void PointColumn(Editor& ed);
 void GoToPointedColumn(Editor& ed);
 
 // Puts or takes away the NUL mark at the end of the current line; the text

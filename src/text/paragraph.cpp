@@ -6,16 +6,17 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "ui/prompt_input.h"
-#include "ui/message_row.h"
 #include "base/characters.h"
+#include "base/messages.h"
+#include "base/numbers.h"
+#include "core/editor.h"
+#include "core/line_table.h"
+#include "core/restore_ring.h"
 #include "text/line_editing.h"
 #include "text/line_history.h"
-#include "core/line_table.h"
 #include "text/typing.h"
-#include "core/restore_ring.h"
+#include "ui/message_row.h"
+#include "ui/prompt_input.h"
 
 namespace vesk {
 

@@ -4,8 +4,8 @@
 
 #include <span>
 
+#include "base/command.h"
 #include "base/continuation.h"
-#include "app/dispatch.h"
 #include "base/line_string.h"
 
 namespace vesk {

@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/editor.h"
-#include "ui/text_window.h"
-#include "ui/cells.h"
-#include "ui/message_row.h"
 #include "base/characters.h"
-#include "text/box_extend.h"
-#include "text/cursor_moves.h"
-#include "text/line_history.h"
+#include "core/editor.h"
 #include "core/line_table.h"
 #include "core/restore_ring.h"
+#include "text/box_extend.h"
+#include "text/cursor_moves.h"
 #include "text/line_edits.h"
+#include "text/line_history.h"
+#include "ui/cells.h"
+#include "ui/message_row.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -250,6 +250,41 @@ Continuation InsertString(Editor& ed, const LineString& s) {
       PlaceCursor(ed, column, row);
   }
   return result;
+}
+
+Continuation TypeCharacter(Editor& ed, uint8_t c) {
+  KeyState& k = ed.Keys;
+  k.LiteralPending = false;
+  k.LiteralCode = 0;
+  k.ExtendPosition = 0;
+  Continuation next = InsertChar(ed, c);
+  if (c == 0x81 || c == 0xA1) {
+    // A vertical line continues downwards.
+    ed.Cursor.CursorColumn -= 1;
+    k.CurrentKey &= 0xFF00FFFFu;
+    LineDown(ed);
+    return Continuation::RestoreMessageRow;
+  }
+  return next;
+}
+
+Continuation TypeLiteralKey(Editor& ed) {
+  KeyState& k = ed.Keys;
+  uint8_t c = static_cast<uint8_t>(k.CurrentKey);
+  if (c >= 1 && c <= 12) {
+    // typed as it is
+  } else if (c >= '0' && c <= '9') {
+    k.LiteralCode = (k.LiteralCode * 10 + (c - '0')) % 256;
+    return Continuation::KeepScreen;
+  } else if (c >= 65 && c <= 95) {
+    c = static_cast<uint8_t>(c - 64);
+  } else if (c >= 97 && c <= 126) {
+    c = static_cast<uint8_t>(c - 96);
+  } else {
+    k.LiteralPending = false;
+    return Continuation::AfterCommand;
+  }
+  return TypeCharacter(ed, c);
 }
 
 }  // namespace vesk

@@ -1,8 +1,8 @@
 #include "ui/cells.h"
 
 #include "core/editor.h"
-#include "ui/key_reader.h"
 #include "platform/console.h"
+#include "ui/key_reader.h"
 
 namespace vesk {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "core/editor.h"
-#include "ui/text_window.h"
 #include "base/key_event.h"
-#include "ui/key_reader.h"
-#include "ui/cells.h"
+#include "core/editor.h"
 #include "platform/console.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/status_line.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kNullAnswer = 80;
 constexpr int kNoAnswer = 255;
-
 
 constexpr std::array<uint32_t, 2> kEnterA = {0x00001C0D, 0x30001C0D};
 constexpr std::array<uint32_t, 4> kEnterB = {0x00001C0D, 0x0000E00D, 0x09081F00, 0x0C030CFF};

@@ -1,8 +1,8 @@
 #include "ui/key_reader.h"
 
-#include "core/editor.h"
 #include "base/key_fold.h"
 #include "base/key_names.h"
+#include "core/editor.h"
 #include "platform/console.h"
 
 namespace vesk {

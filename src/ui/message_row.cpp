@@ -5,9 +5,9 @@
 #include <charconv>
 
 #include "core/editor.h"
-#include "ui/key_reader.h"
-#include "ui/cells.h"
 #include "platform/console.h"
+#include "ui/cells.h"
+#include "ui/key_reader.h"
 
 namespace vesk {
 

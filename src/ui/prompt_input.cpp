@@ -5,8 +5,6 @@
 
 #include "ui/prompt_input.h"
 
-#include "input/keystroke_buffer.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,19 +13,20 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
-#include "core/word_at_cursor.h"
-#include "app/settings_files.h"
+#include "base/characters.h"
 #include "base/key_event.h"
 #include "base/key_names.h"
-#include "ui/key_reader.h"
-#include "ui/cells.h"
-#include "platform/console.h"
-#include "ui/message_row.h"
-#include "base/characters.h"
-#include "text/clipboard.h"
+#include "core/clipboard_file.h"
+#include "core/editor.h"
 #include "core/line_table.h"
-#include "text/marks.h"
+#include "core/pointed.h"
+#include "core/word_at_cursor.h"
+#include "platform/console.h"
+#include "ui/cells.h"
+#include "ui/key_input.h"
+#include "ui/key_reader.h"
+#include "ui/message_row.h"
+#include "ui/prompt_history.h"
 
 namespace vesk {
 

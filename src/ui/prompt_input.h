@@ -10,10 +10,10 @@ struct Editor;
 
 // Prompt modes: what the label is and where the first answer comes from.
 enum PromptMode : int {
-  kPromptSearch = 1,       // "      Enter search string: ", answer from the history
-  kPromptReplacement = 2,  // " Enter replacement string: ", answer from the history
-  kPromptPlain = 3,        // the caller shows its label; answer is the caller's text
-  kPromptMacroWord = 0xFF, // "           Word for macro: ", the word before the cursor
+  kPromptSearch = 1,        // "      Enter search string: ", answer from the history
+  kPromptReplacement = 2,   // " Enter replacement string: ", answer from the history
+  kPromptPlain = 3,         // the caller shows its label; answer is the caller's text
+  kPromptMacroWord = 0xFF,  // "           Word for macro: ", the word before the cursor
 };
 
 // Lets the user edit answer on the message row. On return ErrorFlag holds the

@@ -4,10 +4,10 @@
 #include <charconv>
 
 #include "core/editor.h"
-#include "ui/text_window.h"
-#include "ui/cells.h"
-#include "platform/console.h"
 #include "core/line_table.h"
+#include "platform/console.h"
+#include "ui/cells.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 

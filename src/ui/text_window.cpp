@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/editor.h"
-#include "ui/cells.h"
-#include "platform/console.h"
 #include "core/line_table.h"
+#include "platform/console.h"
+#include "ui/cells.h"
 
 // Lines are drawn straight into the console's cell buffer from a copy on the
 // stack: one pass per direction, no allocation, nothing read or written
@@ -287,6 +287,32 @@ void RedrawCurrentLine(Editor& ed) {
   int row = ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3;
   if (row < 3 || row > ed.Screen.ScreenHeight) return;
   DrawLine(ed, ed.Cursor.HorizontalShift, ed.Cursor.CurrentLine, row);
+}
+
+bool KeepCursorVisible(Editor& ed) {
+  CursorState& c = ed.Cursor;
+  int width = ed.Screen.ScreenWidth;
+  int height = ed.Screen.ScreenHeight;
+  c.ScreenColumn = c.CursorColumn - c.HorizontalShift;
+  c.ScreenRow = c.CurrentLine - c.TopLine + 3;
+  if (c.ScreenRow < 3) {
+    c.TopLine += c.ScreenRow - 3;
+    return true;
+  }
+  if (c.ScreenRow > height) {
+    c.TopLine += c.ScreenRow - height;
+    return true;
+  }
+  if (c.ScreenColumn > width) {
+    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift + width / 2 : c.CursorColumn - width;
+    return true;
+  }
+  if (c.ScreenColumn < 1) {
+    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift - width / 2 : c.CursorColumn - 1;
+    if (c.HorizontalShift < 0) c.HorizontalShift = 0;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vesk

@@ -21,4 +21,8 @@ void RedrawCurrentLine(Editor& ed);
 // flushes.
 void DrawEntry0(Editor& ed, const LineString& text, int row);
 
+// Moves the window (TopLine, HorizontalShift) so that the cursor is on it and
+// sets ScreenRow and ScreenColumn; true when the window had to move.
+bool KeepCursorVisible(Editor& ed);
+
 }  // namespace vesk

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/startup.h"
-#include "support/recording_console.h"
+#include "core/editor.h"
 #include "core/line_table.h"
+#include "support/recording_console.h"
 
 namespace vesk::test {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/key_reader.h"
 #include "platform/keyboard_layer.h"
 #include "platform/memory_console.h"
+#include "ui/key_reader.h"
 
 namespace vesk::keytest {
 

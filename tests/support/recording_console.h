@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "platform/memory_console.h"
 #include "core/line_table.h"
+#include "platform/memory_console.h"
 
 namespace vesk::test {
 

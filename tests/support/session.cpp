@@ -1,7 +1,5 @@
 #include "support/session.h"
 
-#include "support/recording_console.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,10 +8,11 @@
 #include <sstream>
 
 #include "app/startup.h"
-#include "base/key_names.h"
 #include "base/charset.h"
-#include "platform/memory_console.h"
+#include "base/key_names.h"
 #include "core/line_table.h"
+#include "platform/memory_console.h"
+#include "support/recording_console.h"
 
 namespace vesk::test {
 
@@ -170,8 +169,10 @@ Session::~Session() {
   con_.Close();
   if (thread_.joinable()) thread_.join();
   if (tmpDirSet_) {
-    if (oldTmpDir_) setenv("TMPDIR", oldTmpDir_->c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (oldTmpDir_)
+      setenv("TMPDIR", oldTmpDir_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
   }
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
@@ -250,7 +251,9 @@ std::string Session::RowText(int row) {
   return s;
 }
 
-uint8_t Session::Attr(int row, int column) { return static_cast<uint8_t>(con_.At(row, column) >> 8); }
+uint8_t Session::Attr(int row, int column) {
+  return static_cast<uint8_t>(con_.At(row, column) >> 8);
+}
 
 std::string Session::ReadFile(const std::string& path) const {
   std::ifstream in(path, std::ios::binary);

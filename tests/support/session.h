@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/memory_budget.h"
 #include "base/variant.h"
+#include "core/editor.h"
 #include "platform/console.h"
 
 namespace vesk::test {
@@ -87,8 +87,8 @@ struct SessionOptions {
   std::optional<std::string> Text = std::string();
   std::string FileName = "text.txt";  // inside the session's own directory
   std::vector<std::string> Options = {"-W"};
-  bool NoFile = false;    // start without a file argument
-  bool Isolated = true;   // shared files (-X, -I) in the session's directory
+  bool NoFile = false;   // start without a file argument
+  bool Isolated = true;  // shared files (-X, -I) in the session's directory
   size_t MemoryLimit = MemoryBudget::kDefaultLimit;
 };
 

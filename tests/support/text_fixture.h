@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "support/recording_console.h"
 #include "core/line_table.h"
+#include "support/recording_console.h"
 
 namespace vesk::test {
 

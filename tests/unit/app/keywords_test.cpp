@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/help.h"
 #include "app/startup.h"
+#include "core/editor.h"
 #include "support/recording_console.h"
 #include "support/session.h"
 

@@ -1,14 +1,16 @@
+#include "app/main_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "app/dispatch.h"
-#include "core/editor.h"
-#include "app/main_loop.h"
 #include "app/startup.h"
 #include "base/key_names.h"
+#include "core/editor.h"
 #include "platform/memory_console.h"
 #include "support/session.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 namespace {

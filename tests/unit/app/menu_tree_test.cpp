@@ -18,8 +18,7 @@ namespace {
 // Menu items whose command comes from a part of the editor that is not here
 // yet, by the key or command name they run. Remove an entry when its command
 // arrives; the test fails for an entry that is no longer waiting.
-const std::set<std::string_view> kWaiting = {
-};
+const std::set<std::string_view> kWaiting = {};
 
 std::string Label(MenuId id, size_t i) {
   return "menu " + std::to_string(static_cast<int>(id)) + " item " + std::to_string(i + 1);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/menu_tree.h"
+#include "core/editor.h"
 #include "platform/console.h"
 #include "support/session.h"
 
@@ -130,8 +130,8 @@ TEST(Menus, BlockItemsDoWhatTheirKeysDo) {
   };
   auto state = [](Session& s) {
     const BlockState& b = s.Ed().Blocks;
-    return std::vector<int>{s.Line(),         s.Column(),     b.LineBlockFirst, b.LineBlockLast,
-                            b.BoxFirstLine,   b.BoxLastLine,  b.BoxFirstColumn, b.BoxLastColumn};
+    return std::vector<int>{s.Line(),       s.Column(),    b.LineBlockFirst, b.LineBlockLast,
+                            b.BoxFirstLine, b.BoxLastLine, b.BoxFirstColumn, b.BoxLastColumn};
   };
   for (Build build : {Build::A, Build::B}) {
     for (const Case& c : cases) {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "core/editor.h"
 #include "platform/memory_console.h"
 #include "support/session.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 namespace {

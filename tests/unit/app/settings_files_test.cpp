@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "../files/files_fixture.h"
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
+#include "support/files_fixture.h"
+#include "ui/program_exit.h"
+#include "ui/prompt_history.h"
 
 namespace vesk {
 namespace {
@@ -50,9 +52,9 @@ TEST(SettingsFile, IsWrittenInItsSeventeenLines) {
   c.PointedColumn = 9;
   t.Ed.Files.Utf8.NewFileCodePage = FileState::CodePage::UTF8;
   WriteSettingsFile(t.Ed);
-  EXPECT_EQ(ReadBytes(dir / "text.txt.VsIni"), Lines({"40", "45", "12", "3", "0", "99", "20", "25",
-                                                      "7", "0", "0", "0", "0", "1", "3985", "9",
-                                                      "1"}));
+  EXPECT_EQ(ReadBytes(dir / "text.txt.VsIni"),
+            Lines({"40", "45", "12", "3", "0", "99", "20", "25", "7", "0", "0", "0", "0", "1",
+                   "3985", "9", "1"}));
 
   SettingsEditor back(dir);
   back.Ed.Screen.SeparatorCell = 0x0791;

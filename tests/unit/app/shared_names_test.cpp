@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "core/editor.h"
-#include "base/messages.h"
 #include "app/startup.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "platform/memory_console.h"
 #include "support/session.h"
 

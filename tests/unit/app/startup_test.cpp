@@ -1,12 +1,13 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "app/startup.h"
+#include "core/editor.h"
 #include "platform/memory_console.h"
 #include "support/session.h"
 

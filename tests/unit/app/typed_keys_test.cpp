@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/dispatch.h"
-#include "core/editor.h"
 #include "base/key_names.h"
+#include "core/editor.h"
 #include "support/session.h"
 
 namespace vesk {

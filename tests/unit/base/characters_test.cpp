@@ -1,5 +1,4 @@
 #include "base/characters.h"
-#include "core/word_at_cursor.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -9,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "text/box_extend.h"
+#include "core/word_at_cursor.h"
 #include "support/text_fixture.h"
+#include "text/box_extend.h"
 
 namespace vesk::test {
 namespace {

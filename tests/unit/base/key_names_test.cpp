@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/key_fold.h"
-#include "ui/key_reader.h"
 #include "support/key_path.h"
+#include "ui/key_reader.h"
 
 namespace vesk {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "text/line_history.h"
 #include "core/line_table.h"
 #include "support/text_fixture.h"
 #include "text/line_edits.h"
+#include "text/line_history.h"
 
 namespace vesk::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "text/blocks_table.h"
-#include "text/line_history.h"
 #include "support/text_fixture.h"
+#include "text/blocks_table.h"
 #include "text/line_edits.h"
+#include "text/line_history.h"
 
 namespace vesk::test {
 namespace {
@@ -502,7 +502,8 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
     auto randomText = [&] {
       std::string s;
       size_t length = rng() % 4 == 0 ? 255 : rng() % 90;
-      for (size_t i = 0; i < length; ++i) s += static_cast<char>(rng() % 3 ? 'a' + rng() % 26 : ' ');
+      for (size_t i = 0; i < length; ++i)
+        s += static_cast<char>(rng() % 3 ? 'a' + rng() % 26 : ' ');
       return s;
     };
     const int minimum = seed == 1 ? 254 : 7;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "support/files_fixture.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {
@@ -117,7 +117,9 @@ TEST(CodePages, DosAndWindowsBetweenThemselves) {
   for (const auto& c : toDos) EXPECT_EQ(AnsiToDos(c.Ansi), c.Dos) << int(c.Ansi);
 }
 
-std::string Repeat(uint8_t b, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(b)); }
+std::string Repeat(uint8_t b, int n) {
+  return std::string(static_cast<size_t>(n), static_cast<char>(b));
+}
 
 std::string Lines(int n, const std::string& line) {
   std::string s;
@@ -201,8 +203,8 @@ TEST(CodePageDetection, DosAnswerConvertsEveryLineAndWriteGivesTheFileBack) {
 }
 
 TEST(CodePageDetection, AnsiAnswerConvertsAndWritesBack) {
-  std::string bytes = Lines(3, "\xAA\xAB\xA0\xA0\x85\x96\x97\x93\x94\x84\x88\x99") +
-                      Repeat(0xB5, 20) + "\n";
+  std::string bytes =
+      Lines(3, "\xAA\xAB\xA0\xA0\x85\x96\x97\x93\x94\x84\x88\x99") + Repeat(0xB5, 20) + "\n";
   Loaded l(bytes, "2");
   ASSERT_TRUE(l.Asked());
   EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::ANSI);
@@ -216,7 +218,8 @@ TEST(CodePageDetection, PartOfTheTextKeepsTheCodePage) {
   t.SetText({"a", kDosHello + kDosHello + kDosHello, kDosHello, "b"});
   t.Con.Type("1");
   AskCodePageForLines(t.Ed, 2, 3);
-  EXPECT_EQ(t.Lines(), (std::vector<std::string>{"a", kKoiHello + kKoiHello + kKoiHello, kKoiHello, "b"}));
+  EXPECT_EQ(t.Lines(),
+            (std::vector<std::string>{"a", kKoiHello + kKoiHello + kKoiHello, kKoiHello, "b"}));
   EXPECT_EQ(t.Ed.Files.FileCodePage, CodePage::KOI8);
 }
 

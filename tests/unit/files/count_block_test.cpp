@@ -33,9 +33,9 @@ TEST(CountBlock, TotalsTheNumbersOfTheBox) {
       {"whole total shows .0", {"5", "7"}, "Total by the block = 12.0"},
       {"sixth fraction digit ignored", {"0.123456"}, "Total by the block = 0.12345"},
       {"fraction carries", {"0.6", "0.7"}, "Total by the block = 1.3"},
-      {"two separators", {"5", "1.2.3"},
-       std::string(msg::IncorrectData) + "1.2.3     \x07"},
-      {"more digits than a total holds", {"99999999999999999999"},
+      {"two separators", {"5", "1.2.3"}, std::string(msg::IncorrectData) + "1.2.3     \x07"},
+      {"more digits than a total holds",
+       {"99999999999999999999"},
        std::string(msg::IncorrectData) + "99999999999999999999\x07"},
   };
   for (const auto& c : cases) {
@@ -44,7 +44,8 @@ TEST(CountBlock, TotalsTheNumbersOfTheBox) {
     std::vector<std::string> lines;
     int width = 10;
     for (const auto& r : c.Rows) width = std::max<int>(width, static_cast<int>(r.size()));
-    for (const auto& r : c.Rows) lines.push_back("x|" + r + std::string(width - r.size(), ' ') + "|9");
+    for (const auto& r : c.Rows)
+      lines.push_back("x|" + r + std::string(width - r.size(), ' ') + "|9");
     t.SetText(lines);
     BlockState& b = t.Ed.Blocks;
     b.BoxFirstLine = 1;

@@ -1,5 +1,4 @@
 #include "files/file_commands.h"
-#include "app/nested_editor.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "app/nested_editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "support/files_fixture.h"
 #include "support/session.h"
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "support/files_fixture.h"
-#include "core/line_table.h"
+#include "ui/program_exit.h"
 
 namespace vesk {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "platform/file_io.h"
 #include "support/files_fixture.h"
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "platform/file_io.h"
+#include "core/editor.h"
 #include "files/load_save.h"
 #include "files/name_prompt.h"
+#include "platform/file_io.h"
 #include "platform/shared_files.h"
 #include "support/files_fixture.h"
 

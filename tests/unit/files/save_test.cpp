@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "platform/shared_files.h"
 #include "support/files_fixture.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {

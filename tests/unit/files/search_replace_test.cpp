@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "support/files_fixture.h"
 #include "support/session.h"
 

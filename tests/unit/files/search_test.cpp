@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "files/find_string.h"
 #include "files/search_replace.h"
 #include "support/files_fixture.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
 #include "app/settings_files.h"
+#include "base/messages.h"
+#include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/file_commands.h"
 #include "files/load_save.h"
 #include "support/files_fixture.h"
 #include "support/session.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {

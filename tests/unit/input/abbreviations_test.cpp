@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "support/data_dir.h"
 #include "support/session.h"
 

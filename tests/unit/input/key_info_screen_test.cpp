@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/key_names.h"
+#include "core/editor.h"
 #include "support/session.h"
 
 namespace vesk {

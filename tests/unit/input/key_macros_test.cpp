@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "support/data_dir.h"
 #include "base/key_names.h"
+#include "base/messages.h"
+#include "core/editor.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 #include "support/text_fixture.h"
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/editor.h"
-#include "base/messages.h"
-#include "support/data_dir.h"
 #include "base/key_names.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "platform/memory_console.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 
 namespace vesk {

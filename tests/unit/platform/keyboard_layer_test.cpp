@@ -410,16 +410,16 @@ TEST(KeyboardLayer, Utf8CyrillicArrivesAsKoi8) {
 // Cyrillic letter of the key; the command is that of the Latin key there.
 TEST(KeyboardLayer, AltWithCyrillicLettersIsTheLatinKeyInTheSamePlace) {
   CheckCases({
-      {"Alt+Q", {"\033\xd0\xb9"}, 0x03081000, 0x09082D00},          // й
-      {"Alt+L", {"\033\xd0\xb4"}, 0x03082600, 0x09081200},          // д
-      {"Alt+B", {"\033\xd0\xb8"}, 0x03083000, 0x09081900},          // и
-      {"Alt+C", {"\033\xd1\x81"}, 0x03082E00, 0x09082F00},          // с
-      {"Alt+S", {"\033\xd1\x8b"}, 0x03081F00, 0x09082900},          // ы
-      {"Alt+X", {"\033\xd0\xa7"}, 0x03082D00, 0x09082100},          // Ч, with Shift
-      {"Esc-m", {"\033", "\xd1\x8c"}, 0x030832FF, 0x08083200},      // ь after a pause
+      {"Alt+Q", {"\033\xd0\xb9"}, 0x03081000, 0x09082D00},      // й
+      {"Alt+L", {"\033\xd0\xb4"}, 0x03082600, 0x09081200},      // д
+      {"Alt+B", {"\033\xd0\xb8"}, 0x03083000, 0x09081900},      // и
+      {"Alt+C", {"\033\xd1\x81"}, 0x03082E00, 0x09082F00},      // с
+      {"Alt+S", {"\033\xd1\x8b"}, 0x03081F00, 0x09082900},      // ы
+      {"Alt+X", {"\033\xd0\xa7"}, 0x03082D00, 0x09082100},      // Ч, with Shift
+      {"Esc-m", {"\033", "\xd1\x8c"}, 0x030832FF, 0x08083200},  // ь after a pause
   });
   // Without Alt a Cyrillic letter is typed as it is.
-  EXPECT_EQ(Hex(Type(Build::A, {"\xd0\xb9"}) ), Hex({0x000010CA}));
+  EXPECT_EQ(Hex(Type(Build::A, {"\xd0\xb9"})), Hex({0x000010CA}));
 }
 
 TEST(KeyboardLayer, InvalidUtf8NeverSwallowsTheFollowingKeys) {

@@ -2,8 +2,6 @@
 // files damaged or written by something else, a copy that cannot be written,
 // and two editors passing a block through it.
 
-#include "text/clipboard.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/clipboard_file.h"
+#include "core/editor.h"
+#include "core/line_table.h"
 #include "support/session.h"
+#include "support/text_fixture.h"
 #include "text/blocks.h"
 #include "text/box_extend.h"
-#include "core/line_table.h"
-#include "support/text_fixture.h"
+#include "text/clipboard.h"
 
 namespace vesk {
 namespace {
@@ -41,13 +41,21 @@ TEST(ClipboardFile, HoldsTheBlockInItsExactFormat) {
     Lines After;
   };
   const Case cases[] = {
-      {"cut of a 3 x 4 box", "0123456789\nabcdefghij\nABCDEFGHIJ\n",
-       "Right Alt+B Down Down Right Right Right Alt+B Ctrl+X", "B\n1234\nbcde\nBCDE",
+      {"cut of a 3 x 4 box",
+       "0123456789\nabcdefghij\nABCDEFGHIJ\n",
+       "Right Alt+B Down Down Right Right Right Alt+B Ctrl+X",
+       "B\n1234\nbcde\nBCDE",
        {"056789", "afghij", "AFGHIJ"}},
-      {"box past the end of short lines", "ab\nabcdef\n", "Alt+B Down End Alt+B Ctrl+C",
-       "B\nab     \nabcdef ", {"ab", "abcdef"}},
-      {"line block without trailing blanks", "one   \n\n  three  \nfour\n",
-       "Alt+L Down Down Alt+L Shift+Ins", "L\none\n\n  three\n", {"one", "", "  three", "four"}},
+      {"box past the end of short lines",
+       "ab\nabcdef\n",
+       "Alt+B Down End Alt+B Ctrl+C",
+       "B\nab     \nabcdef ",
+       {"ab", "abcdef"}},
+      {"line block without trailing blanks",
+       "one   \n\n  three  \nfour\n",
+       "Alt+L Down Down Alt+L Shift+Ins",
+       "L\none\n\n  three\n",
+       {"one", "", "  three", "four"}},
       {"line block cut", "one\ntwo\nthree\n", "Down Alt+L Ctrl+X", "L\ntwo\n", {"one", "three"}},
   };
   for (Build build : {Build::A, Build::B}) {
@@ -87,20 +95,55 @@ TEST(ClipboardPaste, BothKindsAtTheCursor) {
     int Line, Column;
   };
   const Case cases[] = {
-      {"lines in the middle of a line", "abcdef\nnext\n", "L\nX\nY\n", "Right Right Right Ctrl+V",
-       {"abcX", "Y", "def", "next"}, 3, 1},
-      {"lines replace a marked line block", "a\nb\nc\nd\n", "L\nX\nY\n",
-       "Down Alt+L Down Alt+L Ctrl+V", {"a", "X", "Y", "d"}, 4, 1},
-      {"lines replace a block that ends the text", "a\nb\nc\n", "L\nX\n",
-       "Down Alt+L Down Alt+L Ctrl+V", {"a", "X", ""}, 3, 1},
-      {"box rows one below the other", "abcd\nefgh\n", "B\n12\n34", "Right Right Ctrl+V",
-       {"ab12cd", "ef34gh"}, 2, 5},
-      {"box rows past the last line", "abcd\n", "B\n12\n34", "Right Right Ctrl+V",
-       {"ab12cd", "  34"}, 2, 5},
-      {"box replaces a marked box", "abcd\nefgh\n", "B\nXY\nZW",
-       "Right Alt+B Down Right Alt+B Ctrl+V", {"aXYd", "eZWh"}, 2, 4},
-      {"box typed in insert mode from overwrite mode", "abcd\n", "B\n12", "Ins Ctrl+V",
-       {"12abcd"}, 1, 3},
+      {"lines in the middle of a line",
+       "abcdef\nnext\n",
+       "L\nX\nY\n",
+       "Right Right Right Ctrl+V",
+       {"abcX", "Y", "def", "next"},
+       3,
+       1},
+      {"lines replace a marked line block",
+       "a\nb\nc\nd\n",
+       "L\nX\nY\n",
+       "Down Alt+L Down Alt+L Ctrl+V",
+       {"a", "X", "Y", "d"},
+       4,
+       1},
+      {"lines replace a block that ends the text",
+       "a\nb\nc\n",
+       "L\nX\n",
+       "Down Alt+L Down Alt+L Ctrl+V",
+       {"a", "X", ""},
+       3,
+       1},
+      {"box rows one below the other",
+       "abcd\nefgh\n",
+       "B\n12\n34",
+       "Right Right Ctrl+V",
+       {"ab12cd", "ef34gh"},
+       2,
+       5},
+      {"box rows past the last line",
+       "abcd\n",
+       "B\n12\n34",
+       "Right Right Ctrl+V",
+       {"ab12cd", "  34"},
+       2,
+       5},
+      {"box replaces a marked box",
+       "abcd\nefgh\n",
+       "B\nXY\nZW",
+       "Right Alt+B Down Right Alt+B Ctrl+V",
+       {"aXYd", "eZWh"},
+       2,
+       4},
+      {"box typed in insert mode from overwrite mode",
+       "abcd\n",
+       "B\n12",
+       "Ins Ctrl+V",
+       {"12abcd"},
+       1,
+       3},
   };
   for (Build build : {Build::A, Build::B}) {
     for (const Case& c : cases) {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "text/line_history.h"
 #include "core/line_table.h"
 #include "support/text_fixture.h"
 #include "text/line_edits.h"
+#include "text/line_history.h"
 
 namespace vesk::test {
 namespace {
@@ -80,7 +80,8 @@ void RandomMarks(std::mt19937& rng, Pair& p, int count) {
 
 std::vector<std::string> RandomLines(std::mt19937& rng, int count) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("l" + std::to_string(i) + std::string(rng() % 4, 'x'));
+  for (int i = 1; i <= count; ++i)
+    lines.push_back("l" + std::to_string(i) + std::string(rng() % 4, 'x'));
   return lines;
 }
 

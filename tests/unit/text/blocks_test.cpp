@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "support/session.h"
-#include "text/box_extend.h"
+#include "core/editor.h"
 #include "core/line_table.h"
+#include "support/session.h"
 #include "support/text_fixture.h"
+#include "text/box_extend.h"
 #include "text/line_edits.h"
 
 namespace vesk {
@@ -37,8 +37,8 @@ std::ostream& operator<<(std::ostream& os, const Marks& m) {
 
 Marks MarksOf(const Editor& ed) {
   const BlockState& b = ed.Blocks;
-  return {b.LineBlockFirst, b.LineBlockLast, b.BoxFirstLine, b.BoxLastLine, b.BoxFirstColumn,
-          b.BoxLastColumn};
+  return {b.LineBlockFirst, b.LineBlockLast,  b.BoxFirstLine,
+          b.BoxLastLine,    b.BoxFirstColumn, b.BoxLastColumn};
 }
 
 Lines NumberedLines(int n) {
@@ -62,8 +62,8 @@ TEST(Marking, KeysMarkLineBlocksAndBoxes) {
       // Any corner: the second corner above and left of the first.
       {"Down Right Right Right Right Alt+B Up Home Alt+B", {0, 0, 1, 2, 1, 5}},
       {"Alt+B Down Right Right Alt+B Up Left Alt+B", {0, 0, 1, 2, 1, 3}},  // never shrinks
-      {"Alt+L Down Alt+B", {1, 2}},                                   // Alt+B grows lines
-      {"Alt+B Down Right Alt+B Down Alt+L", {1, 3}},                  // the box becomes lines
+      {"Alt+L Down Alt+B", {1, 2}},                                        // Alt+B grows lines
+      {"Alt+B Down Right Alt+B Down Alt+L", {1, 3}},                       // the box becomes lines
       {"Right Right Right Right Right Right Alt+E", {0, 0, 1, 1, 7, 17}},
       {"Right Right Right Right Right Right Shift+End", {0, 0, 1, 1, 7, 17}},
       {"Alt+L Down Alt+N", {0, 0, 2, 2, 3, 14}},  // the line's text, not its indent
@@ -105,8 +105,8 @@ TEST(CopyLines, GoesAfterTheCursorLineUnlessTheCursorIsInside) {
   const Lines untouched{"a", "b", "c", "d", "e"};
   const Case cases[] = {
       {"Down Down", "Alt+C", {"a", "b", "c", "d", "e", "b", "c"}, {}},
-      {"", "Alt+C", {"a", "b", "c", "b", "c", "d", "e"}, {}},  // on the block's last line
-      {"Up", "Alt+C", untouched, {2, 3}},                       // inside: overlap
+      {"", "Alt+C", {"a", "b", "c", "b", "c", "d", "e"}, {}},           // on the block's last line
+      {"Up", "Alt+C", untouched, {2, 3}},                               // inside: overlap
       {"Up Up", "Alt+K", {"a", "b", "c", "b", "c", "d", "e"}, {4, 5}},  // mark stays on the source
       {"Down", "Alt+K", {"a", "b", "c", "d", "b", "c", "e"}, {2, 3}},
   };
@@ -162,7 +162,8 @@ TEST(DeleteLines, TwentyLinesLeaveTheLastSixteenInTheRestoreRing) {
     // again (the ring holds nothing older).
     const Lines got = s.Lines();
     EXPECT_EQ(got[0], "line 24");
-    for (int i = 1; i <= 16; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], "line " + std::to_string(8 + i));
+    for (int i = 1; i <= 16; ++i)
+      EXPECT_EQ(got[static_cast<size_t>(i)], "line " + std::to_string(8 + i));
   }
 }
 
@@ -194,33 +195,69 @@ TEST(Boxes, CopyAndMoveToTheCursor) {
   const Marks box{0, 0, 1, 2, 2, 4};
   const Lines grid{"0123456789", "abcdefghij", "ABCDEFGHIJ"};
   const Case cases[] = {
-      {"copy below, new line added", kMarkBox, "Down Right Right Alt+C",
-       {"0123456789", "abcdefghij", "ABCDE123FGHIJ", "     bcd"}, {}},
-      {"copy into the box's lines left of it", kMarkBox, "Up Home Alt+C",
-       {"1230123456789", "bcdabcdefghij", "ABCDEFGHIJ"}, {}},
+      {"copy below, new line added",
+       kMarkBox,
+       "Down Right Right Alt+C",
+       {"0123456789", "abcdefghij", "ABCDE123FGHIJ", "     bcd"},
+       {}},
+      {"copy into the box's lines left of it",
+       kMarkBox,
+       "Up Home Alt+C",
+       {"1230123456789", "bcdabcdefghij", "ABCDEFGHIJ"},
+       {}},
       {"copy onto the box", kMarkBox, "Up Left Alt+C", grid, box},
-      {"copy keeping the mark", kMarkBox, "Up Home Alt+K",
-       {"1230123456789", "bcdabcdefghij", "ABCDEFGHIJ"}, {0, 0, 1, 2, 5, 7}},
-      {"copy over lines the box shares", kMarkRightBox, "Home Alt+C",
-       {"0123456789", "789abcdefghij", "hijABCDEFGHIJ"}, {}},
-      {"copy in overwrite mode", kMarkBox, "Down Home Ins Alt+C",
-       {"0123456789", "abcdefghij", "123DEFGHIJ", "bcd"}, {}},
-      {"one-line box copied to another line", "Right Alt+B Right Right Alt+B", "Down Down Home Alt+C",
-       {"0123456789", "abcdefghij", "123ABCDEFGHIJ"}, {}},
-      {"one-line box copied into itself", "Right Alt+B Right Right Alt+B", "Left Alt+C", grid,
+      {"copy keeping the mark",
+       kMarkBox,
+       "Up Home Alt+K",
+       {"1230123456789", "bcdabcdefghij", "ABCDEFGHIJ"},
+       {0, 0, 1, 2, 5, 7}},
+      {"copy over lines the box shares",
+       kMarkRightBox,
+       "Home Alt+C",
+       {"0123456789", "789abcdefghij", "hijABCDEFGHIJ"},
+       {}},
+      {"copy in overwrite mode",
+       kMarkBox,
+       "Down Home Ins Alt+C",
+       {"0123456789", "abcdefghij", "123DEFGHIJ", "bcd"},
+       {}},
+      {"one-line box copied to another line",
+       "Right Alt+B Right Right Alt+B",
+       "Down Down Home Alt+C",
+       {"0123456789", "abcdefghij", "123ABCDEFGHIJ"},
+       {}},
+      {"one-line box copied into itself",
+       "Right Alt+B Right Right Alt+B",
+       "Left Alt+C",
+       grid,
        {0, 0, 1, 1, 2, 4}},
-      {"move right along its lines", kMarkBox, "Up End Left Left Left Alt+M",
-       {"0456123789", "aefgbcdhij", "ABCDEFGHIJ"}, {}},
-      {"move left along its lines", kMarkBox, "Up Home Alt+M",
-       {"1230456789", "bcdaefghij", "ABCDEFGHIJ"}, {}},
+      {"move right along its lines",
+       kMarkBox,
+       "Up End Left Left Left Alt+M",
+       {"0456123789", "aefgbcdhij", "ABCDEFGHIJ"},
+       {}},
+      {"move left along its lines",
+       kMarkBox,
+       "Up Home Alt+M",
+       {"1230456789", "bcdaefghij", "ABCDEFGHIJ"},
+       {}},
       {"move into itself", kMarkBox, "Up Left Alt+M", grid, box},
-      {"move elsewhere", kMarkBox, "Down End Alt+M",
-       {"0456789", "aefghij", "ABCDEFGHIJ123", "          bcd"}, {}},
+      {"move elsewhere",
+       kMarkBox,
+       "Down End Alt+M",
+       {"0456789", "aefghij", "ABCDEFGHIJ123", "          bcd"},
+       {}},
       {"move onto the box", kMarkBox, "Left Alt+M", grid, box},
-      {"move to lines the box shares", kMarkRightBox, "Home Alt+M",
-       {"0123456", "789abcdefg", "hijABCDEFGHIJ"}, {}},
-      {"one-line box moved to another line", "Right Alt+B Right Right Alt+B", "Down Down Home Alt+M",
-       {"0456789", "abcdefghij", "123ABCDEFGHIJ"}, {}},
+      {"move to lines the box shares",
+       kMarkRightBox,
+       "Home Alt+M",
+       {"0123456", "789abcdefg", "hijABCDEFGHIJ"},
+       {}},
+      {"one-line box moved to another line",
+       "Right Alt+B Right Right Alt+B",
+       "Down Down Home Alt+M",
+       {"0456789", "abcdefghij", "123ABCDEFGHIJ"},
+       {}},
       {"delete", kMarkBox, "Alt+G", {"0456789", "aefghij", "ABCDEFGHIJ"}, {}},
   };
   for (Build build : {Build::A, Build::B}) {

@@ -1,18 +1,17 @@
 // Case and layout conversion of blocks and words, filling a box, and the
 // case of single letters.
 
-#include "text/block_transforms.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "support/session.h"
-#include "text/box_extend.h"
 #include "support/text_fixture.h"
+#include "text/block_transforms.h"
+#include "text/box_extend.h"
 
 namespace vesk {
 namespace {
@@ -31,14 +30,22 @@ TEST(Transforms, ConvertBlocksAndWords) {
   };
   const Case cases[] = {
       // KOI8-R capitals (hard sign 0xFF included) to small; digits and signs stay.
-      {"downcase a line block", "\xE1\xF7\xFF 12,; ABC\nXY\nkeep\n", "Alt+L Down Alt+L Shift+F6",
+      {"downcase a line block",
+       "\xE1\xF7\xFF 12,; ABC\nXY\nkeep\n",
+       "Alt+L Down Alt+L Shift+F6",
        {"\xC1\xD7\xDF 12,; abc", "xy", "keep"}},
       {"upcase a line block", "\xC1\xD7\xDF abc\n", "Alt+L Shift+F5", {"\xE1\xF7\xFF ABC"}},
-      {"upcase a box", "abcdef\nghijkl\n", "Right Alt+B Down Right Right Alt+B Shift+F5",
+      {"upcase a box",
+       "abcdef\nghijkl\n",
+       "Right Alt+B Down Right Right Alt+B Shift+F5",
        {"aBCDef", "gHIJkl"}},
-      {"upcase the word and what is glued to it", "one hello, world\n",
-       "Right Right Right Right Right Right Shift+F5", {"one HELLO, world"}},
-      {"the word before a blank under the cursor", "abc def\n", "Right Right Right Shift+F5",
+      {"upcase the word and what is glued to it",
+       "one hello, world\n",
+       "Right Right Right Right Right Right Shift+F5",
+       {"one HELLO, world"}},
+      {"the word before a blank under the cursor",
+       "abc def\n",
+       "Right Right Right Shift+F5",
        {"ABC def"}},
       {"Latin layout to Cyrillic", "dtb x\n", "Right Shift+F3", {"\xD7\xC5\xC9 x"}},
       {"and back", "dtb x\n", "Right Shift+F3 Shift+F4", {"dtb x"}},

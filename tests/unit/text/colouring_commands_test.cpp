@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "ui/text_window.h"
-#include "support/recording_console.h"
 #include "core/line_table.h"
+#include "support/recording_console.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 namespace {
@@ -60,21 +60,63 @@ struct ColourCase {
 
 TEST(Colours, InsertsTheCodeBytes) {
   const ColourCase cases[] = {
-      {"word, red on black, in place of two blanks", "alpha  beta", 8, {"2", "4", "Enter", "1"},
-       "alpha\x02\x04" "beta", 8},
-      {"word with a background moves it one column", "alpha  beta", 8, {"2", "4", "1", "1"},
-       "alpha\x02\x04\x01" "beta", 8},
-      {"word from inside the word", "alpha  beta", 10, {"2", "4", "Enter", "1"},
-       "alpha\x02\x04" "beta", 10},
+      {"word, red on black, in place of two blanks",
+       "alpha  beta",
+       8,
+       {"2", "4", "Enter", "1"},
+       "alpha\x02\x04"
+       "beta",
+       8},
+      {"word with a background moves it one column",
+       "alpha  beta",
+       8,
+       {"2", "4", "1", "1"},
+       "alpha\x02\x04\x01"
+       "beta",
+       8},
+      {"word from inside the word",
+       "alpha  beta",
+       10,
+       {"2", "4", "Enter", "1"},
+       "alpha\x02\x04"
+       "beta",
+       10},
       {"line, yellow on blue, blinking", "text", 2, {"3", ">", "1", "2"}, "text\x09\x0e\t", 2},
-      {"line coloured twice keeps both", "text\x01\t", 1, {"3", "2", "Enter", "1"},
-       "text\x02\t\x01\t", 1},
-      {"to the end of line without blanks shifts the rest", "abcdef", 4,
-       {"4", "2", "Enter", "1"}, "abc\0\x02" "def"s, 4},
-      {"to the last non-blank", "x  abc", 4, {"5", "3", "Enter", "1"}, "x\x01\x03" "abc", 4},
+      {"line coloured twice keeps both",
+       "text\x01\t",
+       1,
+       {"3", "2", "Enter", "1"},
+       "text\x02\t\x01\t",
+       1},
+      {"to the end of line without blanks shifts the rest",
+       "abcdef",
+       4,
+       {"4", "2", "Enter", "1"},
+       "abc\0\x02"
+       "def"s,
+       4},
+      {"to the last non-blank",
+       "x  abc",
+       4,
+       {"5", "3", "Enter", "1"},
+       "x\x01\x03"
+       "abc",
+       4},
       {"symbol NUL with Enter on the first item", "ab", 2, {"1", "Enter"}, "a\0b"s, 3},
-      {"symbol by F5", "ab", 2, {"1", "F5"}, "a\x05" "b", 3},
-      {"symbol by a letter", "ab", 2, {"1", "A"}, "a\x11" "b", 3},
+      {"symbol by F5",
+       "ab",
+       2,
+       {"1", "F5"},
+       "a\x05"
+       "b",
+       3},
+      {"symbol by a letter",
+       "ab",
+       2,
+       {"1", "A"},
+       "a\x11"
+       "b",
+       3},
       {"refusal in the blink question", "alpha  beta", 8, {"2", "4", "1", "3"}, "alpha  beta", 8},
       {"Esc in the foreground bar goes back, Esc leaves", "ab", 1, {"2", "Esc", "Esc"}, "ab", 1},
       {"Esc in the symbol bar goes back", "ab", 1, {"1", "Esc", "Esc"}, "ab", 1},

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
+#include "core/editor.h"
 #include "support/session.h"
 #include "support/text_fixture.h"
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/dispatch.h"
-#include "core/editor.h"
-#include "base/messages.h"
 #include "base/key_names.h"
-#include "support/session.h"
-#include "text/cursor_moves.h"
+#include "base/messages.h"
+#include "core/editor.h"
 #include "core/line_table.h"
+#include "support/session.h"
 #include "support/text_fixture.h"
+#include "text/cursor_moves.h"
 
 namespace vesk {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "base/messages.h"
 #include "core/line_table.h"
-#include "support/text_fixture.h"
 #include "core/restore_ring.h"
+#include "support/text_fixture.h"
 
 namespace vesk::test {
 namespace {

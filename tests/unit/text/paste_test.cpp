@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/key_event.h"
+#include "core/editor.h"
 #include "support/session.h"
 
 namespace vesk {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "base/messages.h"
-#include "support/session.h"
+#include "core/editor.h"
 #include "core/line_table.h"
+#include "support/session.h"
 #include "support/text_fixture.h"
 
 namespace vesk {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "platform/memory_console.h"
 #include "support/screen_picture.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {

@@ -1,15 +1,15 @@
 // ReadKey's folding of raw bursts in both builds, over a scripted console.
 
-#include "base/key_fold.h"
 #include "ui/key_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "base/key_fold.h"
 #include "core/editor.h"
-#include "support/key_path.h"
 #include "platform/memory_console.h"
+#include "support/key_path.h"
 
 namespace vesk {
 namespace {

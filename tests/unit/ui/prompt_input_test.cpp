@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
-#include "platform/shared_files.h"
 #include "base/key_event.h"
 #include "base/key_names.h"
+#include "core/editor.h"
+#include "platform/shared_files.h"
 #include "support/session.h"
 #include "support/text_fixture.h"
 
