@@ -68,7 +68,6 @@ Step Continue(Editor& ed, Continuation c) {
       return Step::Redraw;
     case Continuation::RestoreMessageRow:
       DrawMessageRow(ed);
-      ed.Keys.ReplacePending = false;
       return Step::Redraw;
     case Continuation::Redraw:
       return Step::Redraw;
@@ -147,7 +146,6 @@ void MainLoop(Editor& ed) {
       case Step::KeepScreen:
         ed.Con.SetCursorShape(ed.Typing.InsertMode);
         PlaceCursor(ed, ed.Cursor.ScreenColumn, ed.Cursor.ScreenRow);
-        ed.Cursor.RedrawTop = ed.Cursor.TopLine;
         [[fallthrough]];
       case Step::ReadKeyNow:
         break;

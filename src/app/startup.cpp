@@ -200,7 +200,6 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       ed.Files.SettingsFile = shared(BaseName(ed.Files.FileName) + ".VsIni");
       std::string optionText;
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
-      ed.Startup.OptionText = optionText;
       ProcessOptions(ed, optionText);
       if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
       // A file handed over by another program is new each time: where the

@@ -26,7 +26,6 @@ class Console;
 struct StartupState {
   std::vector<std::string> Args;  // the command line without the program name
   std::string ProgramPath;        // argv[0], for the nested editor
-  std::string OptionText;
   bool ShowCredits = true;
   bool AskCodePage = true;
   bool LoadKeystrokesAtStart = false;  // option -K
@@ -38,7 +37,6 @@ struct StartupState {
 struct ScreenState {
   int ScreenWidth = 80;
   int ScreenHeight = 25;
-  int CellPointer = 0;  // linear index of the cell SetCellPointer chose
   static constexpr uint16_t kLengthLimitOff = 0x800;  // the bit of SeparatorCell
   uint16_t SeparatorCell = 0x0791;
 };
@@ -52,7 +50,6 @@ struct CursorState {
   int PageLines = 22;
   int ScreenRow = 3;
   int ScreenColumn = 1;
-  int RedrawTop = 0;
   bool HalfScreenShift = true;                 // option -J clears it
   bool ColumnMarker = true;                    // option -+ clears it
   std::array<int, 4> PointedLine{};            // [1..3]
@@ -108,11 +105,7 @@ struct HistoryState {
 // Keys as the main loop sees them.
 struct KeyState {
   uint32_t CurrentKey = 0;
-  // A key press read ahead and handed back: the next ReadKey returns it.
-  bool HasUnread = false;
-  uint32_t Unread = 0;
   int UngetLast = 0;
-  bool ReplacePending = false;
   int KeyCounter = 0;
   int AutoSaveEvery = 0;
   // The main loop itself waits for the key (no command, prompt or question
@@ -126,7 +119,6 @@ struct FileState {
   std::string ClipFile;
   std::string HistoryFile;
   std::string SettingsFile;
-  std::string KeyDefFileName = "keydef.vsk";
   std::string EditOtherName = "keydef.vsk";
   enum class CodePage { KOI8, ASCII, ANSI, UTF8 } FileCodePage = CodePage::KOI8;
   bool CompactLoad = false;
@@ -212,7 +204,6 @@ struct MacroState {
   std::array<uint32_t, 33> KeystrokeSlots{};
   int RecordCount = 0;     // 0: not recording; k: the next key goes into slot k
   int PlayIndex = 0;       // 0: not playing; k: the next key comes from slot k
-  bool PlayedKey = false;  // the key being handled came from the buffer
 
   // shorts.vsk: lines with a BEL are abbreviations, the others templates.
   std::vector<LineString> Abbreviations;  // at most 100

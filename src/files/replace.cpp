@@ -43,7 +43,6 @@ void DrawAtCursor(Editor& ed) {
   } while (KeepCursorVisible(ed));
   DrawStatusLine(ed);
   PlaceCursor(ed, ed.Cursor.ScreenColumn, ed.Cursor.ScreenRow);
-  ed.Cursor.RedrawTop = ed.Cursor.TopLine;
 }
 
 // Replaces `count` characters at the cursor by `with` in one step, when
@@ -155,10 +154,8 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
     r.LastMatchLine = c.CurrentLine;
     r.LastMatchColumn = c.CursorColumn;
     if (r.AskEach == kAsk) {
-      ed.Keys.ReplacePending = true;
       DrawAtCursor(ed);
       const int answer = Ask(ed, msg::ToChangeQuestion);
-      ed.Keys.ReplacePending = false;
       if (answer == 2) continue;  // the next search starts after the match's first character
       if (answer == 3) {
         r.AskEach = kDoNotAsk;

@@ -35,8 +35,6 @@ void RunSearch(Editor& ed, bool up, bool fromTop) {
     from = 1;
     column = 0;
   }
-  // An upward search draws the whole window again.
-  if (up) ed.Cursor.RedrawTop = 0;
   FindString(ed, ed.Search.SearchString, from, up ? 1 : ed.Text.LineCount, ed.Search.SearchMode,
              true, column, up);
 }
