@@ -122,8 +122,7 @@ Continuation MainMenu(Editor& ed) {
   for (;;) {
     const Menu& m = GetMenu(id);
     const MenuColours colours = ColourSet(m.ColourSet);
-    ChoiceBar(ed, LineString(m.Items), LineString(m.Shortcuts), colours.Title, colours.Shortcut,
-              colours.Selected, colours.Item);
+    ChoiceBar(ed, LineString(m.Items), LineString(m.Shortcuts), colours);
     const int answer = sc.ChoiceResult;
     if (answer == kNullAnswer) return C::KeepScreen;
     if (answer == 0) {

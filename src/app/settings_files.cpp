@@ -126,7 +126,7 @@ Continuation QuitEditor(Editor& ed) {
   ed.Startup.ExitCode = 0;
   if (ed.Text.Modified) {
     ed.Choice.ChoiceSelection = 1;
-    ChoiceBar(ed, LineString(msg::SaveQuestion), LineString(), 63, 13, 95, 47);
+    ChoiceBar(ed, LineString(msg::SaveQuestion), LineString(), kQuestionColours);
     switch (ed.Choice.ChoiceResult) {
       case 1:
         ed.Startup.ExitCode = 1;

@@ -100,7 +100,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
 
   if (mode == kCaseNotChosen && HasLetters(pattern)) {
     ed.Choice.ChoiceSelection = 1;
-    ChoiceBar(ed, LineString(msg::IgnoreCaseQuestion), LineString(), 63, 13, 95, 47);
+    ChoiceBar(ed, LineString(msg::IgnoreCaseQuestion), LineString(), kQuestionColours);
     if (ed.Choice.ChoiceResult == 1) {
       mode = kIgnoreCase;
     } else if (ed.Choice.ChoiceResult == 2) {

@@ -196,7 +196,7 @@ bool ConfirmOverwrite(Editor& ed, ReplaceOptions& options) {
       st.st_mtim.tv_sec == d.ModifiedSec && st.st_mtim.tv_nsec == d.ModifiedNsec)
     return true;
   ed.Choice.ChoiceSelection = 2;
-  ChoiceBar(ed, LineString(msg::FileChangedQuestion), LineString(), 63, 13, 95, 47);
+  ChoiceBar(ed, LineString(msg::FileChangedQuestion), LineString(), kQuestionColours);
   return ed.Choice.ChoiceResult == 1;
 }
 
@@ -205,7 +205,7 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
 
 bool ConfirmSaveAfterLoss(Editor& ed) {
   ed.Choice.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), 63, 13, 95, 47);
+  ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), kQuestionColours);
   return ed.Choice.ChoiceResult == 1;
 }
 

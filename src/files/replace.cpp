@@ -31,7 +31,7 @@ constexpr int kDoNotAsk = 241;
 // A question with the items "1 - yes", "2 - ..." and a last one that gives up.
 int Ask(Editor& ed, std::string_view question) {
   ed.Choice.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
+  ChoiceBar(ed, LineString(question), LineString(), kQuestionColours);
   return ed.Choice.ChoiceResult;
 }
 

@@ -333,7 +333,7 @@ bool Utf8SaveAllowed(Editor& ed) {
                                    static_cast<size_t>(t.Lines.Stored(n))));
   if (pure) return true;
   ed.Choice.ChoiceSelection = 2;
-  ChoiceBar(ed, LineString(msg::Utf8MixedQuestion), LineString(), 63, 13, 95, 47);
+  ChoiceBar(ed, LineString(msg::Utf8MixedQuestion), LineString(), kQuestionColours);
   return ed.Choice.ChoiceResult == 1;
 }
 

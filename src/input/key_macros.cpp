@@ -152,7 +152,7 @@ void KeyDefFile(Editor& ed, int mode) {
 void SaveMacrosQuestion(Editor& ed) {
   if (!ed.Macros.MacrosChanged) return;
   ed.Choice.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(msg::SaveMacrosQuestion), LineString(), 63, 13, 95, 47);
+  ChoiceBar(ed, LineString(msg::SaveMacrosQuestion), LineString(), kQuestionColours);
   if (ed.Choice.ChoiceResult == 1) KeyDefFile(ed, kKeyDefWrite);
 }
 

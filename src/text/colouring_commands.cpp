@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kNullAnswer = 80;
 constexpr uint8_t kTab = 9;
-constexpr uint8_t kSet1[] = {63, 13, 95, 47};
 
 // A bar of the values 0..count-1, each shown as its own character.
 LineString ValueBar(std::string_view title, int count) {
@@ -37,7 +36,7 @@ LineString ValueBar(std::string_view title, int count) {
 // F-key gives the bar's result itself.
 int AskValue(Editor& ed, const LineString& items, const LineString& shortcuts) {
   ed.Choice.ChoiceSelection = 1;
-  ChoiceBar(ed, items, shortcuts, kSet1[0], kSet1[1], kSet1[2], kSet1[3]);
+  ChoiceBar(ed, items, shortcuts, kQuestionColours);
   const int r = ed.Choice.ChoiceResult;
   if (r == kNullAnswer) return -2;
   if (r == 0) return -1;
@@ -65,8 +64,7 @@ Step AskColours(Editor& ed, int mode) {
   if (bg == -1) return Step::BackToColours;
   if (bg == -2) return Step::Done;
   ed.Choice.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(msg::BlinkQuestion), LineString(), kSet1[0], kSet1[1], kSet1[2],
-            kSet1[3]);
+  ChoiceBar(ed, LineString(msg::BlinkQuestion), LineString(), kQuestionColours);
   const int blink = ed.Choice.ChoiceResult;
   if (blink != 1 && blink != 2) return Step::Done;
   if (blink == 2) bg += 8;
@@ -118,8 +116,7 @@ Continuation ColoursCommand(Editor& ed) {
   int selection = 1;
   for (;;) {
     ed.Choice.ChoiceSelection = selection;
-    ChoiceBar(ed, LineString(msg::ColoursMenu), LineString(), kSet1[0], kSet1[1], kSet1[2],
-              kSet1[3]);
+    ChoiceBar(ed, LineString(msg::ColoursMenu), LineString(), kQuestionColours);
     const int mode = ed.Choice.ChoiceResult;
     if (mode == 0 || mode == kNullAnswer || mode > kColourToLastNonBlank)
       return Continuation::AfterCommand;

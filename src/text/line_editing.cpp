@@ -45,7 +45,7 @@ void BoxFollowsDeletion(Editor& ed) {
 // A question with 1 for yes; true when the answer was 1.
 bool AskYes(Editor& ed, std::string_view question) {
   ed.Choice.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
+  ChoiceBar(ed, LineString(question), LineString(), kQuestionColours);
   return ed.Choice.ChoiceResult == 1;
 }
 
@@ -72,7 +72,7 @@ Continuation DeleteKey(Editor& ed) {
   const bool delKey = ed.Keys.CurrentKey == key::Del;
   if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) {
     ed.Choice.ChoiceSelection = 1;
-    ChoiceBar(ed, LineString(msg::DeleteBlockQuestion), LineString(), 63, 13, 95, 47);
+    ChoiceBar(ed, LineString(msg::DeleteBlockQuestion), LineString(), kQuestionColours);
     if (ed.Choice.ChoiceResult == 1) {
       // As Alt+G does.
       DeleteBlock(ed);

@@ -55,7 +55,7 @@ class ChoiceBarTest : public ::testing::Test {
     e.Choice.ChoiceSelection = 1;
   }
   void Open(const LineString& items, const LineString& shortcuts = {}) {
-    ChoiceBar(ed, items, shortcuts, 63, 13, 95, 47);
+    ChoiceBar(ed, items, shortcuts, kQuestionColours);
   }
 };
 
@@ -103,7 +103,7 @@ TEST_F(ChoiceBarTest, Answers) {
     Editor e(console, c.build);
     Prepare(e, 80);
     for (uint32_t key : c.keys) console.PushKey(key);
-    ASSERT_NO_THROW(ChoiceBar(e, kSevenItems, LineString(), 63, 13, 95, 47));
+    ASSERT_NO_THROW(ChoiceBar(e, kSevenItems, LineString(), kQuestionColours));
     EXPECT_EQ(e.Choice.ChoiceResult, c.result);
     EXPECT_EQ(e.Choice.ChoiceSelection, c.selection);
     EXPECT_EQ(e.Choice.ChoiceCount, 7);
