@@ -87,7 +87,7 @@ C MarkAll(Editor& ed) {
 }
 
 C InsertKeyword(Editor& ed, const Keyword& k) {
-  if (ed.Text.SourceMode == 2) {
+  if (ed.Text.SourceMode == TextState::Source::Program) {
     C c = InsertString(ed, LineString(k.Source));
     if (!k.BackThree) return c;
     ed.Cursor.CursorColumn = std::max(1, ed.Cursor.CursorColumn - 3);

@@ -299,7 +299,7 @@ void ApplyExtensionRule(Editor& ed) {
   }
   for (char& c : ext) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
   if (ext == "PAS" || ext == "INC" || ext == "PP" || ext == "DPR") {
-    t.SourceMode = 2;
+    t.SourceMode = TextState::Source::Program;
     t.MinLineAllocation = std::min(ed.Screen.ScreenWidth + 5, 255);
     t.RightMargin = t.MinLineAllocation;
     t.TabStops[1] = 3;

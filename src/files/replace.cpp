@@ -23,10 +23,8 @@ namespace vesk {
 
 namespace {
 
-constexpr int kWholeText = 1;
-constexpr int kLineBlock = 241;
-constexpr int kAsk = 15;
-constexpr int kDoNotAsk = 241;
+using Range = SearchState::Range;
+using Asking = SearchState::Asking;
 
 // A question with the items "1 - yes", "2 - ..." and a last one that gives up.
 int Ask(Editor& ed, std::string_view question) {
@@ -92,29 +90,29 @@ void ReplaceAtCursor(Editor& ed) {
 
 }  // namespace
 
-bool BeginReplacement(Editor& ed, int run) {
+bool BeginReplacement(Editor& ed, SearchState::Run run) {
   SearchState& r = ed.Search;
   const CursorState& c = ed.Cursor;
   r.ReplaceRun = run;
   r.SavedTopLine = c.TopLine;
   r.SavedLine = c.CurrentLine;
   r.SavedColumn = c.CursorColumn;
-  r.ReplaceRange = kWholeText;
+  r.ReplaceRange = Range::WholeText;
   if (ed.Blocks.LineBlockFirst > 0) {
     const int answer = Ask(ed, msg::ReplaceRangeQuestion);
     if (answer == 1) {
-      r.ReplaceRange = 15;
+      r.ReplaceRange = Range::WholeText;
     } else if (answer == 2) {
-      r.ReplaceRange = kLineBlock;
+      r.ReplaceRange = Range::LineBlock;
     } else {
       return false;
     }
   }
   const int answer = Ask(ed, msg::AskEachQuestion);
   if (answer == 1) {
-    r.AskEach = kAsk;
+    r.AskEach = Asking::EachOccurrence;
   } else if (answer == 2) {
-    r.AskEach = kDoNotAsk;
+    r.AskEach = Asking::Never;
   } else {
     return false;
   }
@@ -125,7 +123,7 @@ bool BeginReplacement(Editor& ed, int run) {
 ReplaceEnd ReplaceThroughRange(Editor& ed) {
   SearchState& r = ed.Search;
   CursorState& c = ed.Cursor;
-  const bool inBlock = r.ReplaceRange == kLineBlock && ed.Blocks.LineBlockFirst > 0;
+  const bool inBlock = r.ReplaceRange == Range::LineBlock && ed.Blocks.LineBlockFirst > 0;
   r.LastMatchLine = 0;
   r.LastMatchColumn = 0;
   const int first = inBlock ? ed.Blocks.LineBlockFirst : 1;
@@ -153,12 +151,12 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
       return ReplaceEnd::SameMatch;
     r.LastMatchLine = c.CurrentLine;
     r.LastMatchColumn = c.CursorColumn;
-    if (r.AskEach == kAsk) {
+    if (r.AskEach == Asking::EachOccurrence) {
       DrawAtCursor(ed);
       const int answer = Ask(ed, msg::ToChangeQuestion);
       if (answer == 2) continue;  // the next search starts after the match's first character
       if (answer == 3) {
-        r.AskEach = kDoNotAsk;
+        r.AskEach = Asking::Never;
       } else if (answer != 1) {
         return ReplaceEnd::Stopped;
       }
@@ -178,7 +176,7 @@ void FinishReplacement(Editor& ed, ReplaceEnd end) {
   ed.Typing.InsertMode = r.SavedInsertMode;
   // What was saved for restore belongs to the line the loop ended on.
   if (c.CurrentLine != last) ed.History.LineSaved = false;
-  if (end == ReplaceEnd::NothingMore && r.ReplaceRun <= kRunReplace) {
+  if (end == ReplaceEnd::NothingMore && r.ReplaceRun != SearchState::Run::ChangeByFile) {
     DrawAtCursor(ed);
     ShowMessage(ed, LineString(msg::AllReplacementsDone), 1);
   }
@@ -191,7 +189,7 @@ Continuation ReplaceCommand(Editor& ed) {
   if (ed.Text.ErrorFlag != 0 || r.ReplaceFind.Empty()) return Continuation::AfterCommand;
   PromptInput(ed, r.ReplaceWith, kPromptReplacement);
   if (ed.Text.ErrorFlag != 0) return Continuation::AfterCommand;
-  if (!BeginReplacement(ed, kRunReplace)) return Continuation::AfterCommand;
+  if (!BeginReplacement(ed, SearchState::Run::Replace)) return Continuation::AfterCommand;
   FinishReplacement(ed, ReplaceThroughRange(ed));
   return Continuation::AfterCommand;
 }

@@ -22,6 +22,11 @@ namespace vesk {
 
 namespace {
 
+using Way = MacroState::ExtendWay;
+
+// The offer goes through the text upwards: as it started, or turned round.
+bool GoesUp(Way way) { return way == Way::Up || way == Way::DownTurnedUp; }
+
 constexpr uint8_t kBel = 7;
 constexpr uint8_t kNoExpansionBlank = 8;  // an expansion ending in it gets no blank
 constexpr uint8_t kUnfindable = 0xB2;     // hides an occurrence that does not count
@@ -80,7 +85,7 @@ void ShowCandidate(Editor& ed, int from) {
   shown.SetLength(std::min(shown.Length(), width - kIndexColumn + 1));
   if (shown.Length() > 0)
     PutText(ed, kIndexColumn, 2, shown,
-            static_cast<uint8_t>(10 + m.ExtendLowerCase + m.ExtendDirection));
+            static_cast<uint8_t>(10 + m.ExtendLowerCase + static_cast<int>(m.ExtendDirection)));
 }
 
 // Whether the occurrence of the word at s begins a word and extends it by at
@@ -149,15 +154,15 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
       ed.Macros.ExtendPosition = 0;
       nextInLine = !fromTemplate;
     } else if (key == key::Down) {
-      if (m.ExtendDirection == 0) m.ExtendDirection = 4;
-      if (m.ExtendDirection == 2) m.ExtendDirection = 1;
+      if (m.ExtendDirection == Way::Up) m.ExtendDirection = Way::UpTurnedDown;
+      if (m.ExtendDirection == Way::Down) m.ExtendDirection = Way::DownTurnedUp;
       ed.Macros.ExtendPosition = 0;
     } else if (key == key::Up) {
       ed.Macros.ExtendPosition = 0;
-      if (m.ExtendDirection == 1) {
-        m.ExtendDirection = 2;
-      } else if (m.ExtendDirection == 4) {
-        m.ExtendDirection = 0;
+      if (m.ExtendDirection == Way::DownTurnedUp) {
+        m.ExtendDirection = Way::Down;
+      } else if (m.ExtendDirection == Way::UpTurnedDown) {
+        m.ExtendDirection = Way::Up;
       } else {
         nextInLine = !fromTemplate;
       }
@@ -228,7 +233,7 @@ void ExtendWord(Editor& ed) {
   LineString w = search.Word;
   if (w.Empty()) return;
 
-  m.ExtendDirection = 0;
+  m.ExtendDirection = Way::Up;
   const int templates = static_cast<int>(m.Templates.size());
   for (int i = 1; i >= 1 && i <= templates;) {
     const LineString& t = m.Templates[static_cast<size_t>(i - 1)];
@@ -242,12 +247,12 @@ void ExtendWord(Editor& ed) {
         return;
       }
     }
-    i += m.ExtendDirection == 0 ? 1 : -1;
+    i += m.ExtendDirection == Way::Up ? 1 : -1;
   }
 
   m.ExtendLowerCase = 0;
   m.ExtendIndex = search.Line;
-  m.ExtendDirection = 0;
+  m.ExtendDirection = Way::Up;
   while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.LineCount) {
     OfferCandidate(ed, search, w, m.ExtendLowerCase);
     if (m.ExtendPosition >= 1) break;
@@ -255,14 +260,14 @@ void ExtendWord(Editor& ed) {
       m.ExtendPosition = 0;
       break;
     }
-    m.ExtendIndex += m.ExtendDirection < 2 ? -1 : 1;
+    m.ExtendIndex += GoesUp(m.ExtendDirection) ? -1 : 1;
     if (m.ExtendIndex == 0) {
-      m.ExtendDirection = 2;
+      m.ExtendDirection = Way::Down;
       m.ExtendIndex = search.Line + 1;
     }
     if (m.ExtendIndex > ed.Text.LineCount && m.ExtendLowerCase == 0) {
       m.ExtendIndex = search.Line;
-      m.ExtendDirection = 0;
+      m.ExtendDirection = Way::Up;
       w = LowCaseString(w);
       m.ExtendLowerCase = 1;
     }

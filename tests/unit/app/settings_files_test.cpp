@@ -218,7 +218,8 @@ TEST(HistoryFile, IsWrittenNewestFirstWithTheSearchModeSigned) {
   EXPECT_EQ(b.PromptHistory[15].Str(), "e2");
   EXPECT_EQ(b.PromptHistory[1].Str(), "e4");
   EXPECT_EQ(back.Ed.Search.SearchMode, 241);
-  EXPECT_EQ(back.Ed.Search.SearchString.Str(), "e3") << "the newest answer is the first search's default";
+  EXPECT_EQ(back.Ed.Search.SearchString.Str(), "e3")
+      << "the newest answer is the first search's default";
 }
 
 TEST(HistoryFile, ShortLongAndMalformedFiles) {
