@@ -48,7 +48,7 @@ void FillText(Editor& ed) {
   ed.Text.Lines.Reserve();
   ed.Text.MinLineAllocation = 137;
   ed.Text.BlankLine = LineString(std::string(137, ' '));
-  ed.Text.SourceMode = 2;
+  ed.Text.SourceMode = TextState::Source::Program;
   for (int n = 1; n <= kLines; ++n) AppendLoadedLine(ed, LineString(ColouredLine(n)), 137);
   ed.Cursor.TopLine = 1;
   ed.Cursor.CurrentLine = 10;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int source = data[3] % 3;        // colour markup, comments, plain
   std::string_view text(reinterpret_cast<const char*>(data + 4), std::min<size_t>(size - 4, 255));
   Editor& ed = fuzz::FreshEditor(build, width, 25);
-  ed.Text.SourceMode = source;
+  ed.Text.SourceMode = source == 2 ? TextState::Source::Program : TextState::Source::Plain;
   AppendLoadedLine(ed, LineString(text), 7);
   ed.Cursor.TopLine = 1;
   ed.Cursor.CurrentLine = 1;

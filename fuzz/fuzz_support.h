@@ -47,7 +47,6 @@ inline Editor& FreshEditor(Build build = Build::A, int width = 80, int height = 
   f.Con.Resize(width, height);
   FreeAllLines(f.Ed);
   SetStartValues(f.Ed);
-  f.Ed.Files = FileState{};
   f.Ed.Platform.TimedMessageMs = 0;
   f.Ed.Platform.RunProgram = [](const std::vector<std::string>&) { return -1; };
   return f.Ed;

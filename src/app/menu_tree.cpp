@@ -176,7 +176,7 @@ static_assert(std::size(kMenus) == static_cast<size_t>(MenuId::Count));
 const Menu& GetMenu(MenuId id) { return kMenus[static_cast<size_t>(id)]; }
 
 MenuColours ColourSet(int set) {
-  return set == 1 ? MenuColours{63, 13, 95, 47} : MenuColours{79, 110, 28, 95};
+  return set == 1 ? kQuestionColours : MenuColours{79, 110, 28, 95};
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/dispatch.h"
+#include "ui/choice_bar.h"
 
 namespace vesk {
 
@@ -84,11 +85,8 @@ struct Menu {
 
 const Menu& GetMenu(MenuId id);
 
-// The attributes of a colour set: title, shortcut row, selected item (before
-// the blink bit), other items.
-struct MenuColours {
-  uint8_t Title, Shortcut, Selected, Item;
-};
+// The attributes of a colour set (the selected item's before the blink bit).
+using MenuColours = ChoiceColours;
 MenuColours ColourSet(int set);
 
 // Commands that menus run without a key of their own, by name.

@@ -35,7 +35,7 @@ bool TakeScreenSize(Editor& ed) {
 }
 
 bool AwaitKeyOrScreenSize(Editor& ed) {
-  if (!Playing(ed) && !ed.Keys.HasUnread) ed.Con.WaitForKeyOrSize();
+  if (!Playing(ed)) ed.Con.WaitForKeyOrSize();
   return TakeScreenSize(ed);
 }
 

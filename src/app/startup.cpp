@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include "app/main_loop.h"
 #include "app/settings_files.h"
@@ -44,47 +45,30 @@ std::string OptionArgument(const std::string& text, size_t from) {
 }  // namespace
 
 void SetStartValues(Editor& ed) {
-  Console& con = ed.Con;
+  // Every group back to the values its declaration gives; the command line,
+  // the platform hooks and the reserved line table stay.
+  StartupState startup;
+  startup.Args = std::move(ed.Startup.Args);
+  startup.ProgramPath = std::move(ed.Startup.ProgramPath);
+  ed.Startup = std::move(startup);
   ed.Screen = ScreenState{};
-  ed.Screen.ScreenWidth = con.Width();
-  ed.Screen.ScreenHeight = con.Height();
+  ed.Choice = ChoiceState{};
   ed.Cursor = CursorState{};
-  ed.Cursor.PageLines = con.Height() - 3;
   ed.Blocks = BlockState{};
+  static_cast<TextValues&>(ed.Text) = TextValues{};
+  ed.Typing = TypingState{};
   ed.History = HistoryState{};
   ed.Keys = KeyState{};
+  ed.Files = FileState{};
   ed.Prompt = PromptState{};
+  ed.Search = SearchState{};
+  ed.Format = FormatState{};
   ed.Macros = MacroState{};
 
-  TextState& t = ed.Text;
-  t.LineCount = 0;
-  t.MinLineAllocation = 254;
-  t.RightMargin = 254;
-  t.BlankLine.SetLength(0);
-  t.BlankLine.PadTo(255);
-  t.BlankLine.SetLength(t.MinLineAllocation);
-  t.Modified = false;
-  t.ErrorFlag = 0;
-  t.TabWidth = 8;
-  t.TabStops.fill(0);
-  t.TabStops[1] = 1;
-  ComputeTabStops(ed);
-  t.SourceMode = 0;
-  t.InsertMode = true;
-  t.CommentColour = 3;
-  t.RussianLayout = false;
-  t.DrawingMode = false;
-
-  ed.Cursor.CursorColumn = t.LeftMargin();
-  ed.Cursor.PointedColumn = t.LeftMargin();
-
-  ed.Startup.ShowCredits = true;
-  ed.Startup.AskCodePage = true;
-  ed.Startup.LoadKeystrokesAtStart = false;
-  ed.Startup.ForOtherPrograms = false;
-  ed.Startup.ExitCode = 2;
-  ed.Files.FileCodePage = FileState::CodePage::KOI8;
-  ed.Files.CompactLoad = false;
+  // What only the terminal knows.
+  ed.Screen.ScreenWidth = ed.Con.Width();
+  ed.Screen.ScreenHeight = ed.Con.Height();
+  ed.Cursor.PageLines = ed.Con.Height() - 3;
 }
 
 void ComputeTabStops(Editor& ed) {
@@ -198,7 +182,6 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       ed.Files.SettingsFile = shared(BaseName(ed.Files.FileName) + ".VsIni");
       std::string optionText;
       for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
-      ed.Startup.OptionText = optionText;
       ProcessOptions(ed, optionText);
       if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
       // A file handed over by another program is new each time: where the
@@ -219,9 +202,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     ComputeTabStops(ed);
     ed.Cursor.CursorColumn = ed.Text.LeftMargin();
     ed.Cursor.PointedColumn = ed.Text.LeftMargin();
-    ed.Keys.ExtendPosition = 0;
     ed.Text.Modified = false;
-    ed.Prompt.SearchString = LineString();
     ed.Cursor.TopLine = 1;
     ed.Cursor.CurrentLine = 1;
 

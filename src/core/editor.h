@@ -1,7 +1,9 @@
 #pragma once
 // The editor's one state record. Every operation takes it by reference; there
 // are no globals, so a test can run as many editors as it likes. Fields are
-// grouped by the subsystem that owns them.
+// grouped by the subsystem that owns them. Each field's start value is the
+// initialiser given here; start-up (SetStartValues) sets every group back to
+// it and then fills in only what the terminal tells (marked below).
 
 #include <array>
 #include <bitset>
@@ -22,40 +24,44 @@ namespace vesk {
 
 class Console;
 
-// Start-up and the command line.
+// Start-up and the command line (app/startup).
 struct StartupState {
-  std::vector<std::string> Args;  // the command line without the program name
-  std::string ProgramPath;        // argv[0], for the nested editor
-  std::string OptionText;
-  bool ShowCredits = true;
-  bool AskCodePage = true;
+  std::vector<std::string> Args;       // the command line without the program name
+  std::string ProgramPath;             // argv[0], for the nested editor
+  bool ShowCredits = true;             // option -W clears it
+  bool AskCodePage = true;             // option -P clears it: no code-page question at loading
   bool LoadKeystrokesAtStart = false;  // option -K
   bool ForOtherPrograms = false;  // option -E: exit 0 when saved or unchanged, no settings file
-  int ExitCode = 2;
+  int ExitCode = 2;               // the program's exit status when it ends without a save
 };
 
-// Screen geometry and the rows drawn around the text window.
+// Screen geometry and the rows drawn around the text window (ui).
 struct ScreenState {
-  int ScreenWidth = 80;
-  int ScreenHeight = 25;
-  int CellPointer = 0;  // linear index of the cell SetCellPointer chose
+  int ScreenWidth = 80;                               // set at start-up from the terminal
+  int ScreenHeight = 25;                              // set at start-up from the terminal
   static constexpr uint16_t kLengthLimitOff = 0x800;  // the bit of SeparatorCell
+  // Character and attribute of the separator row's cells; a settings line.
   uint16_t SeparatorCell = 0x0791;
-  int ChoiceSelection = 0;
-  int ChoiceCount = 0;
+};
+
+// The choice bar (ui/choice_bar): the menu or question on the top row.
+struct ChoiceState {
+  int ChoiceSelection = 0;  // the highlighted item; kept between bars of a menu
+  int ChoiceCount = 0;      // items of the bar being shown
+  // The answer: an item's number, 0 for Esc, 80 for the null key. A position,
+  // not a mode, so it stays an int.
   int ChoiceResult = 0;
 };
 
-// Cursor, window and marks.
+// Cursor, window and marks (text/cursor_moves, text/marks, ui/text_window).
 struct CursorState {
   int CurrentLine = 1;
-  int TopLine = 1;
-  int CursorColumn = 1;
-  int HorizontalShift = 0;
-  int PageLines = 22;
-  int ScreenRow = 3;
+  int TopLine = 1;          // the text line on the window's first row
+  int CursorColumn = 1;     // a text column; 1 is the left margin at start-up
+  int HorizontalShift = 0;  // text columns scrolled off to the left
+  int PageLines = 22;       // rows of the text window; set at start-up from the terminal
+  int ScreenRow = 3;        // where the cursor is drawn
   int ScreenColumn = 1;
-  int RedrawTop = 0;
   bool HalfScreenShift = true;                 // option -J clears it
   bool ColumnMarker = true;                    // option -+ clears it
   std::array<int, 4> PointedLine{};            // [1..3]
@@ -63,6 +69,7 @@ struct CursorState {
   std::array<int, 3> PointedPositionTop{};     // [1..2]
   std::array<int, 3> PointedPositionColumn{};  // [1..2]
   int PointedColumn = 1;
+  // Positions the cursor jumped from, for going back: a ring of 16.
   struct Position {
     int Top = 0;
     int Line = 0;
@@ -72,7 +79,7 @@ struct CursorState {
   int PositionHistoryIndex = 0;
 };
 
-// Blocks.
+// The line block and the box (text/blocks); 0 when not marked.
 struct BlockState {
   int LineBlockFirst = 0;
   int LineBlockLast = 0;
@@ -82,63 +89,87 @@ struct BlockState {
   int BoxLastColumn = 0;
 };
 
-// The text, its layout rules and its modes.
-struct TextState {
-  LineTable Lines;
-  int LineCount = 0;
-  int MinLineAllocation = 254;
+// Tab stops every width columns from column 1: [1] is the left margin.
+constexpr std::array<int, 33> EvenTabStops(int width) {
+  std::array<int, 33> stops{};
+  stops[1] = 1;
+  for (size_t i = 2; i < stops.size(); ++i) stops[i] = stops[i - 1] + width;
+  return stops;
+}
+
+// A line of 255 blanks that claims the given length.
+inline LineString BlankLineOf(int length) {
+  LineString s;
+  s.PadTo(255);
+  s.SetLength(length);
+  return s;
+}
+
+// The text (core/line_table, the text layer): everything but its lines, so
+// that start-up can set it all back while the line table stays reserved.
+struct TextValues {
+  int MinLineAllocation = 254;  // the allocation a new or loaded line gets at least
   int RightMargin = 254;
-  LineString BlankLine;  // blanks; its length is MinLineAllocation
+  LineString BlankLine = BlankLineOf(254);  // blanks; its length is MinLineAllocation
   bool Modified = false;
+  // Set by an operation that failed, tested by its caller right after: a
+  // result passed back, not lasting state.
   int ErrorFlag = 0;
-  int TabWidth = 8;
-  std::array<int, 33> TabStops{};  // [1..32]; [1] is the left margin
-  int SourceMode = 0;              // 2 for program sources
-  bool InsertMode = true;
-  int CommentColour = 3;
-  bool RussianLayout = false;
-  bool DrawingMode = false;  // build A box drawing with the digit keys
-  int WrapShift = 0;         // characters moved on by word wrap (byte, wraps at 256)
+  int TabWidth = 8;                                // option -T
+  std::array<int, 33> TabStops = EvenTabStops(8);  // [1..32]; [1] is the left margin
+  // Program sources (by the file's extension) get their comments coloured.
+  enum class Source : uint8_t { Plain = 0, Program = 2 };
+  Source SourceMode = Source::Plain;
+  int CommentColour = 3;  // option -C
   int LeftMargin() const { return TabStops[1]; }
 };
 
-// The restore ring and the last-state pair.
+// The lines themselves. The line table operations (core/line_table) and the
+// block moves (text/blocks_table) keep LineCount in step with the table.
+struct TextState : TextValues {
+  LineTable Lines;
+  int LineCount = 0;  // lines 1..LineCount hold the text
+};
+
+// Modes of typing (text/typing).
+struct TypingState {
+  bool InsertMode = true;       // false: typing overwrites
+  bool RussianLayout = false;   // letters typed are taken as the Russian keyboard's
+  bool DrawingMode = false;     // build A box drawing with the digit keys
+  int WrapShift = 0;            // characters moved on by word wrap (byte, wraps at 256)
+  bool LiteralPending = false;  // Ctrl+Q was given: digits collect a character code
+  int LiteralCode = 0;          // the code collected so far
+};
+
+// The restore ring and the last-state pair (core/restore_ring, text/line_history).
 struct HistoryState {
-  std::array<LineString, 16> RestoreRing{};
-  int RestoreIndex = 255;  // 255: nothing saved yet
-  bool LineSaved = false;
+  std::array<LineString, 16> RestoreRing{};  // deleted and changed lines, newest at RestoreIndex
+  int RestoreIndex = 255;                    // 255: nothing saved yet
+  bool LineSaved = false;  // the current line is already in the ring since the cursor came to it
   std::array<LineString, 2> LastStateLines{};
   std::array<int, 2> LastStateColumns{};
   int LastStateIndex = 1;
 };
 
-// Keys as the main loop sees them.
+// Keys as the main loop sees them (app/main_loop).
 struct KeyState {
-  uint32_t CurrentKey = 0;
-  // A key press read ahead and handed back: the next ReadKey returns it.
-  bool HasUnread = false;
-  uint32_t Unread = 0;
-  bool LiteralPending = false;
-  int LiteralCode = 0;
-  int ExtendPosition = 0;
+  uint32_t CurrentKey = 0;  // the key event being handled
+  // The last line Get file inserted, while the next key may still take the
+  // lines out again (Unget); 0 otherwise.
   int UngetLast = 0;
-  bool ReplacePending = false;
-  int KeyCounter = 0;
-  int AutoSaveEvery = 0;
-  bool MacrosOn = true;
-  bool MacrosChanged = false;
+  int KeyCounter = 0;     // keys since the last automatic save
+  int AutoSaveEvery = 0;  // option -M: save after that many keys; 0 never
   // The main loop itself waits for the key (no command, prompt or question
   // is running): the window and the cursor are then in their settled state.
   bool WaitingInMainLoop = false;
 };
 
-// Files and their names.
+// Files and their names (src/files).
 struct FileState {
   std::string FileName;
   std::string ClipFile;
   std::string HistoryFile;
   std::string SettingsFile;
-  std::string KeyDefFileName = "keydef.vsk";
   std::string EditOtherName = "keydef.vsk";
   enum class CodePage { KOI8, ASCII, ANSI, UTF8 } FileCodePage = CodePage::KOI8;
   bool CompactLoad = false;
@@ -175,23 +206,30 @@ struct FileState {
   } Utf8;
 };
 
-// Prompt answers kept between runs, and the search they feed.
+// Prompt answers, kept between runs in the history file (ui/prompt_history).
 struct PromptState {
   std::array<LineString, 16> PromptHistory{};
   int PromptHistoryIndex = 0;
-  LineString SearchString;
-  int SearchMode = 0;
 };
 
-// Search and replace, and change by file. The search string and its case
-// rule live with the prompt answers (PromptState), which the history file keeps.
+// Search and replace, and change by file (files/search_replace, files/replace,
+// files/change_by_file). The history file keeps SearchString and SearchMode.
 struct SearchState {
+  LineString SearchString;
+  // The case rule, a byte (find_string.h names its values): above 0 as a
+  // signed byte ignores case, 0 is not chosen yet. The history file keeps
+  // whatever byte it holds, so it is no closed set of modes.
+  int SearchMode = 0;
   LineString ReplaceFind;
   LineString ReplaceWith;
   int ReplaceCaseMode = 0;  // as SearchMode; 0 asks once per replacement
-  int ReplaceRange = 1;     // 15 or 1: the whole text; 241: the line block
-  int AskEach = 241;        // 15: ask for every occurrence; 241: replace without asking
-  int ReplaceRun = 0;       // 15: the replace command; 30: change by file
+  enum class Range { WholeText, LineBlock };
+  Range ReplaceRange = Range::WholeText;
+  enum class Asking { EachOccurrence, Never };  // whether to confirm each replacement
+  Asking AskEach = Asking::Never;
+  enum class Run { None, Replace, ChangeByFile };  // which command drives the replacement
+  Run ReplaceRun = Run::None;
+  // The occurrence handled last: a search that comes back to it stops.
   int LastMatchLine = 0;
   int LastMatchColumn = 0;
   // The position and mode the replacement gives back at its finish.
@@ -202,13 +240,14 @@ struct SearchState {
   std::string ChangeFileName;  // the pair file used last
 };
 
-// Paragraph formatting.
+// Paragraph formatting (text/paragraph).
 struct FormatState {
-  int JustifyMode = 7;   // 1: right-justify the reflowed lines
+  enum class Justify { None, Right };  // Right: right-justify the reflowed lines
+  Justify JustifyMode = Justify::None;
   int JustifySteps = 0;  // word steps spent on the line being justified
 };
 
-// The seams to the platform that tests replace.
+// The seams to the platform that tests replace (set by app/program).
 struct PlatformHooks {
   // Starts a program with an argument list on the same terminal and waits
   // for it; returns its exit status, or -1 when it could not be started.
@@ -217,14 +256,14 @@ struct PlatformHooks {
   int TimedMessageMs = 3000;
 };
 
-// Keystroke buffer, abbreviations and completion, key macros.
+// The input layer (src/input): keystroke buffer, abbreviations and the
+// Extend offer, key macros.
 struct MacroState {
   // Keystroke buffer: slots [1..32]; a slot whose character and scan bytes
   // are both 0 is the end mark.
   std::array<uint32_t, 33> KeystrokeSlots{};
-  int RecordCount = 0;     // 0: not recording; k: the next key goes into slot k
-  int PlayIndex = 0;       // 0: not playing; k: the next key comes from slot k
-  bool PlayedKey = false;  // the key being handled came from the buffer
+  int RecordCount = 0;  // 0: not recording; k: the next key goes into slot k
+  int PlayIndex = 0;    // 0: not playing; k: the next key comes from slot k
 
   // shorts.vsk: lines with a BEL are abbreviations, the others templates.
   std::vector<LineString> Abbreviations;  // at most 100
@@ -232,14 +271,23 @@ struct MacroState {
   // The candidate being offered by the Extend command.
   LineString ExtendText;
   int ExtendIndex = 0;
-  int ExtendDirection = 0;  // 0 up, 2 down (natural); 4 and 1 their reversals
-  int ExtendLowerCase = 0;
+  // The way the offer goes through the text: up or down as it started, or
+  // turned round by the arrow keys. The values are part of the colour the
+  // offer's index is shown in.
+  enum class ExtendWay : uint8_t { Up = 0, DownTurnedUp = 1, Down = 2, UpTurnedDown = 4 };
+  ExtendWay ExtendDirection = ExtendWay::Up;
+  int ExtendLowerCase = 0;  // 1: the second pass, with the word in lower case
+  // Above 0 while the characters of an accepted candidate are typed: the next
+  // to type; below 0 how the offer ended (abbreviations.cpp).
+  int ExtendPosition = 0;
   // The key that ended an offer is to be handled again as a command.
   bool RedispatchKey = false;
 
   // Key macros, by macro key number: only the keys that have one.
   std::map<size_t, LineString> MacroTexts;
   std::bitset<256> MacroKeys;
+  bool MacrosOn = true;        // the macro keys play their texts
+  bool MacrosChanged = false;  // a macro was defined since keydef.vsk was read or saved
 };
 
 struct Editor {
@@ -254,9 +302,11 @@ struct Editor {
 
   StartupState Startup;
   ScreenState Screen;
+  ChoiceState Choice;
   CursorState Cursor;
   BlockState Blocks;
   TextState Text;
+  TypingState Typing;
   HistoryState History;
   KeyState Keys;
   FileState Files;

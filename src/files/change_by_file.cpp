@@ -38,7 +38,7 @@ Continuation ChangeByFile(Editor& ed, bool evenToOdd) {
     r.ReplaceFind = evenToOdd ? second : first;
     r.ReplaceWith = evenToOdd ? first : second;
     if (!begun) {
-      if (!BeginReplacement(ed, kRunChangeByFile)) return Continuation::AfterCommand;
+      if (!BeginReplacement(ed, SearchState::Run::ChangeByFile)) return Continuation::AfterCommand;
       begun = true;
     }
     end = ReplaceThroughRange(ed);

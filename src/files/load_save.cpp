@@ -195,18 +195,18 @@ bool ConfirmOverwrite(Editor& ed, ReplaceOptions& options) {
   if (st.st_dev == d.Device && st.st_ino == d.Inode && st.st_size == d.Size &&
       st.st_mtim.tv_sec == d.ModifiedSec && st.st_mtim.tv_nsec == d.ModifiedNsec)
     return true;
-  ed.Screen.ChoiceSelection = 2;
-  ChoiceBar(ed, LineString(msg::FileChangedQuestion), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult == 1;
+  ed.Choice.ChoiceSelection = 2;
+  ChoiceBar(ed, LineString(msg::FileChangedQuestion), LineString(), kQuestionColours);
+  return ed.Choice.ChoiceResult == 1;
 }
 
 bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, int controlMode,
                     bool append, ReplaceOptions& options);
 
 bool ConfirmSaveAfterLoss(Editor& ed) {
-  ed.Screen.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult == 1;
+  ed.Choice.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), kQuestionColours);
+  return ed.Choice.ChoiceResult == 1;
 }
 
 // SaveText; false when nothing was saved that should have been (the user gave
@@ -299,7 +299,7 @@ void ApplyExtensionRule(Editor& ed) {
   }
   for (char& c : ext) c = static_cast<char>(UpCase(static_cast<uint8_t>(c)));
   if (ext == "PAS" || ext == "INC" || ext == "PP" || ext == "DPR") {
-    t.SourceMode = 2;
+    t.SourceMode = TextState::Source::Program;
     t.MinLineAllocation = std::min(ed.Screen.ScreenWidth + 5, 255);
     t.RightMargin = t.MinLineAllocation;
     t.TabStops[1] = 3;

@@ -23,16 +23,14 @@ namespace vesk {
 
 namespace {
 
-constexpr int kWholeText = 1;
-constexpr int kLineBlock = 241;
-constexpr int kAsk = 15;
-constexpr int kDoNotAsk = 241;
+using Range = SearchState::Range;
+using Asking = SearchState::Asking;
 
 // A question with the items "1 - yes", "2 - ..." and a last one that gives up.
 int Ask(Editor& ed, std::string_view question) {
-  ed.Screen.ChoiceSelection = 1;
-  ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult;
+  ed.Choice.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(question), LineString(), kQuestionColours);
+  return ed.Choice.ChoiceResult;
 }
 
 // The window as the next cycle of the main loop would show it, the cursor
@@ -43,7 +41,6 @@ void DrawAtCursor(Editor& ed) {
   } while (KeepCursorVisible(ed));
   DrawStatusLine(ed);
   PlaceCursor(ed, ed.Cursor.ScreenColumn, ed.Cursor.ScreenRow);
-  ed.Cursor.RedrawTop = ed.Cursor.TopLine;
 }
 
 // Replaces `count` characters at the cursor by `with` in one step, when
@@ -55,7 +52,7 @@ bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
   const int n = ed.Cursor.CurrentLine;
   const int c = ed.Cursor.CursorColumn;
   const int m = with.Length();
-  if (!t.InsertMode || c < 1 || c + m - 1 > t.MinLineAllocation) return false;
+  if (!ed.Typing.InsertMode || c < 1 || c + m - 1 > t.MinLineAllocation) return false;
   for (int i = 1; i <= m; ++i)
     if (with[i] < 32) return false;
   const BlockState& b = ed.Blocks;
@@ -93,47 +90,47 @@ void ReplaceAtCursor(Editor& ed) {
 
 }  // namespace
 
-bool BeginReplacement(Editor& ed, int run) {
+bool BeginReplacement(Editor& ed, SearchState::Run run) {
   SearchState& r = ed.Search;
   const CursorState& c = ed.Cursor;
   r.ReplaceRun = run;
   r.SavedTopLine = c.TopLine;
   r.SavedLine = c.CurrentLine;
   r.SavedColumn = c.CursorColumn;
-  r.ReplaceRange = kWholeText;
+  r.ReplaceRange = Range::WholeText;
   if (ed.Blocks.LineBlockFirst > 0) {
     const int answer = Ask(ed, msg::ReplaceRangeQuestion);
     if (answer == 1) {
-      r.ReplaceRange = 15;
+      r.ReplaceRange = Range::WholeText;
     } else if (answer == 2) {
-      r.ReplaceRange = kLineBlock;
+      r.ReplaceRange = Range::LineBlock;
     } else {
       return false;
     }
   }
   const int answer = Ask(ed, msg::AskEachQuestion);
   if (answer == 1) {
-    r.AskEach = kAsk;
+    r.AskEach = Asking::EachOccurrence;
   } else if (answer == 2) {
-    r.AskEach = kDoNotAsk;
+    r.AskEach = Asking::Never;
   } else {
     return false;
   }
-  r.SavedInsertMode = ed.Text.InsertMode;
+  r.SavedInsertMode = ed.Typing.InsertMode;
   return true;
 }
 
 ReplaceEnd ReplaceThroughRange(Editor& ed) {
   SearchState& r = ed.Search;
   CursorState& c = ed.Cursor;
-  const bool inBlock = r.ReplaceRange == kLineBlock && ed.Blocks.LineBlockFirst > 0;
+  const bool inBlock = r.ReplaceRange == Range::LineBlock && ed.Blocks.LineBlockFirst > 0;
   r.LastMatchLine = 0;
   r.LastMatchColumn = 0;
   const int first = inBlock ? ed.Blocks.LineBlockFirst : 1;
   if (c.CurrentLine != first) ed.History.LineSaved = false;
   c.CurrentLine = first;
   c.CursorColumn = 0;
-  ed.Text.InsertMode = true;
+  ed.Typing.InsertMode = true;
   // An empty string stands for empty lines, which the search looks for after
   // the line it starts on: the range's first line is looked at here.
   bool emptyFirstLine = r.ReplaceFind.Empty() && TextLength(GetLine(ed, first)) == 0;
@@ -154,14 +151,12 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
       return ReplaceEnd::SameMatch;
     r.LastMatchLine = c.CurrentLine;
     r.LastMatchColumn = c.CursorColumn;
-    if (r.AskEach == kAsk) {
-      ed.Keys.ReplacePending = true;
+    if (r.AskEach == Asking::EachOccurrence) {
       DrawAtCursor(ed);
       const int answer = Ask(ed, msg::ToChangeQuestion);
-      ed.Keys.ReplacePending = false;
       if (answer == 2) continue;  // the next search starts after the match's first character
       if (answer == 3) {
-        r.AskEach = kDoNotAsk;
+        r.AskEach = Asking::Never;
       } else if (answer != 1) {
         return ReplaceEnd::Stopped;
       }
@@ -178,10 +173,10 @@ void FinishReplacement(Editor& ed, ReplaceEnd end) {
   c.CurrentLine = std::clamp(r.SavedLine, 1, count);
   c.TopLine = std::clamp(r.SavedTopLine, 1, count);
   c.CursorColumn = r.SavedColumn;
-  ed.Text.InsertMode = r.SavedInsertMode;
+  ed.Typing.InsertMode = r.SavedInsertMode;
   // What was saved for restore belongs to the line the loop ended on.
   if (c.CurrentLine != last) ed.History.LineSaved = false;
-  if (end == ReplaceEnd::NothingMore && r.ReplaceRun <= kRunReplace) {
+  if (end == ReplaceEnd::NothingMore && r.ReplaceRun != SearchState::Run::ChangeByFile) {
     DrawAtCursor(ed);
     ShowMessage(ed, LineString(msg::AllReplacementsDone), 1);
   }
@@ -194,7 +189,7 @@ Continuation ReplaceCommand(Editor& ed) {
   if (ed.Text.ErrorFlag != 0 || r.ReplaceFind.Empty()) return Continuation::AfterCommand;
   PromptInput(ed, r.ReplaceWith, kPromptReplacement);
   if (ed.Text.ErrorFlag != 0) return Continuation::AfterCommand;
-  if (!BeginReplacement(ed, kRunReplace)) return Continuation::AfterCommand;
+  if (!BeginReplacement(ed, SearchState::Run::Replace)) return Continuation::AfterCommand;
   FinishReplacement(ed, ReplaceThroughRange(ed));
   return Continuation::AfterCommand;
 }

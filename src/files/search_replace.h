@@ -7,10 +7,9 @@
 
 #include "base/command.h"
 #include "base/continuation.h"
+#include "core/editor.h"
 
 namespace vesk {
-
-struct Editor;
 
 enum class SearchDirection {
   Down,
@@ -37,13 +36,9 @@ enum class ReplaceEnd {
   SameMatch,    // the search came back to the occurrence it had just handled
   Stopped,      // the case question or the confirmation was given up
 };
-bool BeginReplacement(Editor& ed, int run);
+bool BeginReplacement(Editor& ed, SearchState::Run run);
 ReplaceEnd ReplaceThroughRange(Editor& ed);
 void FinishReplacement(Editor& ed, ReplaceEnd end);
-
-// Values of ReplaceRun.
-inline constexpr int kRunReplace = 15;
-inline constexpr int kRunChangeByFile = 30;
 
 std::span<const DispatchRow> SearchDispatchRows();
 

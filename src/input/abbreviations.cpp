@@ -22,6 +22,11 @@ namespace vesk {
 
 namespace {
 
+using Way = MacroState::ExtendWay;
+
+// The offer goes through the text upwards: as it started, or turned round.
+bool GoesUp(Way way) { return way == Way::Up || way == Way::DownTurnedUp; }
+
 constexpr uint8_t kBel = 7;
 constexpr uint8_t kNoExpansionBlank = 8;  // an expansion ending in it gets no blank
 constexpr uint8_t kUnfindable = 0xB2;     // hides an occurrence that does not count
@@ -80,7 +85,7 @@ void ShowCandidate(Editor& ed, int from) {
   shown.SetLength(std::min(shown.Length(), width - kIndexColumn + 1));
   if (shown.Length() > 0)
     PutText(ed, kIndexColumn, 2, shown,
-            static_cast<uint8_t>(10 + m.ExtendLowerCase + m.ExtendDirection));
+            static_cast<uint8_t>(10 + m.ExtendLowerCase + static_cast<int>(m.ExtendDirection)));
 }
 
 // Whether the occurrence of the word at s begins a word and extends it by at
@@ -126,7 +131,7 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
       const LineString& text = m.ExtendText;
       s = Find(source == kFromTextLowerCase ? LowCaseString(text) : text, w, from);
       if (s == 0) {
-        k.ExtendPosition = 0;
+        ed.Macros.ExtendPosition = 0;
         return;
       }
       from = s + 1;
@@ -141,30 +146,30 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
     bool nextInLine = false;
     if (key == key::Enter) {
       InsertString(ed, Slice(m.ExtendText, start, end));
-      k.ExtendPosition = end;
+      ed.Macros.ExtendPosition = end;
     } else if (key == kBackslash) {
       InsertChar(ed, m.ExtendText[start]);
-      k.ExtendPosition = start + 1;
+      ed.Macros.ExtendPosition = start + 1;
     } else if (key == key::BackSpace) {
-      k.ExtendPosition = 0;
+      ed.Macros.ExtendPosition = 0;
       nextInLine = !fromTemplate;
     } else if (key == key::Down) {
-      if (m.ExtendDirection == 0) m.ExtendDirection = 4;
-      if (m.ExtendDirection == 2) m.ExtendDirection = 1;
-      k.ExtendPosition = 0;
+      if (m.ExtendDirection == Way::Up) m.ExtendDirection = Way::UpTurnedDown;
+      if (m.ExtendDirection == Way::Down) m.ExtendDirection = Way::DownTurnedUp;
+      ed.Macros.ExtendPosition = 0;
     } else if (key == key::Up) {
-      k.ExtendPosition = 0;
-      if (m.ExtendDirection == 1) {
-        m.ExtendDirection = 2;
-      } else if (m.ExtendDirection == 4) {
-        m.ExtendDirection = 0;
+      ed.Macros.ExtendPosition = 0;
+      if (m.ExtendDirection == Way::DownTurnedUp) {
+        m.ExtendDirection = Way::Down;
+      } else if (m.ExtendDirection == Way::UpTurnedDown) {
+        m.ExtendDirection = Way::Up;
       } else {
         nextInLine = !fromTemplate;
       }
     } else if (key == key::Esc) {
-      k.ExtendPosition = kExtendEscape;
+      ed.Macros.ExtendPosition = kExtendEscape;
     } else {
-      k.ExtendPosition = kExtendOtherKey;
+      ed.Macros.ExtendPosition = kExtendOtherKey;
     }
     DrawMessageRow(ed);
     if (!nextInLine) return;
@@ -203,7 +208,7 @@ bool ExpandAbbreviation(Editor& ed) {
     if (p < 2 || p - 1 != w.Length() || !BeginsWith(e, w)) continue;
     LineString x = Slice(e, p + 1, e.Length() + 1);
     c.CursorColumn -= w.Length();
-    if (ed.Text.InsertMode) {
+    if (ed.Typing.InsertMode) {
       SaveLineForRestore(ed, c.CurrentLine);
       DeleteChars(ed, c.CurrentLine, c.CursorColumn, w.Length());
     }
@@ -219,7 +224,6 @@ bool ExpandAbbreviation(Editor& ed) {
 }
 
 void ExtendWord(Editor& ed) {
-  KeyState& k = ed.Keys;
   MacroState& m = ed.Macros;
   LineString typed;
   WordAtCursor(ed, typed, 1);
@@ -229,7 +233,7 @@ void ExtendWord(Editor& ed) {
   LineString w = search.Word;
   if (w.Empty()) return;
 
-  m.ExtendDirection = 0;
+  m.ExtendDirection = Way::Up;
   const int templates = static_cast<int>(m.Templates.size());
   for (int i = 1; i >= 1 && i <= templates;) {
     const LineString& t = m.Templates[static_cast<size_t>(i - 1)];
@@ -237,33 +241,33 @@ void ExtendWord(Editor& ed) {
       m.ExtendText = t;
       m.ExtendIndex = i;
       OfferCandidate(ed, search, w, kFromTemplate);
-      if (k.ExtendPosition > 0) return;
-      if (k.ExtendPosition < 0) {
-        k.ExtendPosition = 0;
+      if (m.ExtendPosition > 0) return;
+      if (m.ExtendPosition < 0) {
+        m.ExtendPosition = 0;
         return;
       }
     }
-    i += m.ExtendDirection == 0 ? 1 : -1;
+    i += m.ExtendDirection == Way::Up ? 1 : -1;
   }
 
   m.ExtendLowerCase = 0;
   m.ExtendIndex = search.Line;
-  m.ExtendDirection = 0;
+  m.ExtendDirection = Way::Up;
   while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.LineCount) {
     OfferCandidate(ed, search, w, m.ExtendLowerCase);
-    if (k.ExtendPosition >= 1) break;
-    if (k.ExtendPosition < 0) {
-      k.ExtendPosition = 0;
+    if (m.ExtendPosition >= 1) break;
+    if (m.ExtendPosition < 0) {
+      m.ExtendPosition = 0;
       break;
     }
-    m.ExtendIndex += m.ExtendDirection < 2 ? -1 : 1;
+    m.ExtendIndex += GoesUp(m.ExtendDirection) ? -1 : 1;
     if (m.ExtendIndex == 0) {
-      m.ExtendDirection = 2;
+      m.ExtendDirection = Way::Down;
       m.ExtendIndex = search.Line + 1;
     }
     if (m.ExtendIndex > ed.Text.LineCount && m.ExtendLowerCase == 0) {
       m.ExtendIndex = search.Line;
-      m.ExtendDirection = 0;
+      m.ExtendDirection = Way::Up;
       w = LowCaseString(w);
       m.ExtendLowerCase = 1;
     }
@@ -276,19 +280,18 @@ Continuation SpaceKey(Editor& ed) {
 }
 
 Continuation ExtendCommand(Editor& ed) {
-  KeyState& k = ed.Keys;
   MacroState& m = ed.Macros;
-  if (k.ExtendPosition >= 1 && k.ExtendPosition <= m.ExtendText.Length()) {
-    const uint8_t c = m.ExtendText[k.ExtendPosition];
-    const int next = k.ExtendPosition + 1;
+  if (m.ExtendPosition >= 1 && m.ExtendPosition <= m.ExtendText.Length()) {
+    const uint8_t c = m.ExtendText[m.ExtendPosition];
+    const int next = m.ExtendPosition + 1;
     InsertChar(ed, c);
-    k.ExtendPosition = next;
+    m.ExtendPosition = next;
     return Continuation::RestoreMessageRow;
   }
-  k.ExtendPosition = 0;
+  m.ExtendPosition = 0;
   ExtendWord(ed);
-  if (k.ExtendPosition == kExtendOtherKey) {
-    k.ExtendPosition = 0;
+  if (m.ExtendPosition == kExtendOtherKey) {
+    m.ExtendPosition = 0;
     m.RedispatchKey = true;
   }
   return Continuation::Redraw;

@@ -25,8 +25,6 @@ namespace {
 constexpr int kMaxLength = 255;
 constexpr int kMaxJustifySteps = 254;
 constexpr int kTabStep = 8;
-constexpr int kRightJustify = 1;
-constexpr int kNoJustify = 7;
 constexpr uint8_t kTab = 9;
 
 bool IsBlankLine(const Editor& ed, int n) { return TextLength(GetLine(ed, n)) == 0; }
@@ -128,7 +126,7 @@ bool ParseNumber(const LineString& s, int& n) {
   return true;
 }
 
-Continuation FormatWith(Editor& ed, int mode) {
+Continuation FormatWith(Editor& ed, FormatState::Justify mode) {
   ed.Format.JustifyMode = mode;
   FormatParagraph(ed);
   if (ed.Cursor.CurrentLine < ed.Cursor.TopLine) ed.Cursor.TopLine = ed.Cursor.CurrentLine;
@@ -166,8 +164,8 @@ void FormatParagraph(Editor& ed) {
   CursorState& c = ed.Cursor;
   const int L = t.LeftMargin();
   const int R = t.RightMargin;
-  const bool insertMode = t.InsertMode;
-  t.InsertMode = true;
+  const bool insertMode = ed.Typing.InsertMode;
+  ed.Typing.InsertMode = true;
 
   const int first = FindParagraphStart(ed);
   c.CurrentLine = first;
@@ -183,7 +181,7 @@ void FormatParagraph(Editor& ed) {
     const int now = TextLength(CurrentLineText(ed));
     if (now != s && now <= R) continue;  // more may fit now
     if (c.CurrentLine >= t.LineCount) break;
-    if (ed.Format.JustifyMode == kRightJustify) JustifyCurrentLine(ed);
+    if (ed.Format.JustifyMode == FormatState::Justify::Right) JustifyCurrentLine(ed);
     ++c.CurrentLine;
     c.CursorColumn = L;
     JustifyToCursor(ed, L);
@@ -192,11 +190,11 @@ void FormatParagraph(Editor& ed) {
   if (c.CurrentLine < t.LineCount) ++c.CurrentLine;
   c.CursorColumn = L;
   ed.History.LineSaved = false;
-  t.InsertMode = insertMode;
+  ed.Typing.InsertMode = insertMode;
 }
 
-Continuation FormatNoJustify(Editor& ed) { return FormatWith(ed, kNoJustify); }
-Continuation FormatRightJustify(Editor& ed) { return FormatWith(ed, kRightJustify); }
+Continuation FormatNoJustify(Editor& ed) { return FormatWith(ed, FormatState::Justify::None); }
+Continuation FormatRightJustify(Editor& ed) { return FormatWith(ed, FormatState::Justify::Right); }
 
 bool SetFormatLength(Editor& ed) {
   for (;;) {

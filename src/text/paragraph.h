@@ -13,7 +13,7 @@ namespace vesk {
 struct Editor;
 
 // Reflows the paragraph at or after the cursor (right-justified when
-// JustifyMode is 1) and leaves the cursor on the line after it. Only blanks
+// JustifyMode is Right) and leaves the cursor on the line after it. Only blanks
 // are ever added, removed or moved.
 void FormatParagraph(Editor& ed);
 // Widens the gaps of w, one blank per gap from the left, until its last word

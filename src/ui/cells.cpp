@@ -6,10 +6,6 @@
 
 namespace vesk {
 
-void SetCellPointer(Editor& ed, int row, int column) {
-  ed.Screen.CellPointer = (row - 1) * ed.Con.Width() + (column - 1);
-}
-
 void PutCell(Editor& ed, int column, int row, uint8_t character, uint8_t attribute) {
   int index = (row - 1) * ed.Con.Width() + (column - 1);
   if (index < 0 || index >= ed.Con.CellCount()) return;  // callers keep inside; never write past

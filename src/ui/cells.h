@@ -10,8 +10,6 @@ namespace vesk {
 
 struct Editor;
 
-// CellPointer := the cell of that row and column (1-based, addressed linearly).
-void SetCellPointer(Editor& ed, int row, int column);
 void PutCell(Editor& ed, int column, int row, uint8_t character, uint8_t attribute);
 // Writes the characters of text from (column, row) on in one attribute, then
 // flushes without forcing; an empty text only flushes.

@@ -27,13 +27,10 @@ Fetched FetchKey(Editor& ed) {
     ++m.PlayIndex;
     if (IsEndMark(ed.Keys.CurrentKey) || m.PlayIndex > kKeystrokeSlots) {
       m.PlayIndex = 0;
-      m.PlayedKey = false;
       return Fetched::PlaybackEnded;
     }
-    m.PlayedKey = true;
     return Fetched::Played;
   }
-  m.PlayedKey = false;
   ReadKey(ed);
   return Fetched::Typed;
 }

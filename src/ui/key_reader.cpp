@@ -29,20 +29,8 @@ uint32_t ReadKey(Console& console, Build build) {
   return FoldKey(src, build);
 }
 
-void ReadKey(Editor& ed) {
-  if (ed.Keys.HasUnread) {
-    ed.Keys.HasUnread = false;
-    ed.Keys.CurrentKey = ed.Keys.Unread;
-    return;
-  }
-  ed.Keys.CurrentKey = ReadKey(ed.Con, ed.Variant);
-}
+void ReadKey(Editor& ed) { ed.Keys.CurrentKey = ReadKey(ed.Con, ed.Variant); }
 
-void UnreadKey(Editor& ed, uint32_t event) {
-  ed.Keys.HasUnread = true;
-  ed.Keys.Unread = event;
-}
-
-bool KeyPressed(Editor& ed) { return ed.Keys.HasUnread || ed.Con.KeyPressed(); }
+bool KeyPressed(Editor& ed) { return ed.Con.KeyPressed(); }
 
 }  // namespace vesk

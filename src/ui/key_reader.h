@@ -17,7 +17,5 @@ uint32_t ReadKey(Console& console, Build build);
 void ReadKey(Editor& ed);
 // True when a key event is pending; never waits.
 bool KeyPressed(Editor& ed);
-// Hands a key press back: the next ReadKey(ed) returns it.
-void UnreadKey(Editor& ed, uint32_t event);
 
 }  // namespace vesk

@@ -156,7 +156,7 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   Row r{&ed.Con.At(row, 1), width, lineColour};
   const auto& controls = ed.Variant == Build::A ? kControlCellsA : kControlCellsB;
   uint8_t comment = static_cast<uint8_t>(ed.Text.CommentColour);
-  bool source = ed.Text.SourceMode == 2;
+  bool source = ed.Text.SourceMode == TextState::Source::Program;
   int textEnd = -1;  // TextLength(s), found when a code 1 needs it
   auto lastNonBlankColumn = [&] {
     if (textEnd < 0) textEnd = TextLength(s);

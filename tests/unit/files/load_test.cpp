@@ -89,7 +89,7 @@ TEST(ApplyExtensionRule, NumbersAndSourceExtensionsOnTheFirstDot) {
     ApplyExtensionRule(t.Ed);
     EXPECT_EQ(t.Ed.Text.MinLineAllocation, c.MinLineAllocation);
     EXPECT_EQ(t.Ed.Text.RightMargin, c.RightMargin);
-    EXPECT_EQ(t.Ed.Text.SourceMode, c.SourceMode);
+    EXPECT_EQ(static_cast<int>(t.Ed.Text.SourceMode), c.SourceMode);
     EXPECT_EQ(t.Ed.Text.LeftMargin(), c.LeftMargin);
   }
 }

@@ -237,7 +237,7 @@ TEST_F(TextWindow, CommentsInSourcesAndPlainText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ed.Text.SourceMode = c.sourceMode;
+    ed.Text.SourceMode = static_cast<TextState::Source>(c.sourceMode);
     DrawOne(c.bytes);
     EXPECT_EQ(RowPicture(con, 3, PictureOptions{.LastColumn = 24, .Legend = {{1, 0x03}}}),
               c.picture);
@@ -283,7 +283,7 @@ TEST_F(TextWindow, HiddenLeftPass) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ed.Text.SourceMode = c.sourceMode;
+    ed.Text.SourceMode = static_cast<TextState::Source>(c.sourceMode);
     DrawOne(c.bytes, c.h);
     EXPECT_EQ(
         RowPicture(con, 3, PictureOptions{.LastColumn = 24, .Legend = {{1, 0x03}, {2, 0x04}}}),
@@ -292,7 +292,7 @@ TEST_F(TextWindow, HiddenLeftPass) {
 }
 
 TEST_F(TextWindow, LineBlockHidesCommentsAndPointedColours) {
-  ed.Text.SourceMode = 0;
+  ed.Text.SourceMode = TextState::Source::Plain;
   SetLines({"ab # c", "ab # c"});
   ed.Blocks.LineBlockFirst = 1;
   ed.Blocks.LineBlockLast = 1;
@@ -305,7 +305,7 @@ TEST_F(TextWindow, LineBlockHidesCommentsAndPointedColours) {
 }
 
 TEST_F(TextWindow, PointedLinesColourPlainCellsOnly) {
-  ed.Text.SourceMode = 0;
+  ed.Text.SourceMode = TextState::Source::Plain;
   SetLines({"ab # c", "xy"});
   ed.Cursor.PointedLine[1] = 1;
   ed.Cursor.PointedLine[3] = 1;
@@ -337,7 +337,7 @@ TEST_F(TextWindow, BoxColumnsFollowTheShift) {
 
 TEST_F(TextWindow, ColumnMarker) {
   ed.Cursor.ColumnMarker = true;
-  ed.Text.SourceMode = 0;
+  ed.Text.SourceMode = TextState::Source::Plain;
   SetLines({"abcdefgh", "ab # cd"});
   ed.Cursor.CursorColumn = 5;
   ed.Cursor.CurrentLine = 1;
@@ -399,7 +399,7 @@ TEST_F(TextWindow, ExtremeLinesStayInsideTheRow) {
   for (Build build : {Build::A, Build::B}) {
     ed.Variant = build;
     for (int mode : {0, 2}) {
-      ed.Text.SourceMode = mode;
+      ed.Text.SourceMode = static_cast<TextState::Source>(mode);
       for (const auto& line : lines) {
         for (int h : {0, 1, 100, 215, 253, 254, 255, 300}) {
           SCOPED_TRACE(testing::Message() << "h=" << h << " first byte " << int(line[0]));
@@ -439,7 +439,7 @@ TEST_F(TextWindow, CodeAtTheEndOfAFullLine) {
 }
 
 TEST_F(TextWindow, EntryZeroIsDrawnWithoutCommentsOverlaysOrFlush) {
-  ed.Text.SourceMode = 0;
+  ed.Text.SourceMode = TextState::Source::Plain;
   ed.Cursor.ColumnMarker = true;
   ed.Blocks.LineBlockFirst = 0;
   ed.Cursor.PointedLine[1] = 0;
