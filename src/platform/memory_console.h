@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/console.h"
 
 namespace vesk {
 
-// Thrown when the editor waits for a key and the script has none left.
-struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("the key script ran out") {}
-};
+// Thrown when the editor waits for a key and the script has none left: a run
+// driven by scripted keys ends this way on purpose. It is no std::exception,
+// so that it unwinds past the editor's handler for internal errors (which
+// keeps the text beside the file) as ProgramExit does.
+struct ScriptExhausted {};
 
 class MemoryConsole : public Console {
  public:
