@@ -31,8 +31,7 @@ constexpr int kMaxBoxColumn = 255;
 
 // The cursor's screen row as window keeping will find it.
 int CursorRow(const Editor& ed) {
-  return std::clamp(CursorScreenRow(ed), 3,
-                    std::max(ed.Screen.ScreenHeight, 3));
+  return std::clamp(CursorScreenRow(ed), 3, std::max(ed.Screen.ScreenHeight, 3));
 }
 
 bool HasBox(const Editor& ed) { return ed.Blocks.BoxFirstLine > 0; }
