@@ -30,7 +30,7 @@
 #include "files/utf8_files.h"
 #include "base/messages.h"
 #include "base/key_names.h"
-#include "support/recording_console.h"
+#include "support/fresh_editor.h"
 #include "support/session.h"
 #include "core/line_table.h"
 
