@@ -62,7 +62,9 @@ TEST(Utf8Decode, AcceptsExactlyTheWellFormedSequences) {
     const Utf8Char r = DecodeUtf8(c.Bytes);
     EXPECT_EQ(r.What, c.What);
     EXPECT_EQ(r.Length, c.Length);
-    if (c.What == Kind::Ok) EXPECT_EQ(r.Cp, c.Cp);
+    if (c.What == Kind::Ok) {
+      EXPECT_EQ(static_cast<uint32_t>(r.Cp), static_cast<uint32_t>(c.Cp));
+    }
     // Byte by byte the decoder agrees: the character at its last byte, a
     // refusal at the first byte that cannot stand, kMore while cut.
     Utf8Decoder d;
@@ -95,8 +97,8 @@ TEST(Utf8Decode, ReadsBackWhatTheEncoderWrites) {
     std::string s;
     AppendUtf8(s, cp);
     const Utf8Char r = DecodeUtf8(s);
-    ASSERT_EQ(r.What, Kind::Ok) << std::hex << cp;
-    ASSERT_EQ(r.Cp, cp);
+    ASSERT_EQ(r.What, Kind::Ok) << std::hex << static_cast<uint32_t>(cp);
+    ASSERT_EQ(static_cast<uint32_t>(r.Cp), static_cast<uint32_t>(cp));
     ASSERT_EQ(r.Length, s.size());
   }
 }
