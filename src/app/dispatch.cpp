@@ -30,8 +30,8 @@ namespace vesk {
 namespace {
 
 Continuation EscapeKey(Editor& ed) {
-  if (ed.Keys.ExtendPosition > 0) {
-    ed.Keys.ExtendPosition = 0;
+  if (ed.Macros.ExtendPosition > 0) {
+    ed.Macros.ExtendPosition = 0;
     return Continuation::AfterCommand;
   }
   if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) {
