@@ -81,8 +81,9 @@ Step Continue(Editor& ed, Continuation c) {
   return Step::Redraw;
 }
 
-// Step 7 of the cycle: a key from the playing keystroke buffer or the
-// keyboard. False when playback ended at this key, which is not used.
+// Takes the next key, from the playing keystroke buffer or the keyboard; a
+// typed key counts towards the automatic save. False when playback ended at
+// this key, which is not used.
 bool FetchStep(Editor& ed) {
   Fetched from = FetchKey(ed);
   if (from == Fetched::PlaybackEnded) return false;
@@ -96,8 +97,11 @@ bool FetchStep(Editor& ed) {
   return true;
 }
 
-// Steps 8 to 10: record, pre-dispatch, dispatch. Nothing when the recording
-// overflowed: that key became the end mark and is not executed.
+// Carries out the current key: records it in a running keystroke recording,
+// updates what is kept from key to key (the word-extension position, the
+// Un-get offer, the last cursor position), then runs its command or types it.
+// Nothing when the recording overflowed: that key became the end mark and is
+// not executed.
 std::optional<Continuation> HandleKey(Editor& ed) {
   if (!RecordKey(ed)) {
     StopRecording(ed);

@@ -16,7 +16,6 @@
 #include "input/keystroke_buffer.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
-#include "platform/memory_console.h"
 #include "platform/shared_files.h"
 #include "text/line_edits.h"
 #include "ui/cells.h"
@@ -223,8 +222,6 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     // user typed, then let the caller restore the terminal.
     SaveOnHangup(ed);
     throw;
-  } catch (const ScriptExhausted&) {
-    throw;  // a test ran out of keys: nothing went wrong
   } catch (const std::exception&) {
     // Whatever went wrong inside, the text is kept beside the file first.
     SaveOnHangup(ed);

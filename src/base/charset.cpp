@@ -34,33 +34,27 @@ constexpr std::array<char32_t, 256> kCellGlyphs = {
     0x042D, 0x0429, 0x0427, 0x042A,
 };
 
+// Every character of KOI8-R's upper half lies below U+2600.
+constexpr char32_t kKoi8Reach = 0x2600;
+
+// The KOI8-R byte of each character below kKoi8Reach, 0 for none. A table
+// rather than a search: reading a UTF-8 file looks up every character.
+constexpr std::array<uint8_t, kKoi8Reach> MakeKoi8Table() {
+  std::array<uint8_t, kKoi8Reach> t{};
+  for (size_t b = 0x80; b < 0x100; ++b) t[kCellGlyphs[b]] = static_cast<uint8_t>(b);
+  return t;
+}
+constexpr std::array<uint8_t, kKoi8Reach> kKoi8OfChar = MakeKoi8Table();
+
 }  // namespace
 
 char32_t CellGlyph(uint8_t b) { return kCellGlyphs[b]; }
 
 int Koi8FromUnicode(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
-  for (int b = 0x80; b < 0x100; ++b)
-    if (kCellGlyphs[static_cast<size_t>(b)] == cp) return b;
-  return -1;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  if (cp >= kKoi8Reach) return -1;
+  const uint8_t b = kKoi8OfChar[cp];
+  return b == 0 ? -1 : b;
 }
 
 }  // namespace vesk

@@ -4,7 +4,8 @@
 // as KOI8-R bytes.
 
 #include <cstdint>
-#include <string>
+
+#include "base/utf8.h"  // AppendUtf8, which takes glyphs to a UTF-8 terminal
 
 namespace vesk {
 
@@ -13,7 +14,5 @@ char32_t CellGlyph(uint8_t b);
 // The KOI8-R byte of a Unicode character; -1 when KOI8-R has none. Control
 // characters below 32 and ASCII map to themselves.
 int Koi8FromUnicode(char32_t cp);
-// Appends the UTF-8 form of cp.
-void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace vesk

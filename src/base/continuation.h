@@ -2,14 +2,24 @@
 
 namespace vesk {
 
-// How a command hands back to the main loop.
+// What a command leaves for the main loop to bring up to date before it
+// reads the next key. While the keystroke buffer plays, nothing is drawn.
 enum class Continuation {
-  AfterCommand,       // drop one waiting key press, then Redraw
-  RestoreMessageRow,  // idle message row, then Redraw
-  Redraw,             // full cycle
-  Reposition,         // keep the window as drawn, fix the cursor and status line
-  KeepScreen,         // draw nothing, place the cursor and read
-  ReadKeyNow,         // not even the cursor is placed
+  // As Redraw. Commands that ran to their end return it; keys typed ahead are
+  // all carried out, none is dropped.
+  AfterCommand,
+  // Puts the idle message row back, then Redraw.
+  RestoreMessageRow,
+  // Draws the whole text window, scrolls it to the cursor if need be, draws
+  // the status line and places the cursor.
+  Redraw,
+  // Keeps the window as drawn unless the cursor left it (then Redraw); draws
+  // the status line and places the cursor.
+  Reposition,
+  // Draws nothing; sets the cursor's shape and places it.
+  KeepScreen,
+  // Touches nothing, not even the cursor: the next key is read at once.
+  ReadKeyNow,
 };
 
 }  // namespace vesk

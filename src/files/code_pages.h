@@ -27,12 +27,8 @@ using ByteMap = std::array<uint8_t, 256>;
 // Re-coding) folds box-drawing pieces into the few 1251 has.
 const ByteMap& Recoding(CodePage from, CodePage to);
 
-inline uint8_t DosToKoi8(uint8_t b) { return Recoding(CodePage::ASCII, CodePage::KOI8)[b]; }
-inline uint8_t Koi8ToDos(uint8_t b) { return Recoding(CodePage::KOI8, CodePage::ASCII)[b]; }
 inline uint8_t DosToAnsi(uint8_t b) { return Recoding(CodePage::ASCII, CodePage::ANSI)[b]; }
 inline uint8_t AnsiToDos(uint8_t b) { return Recoding(CodePage::ANSI, CodePage::ASCII)[b]; }
-inline uint8_t AnsiToKoi8(uint8_t b) { return Recoding(CodePage::ANSI, CodePage::KOI8)[b]; }
-inline uint8_t Koi8ToAnsi(uint8_t b) { return Recoding(CodePage::KOI8, CodePage::ANSI)[b]; }
 
 inline void RecodeBytes(const ByteMap& map, uint8_t* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) bytes[i] = map[bytes[i]];

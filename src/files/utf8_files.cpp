@@ -22,27 +22,23 @@ namespace {
 
 using CodePage = FileState::CodePage;
 
-// Every character of KOI8-R's upper half lies below U+2600.
-constexpr uint32_t kKoi8Reach = 0x2600;
-
-struct Koi8Tables {
-  std::array<uint8_t, kKoi8Reach> FromChar{};     // 0: none
-  std::array<std::array<char, 4>, 256> AsUtf8{};  // [0] is the length
-  Koi8Tables() {
+// The UTF-8 form of every KOI8-R byte; [0] is the length.
+struct Koi8AsUtf8 {
+  std::array<std::array<char, 4>, 256> Forms{};
+  Koi8AsUtf8() {
     for (int b = 0; b < 256; ++b) {
       std::string s;
       char32_t cp = b < 0x80 ? static_cast<char32_t>(b) : CellGlyph(static_cast<uint8_t>(b));
       AppendUtf8(s, cp);
-      auto& e = AsUtf8[static_cast<size_t>(b)];
+      auto& e = Forms[static_cast<size_t>(b)];
       e[0] = static_cast<char>(s.size());
       std::memcpy(&e[1], s.data(), s.size());
-      if (b >= 0x80) FromChar[cp] = static_cast<uint8_t>(b);
     }
   }
 };
 
-const Koi8Tables& Tables() {
-  static const Koi8Tables t;
+const Koi8AsUtf8& Utf8Forms() {
+  static const Koi8AsUtf8 t;
   return t;
 }
 
@@ -57,48 +53,9 @@ ssize_t ReadRetrying(int fd, std::string& buf, off_t at) {
     if (n >= 0 || errno != EINTR) return n;
   }
 }
-constexpr uint32_t kBomChar = 0xFEFF;
-
-// A two-byte character whole at p[i] (i + 1 < n), the common case of Russian
-// text, decoded without the decoder; false for anything else.
-bool TwoByteChar(const uint8_t* p, size_t i, size_t n, uint32_t& cp) {
-  if (p[i] < 0xC2 || p[i] > 0xDF || i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return false;
-  cp = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
-  return true;
-}
+constexpr char32_t kBomChar = 0xFEFF;
 
 }  // namespace
-
-int32_t Utf8Decoder::Step(uint8_t b) {
-  if (need_ == 0) {
-    if (b < 0x80) return b;
-    if (b >= 0xC2 && b <= 0xDF) {
-      cp_ = b & 0x1Fu, need_ = 1, min_ = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      cp_ = b & 0x0Fu, need_ = 2, min_ = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      cp_ = b & 0x07u, need_ = 3, min_ = 0x10000;
-    } else {
-      return kBad;
-    }
-    return kMore;
-  }
-  if ((b & 0xC0) != 0x80) {
-    need_ = 0;
-    return kBad;
-  }
-  cp_ = (cp_ << 6) | (b & 0x3Fu);
-  if (--need_ > 0) return kMore;
-  if (cp_ < min_ || (cp_ >= 0xD800 && cp_ <= 0xDFFF) || cp_ > 0x10FFFF) return kBad;
-  return static_cast<int32_t>(cp_);
-}
-
-int Koi8OfChar(uint32_t cp) {
-  if (cp < 0x80) return static_cast<int>(cp);
-  if (cp >= kKoi8Reach) return -1;
-  uint8_t b = Tables().FromChar[cp];
-  return b == 0 ? -1 : b;
-}
 
 bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
   if (bad_) return false;
@@ -111,9 +68,9 @@ bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
       while (i < n && p[i] < 0x80) ++i;
       if (i == n) break;
       high_ = true;
-      uint32_t cp;
-      if (TwoByteChar(p, i, n, cp)) {
-        if (Tables().FromChar[cp] == 0) foreign_ = true;
+      char32_t cp;
+      if (DecodeTwoByteUtf8(p, i, n, cp)) {
+        if (Koi8FromUnicode(cp) < 0) foreign_ = true;
         i += 2;
         continue;
       }
@@ -126,9 +83,9 @@ bool Utf8Scanner::Feed(const uint8_t* p, size_t n) {
     }
     if (r < 0) continue;
     // A character ended at i: a byte order mark is one only at the very start.
-    if (static_cast<uint32_t>(r) == kBomChar && offset_ + i == 3) {
+    if (static_cast<char32_t>(r) == kBomChar && offset_ + i == 3) {
       bom_ = true;
-    } else if (Koi8OfChar(static_cast<uint32_t>(r)) < 0) {
+    } else if (Koi8FromUnicode(static_cast<char32_t>(r)) < 0) {
       foreign_ = true;
     }
   }
@@ -174,18 +131,11 @@ Utf8Scan ScanUtf8File(int fd) {
 }
 
 void AppendKoi8AsUtf8(std::string& out, std::string_view koi8) {
-  const auto& t = Tables().AsUtf8;
+  const auto& t = Utf8Forms().Forms;
   for (char c : koi8) {
     const auto& e = t[static_cast<uint8_t>(c)];
     out.append(&e[1], static_cast<size_t>(e[0]));
   }
-}
-
-bool IsUtf8(std::string_view bytes) {
-  Utf8Decoder d;
-  for (char c : bytes)
-    if (d.Step(static_cast<uint8_t>(c)) == Utf8Decoder::kBad) return false;
-  return !d.Inside();
 }
 
 bool WriteUtf8Mark(const Editor& ed, int first, FileWriter& out) {
@@ -213,7 +163,6 @@ bool Utf8LineReader::Fill() {
 }
 
 bool Utf8LineReader::Next(LineString& line) {
-  const auto& fromChar = Tables().FromChar;
   uint8_t* out = &line[1];
   int length = 0;
   cut_ = false;
@@ -253,11 +202,12 @@ bool Utf8LineReader::Next(LineString& line) {
           ++pos_;
           continue;
         }
-        uint32_t cp;
-        if (TwoByteChar(p, pos_, end_, cp)) {
+        char32_t cp;
+        if (DecodeTwoByteUtf8(p, pos_, end_, cp)) {
           pos_ += 2;
-          if (fromChar[cp] == 0) return fail();
-          put(fromChar[cp]);
+          const int k = Koi8FromUnicode(cp);
+          if (k < 0) return fail();
+          put(k);
           continue;
         }
       }
@@ -272,11 +222,11 @@ bool Utf8LineReader::Next(LineString& line) {
       int32_t r = dec_.Step(b);
       if (r == Utf8Decoder::kMore) continue;
       // The mark is no character of the text.
-      if (atStart_ && static_cast<uint32_t>(r) == kBomChar) {
+      if (atStart_ && static_cast<char32_t>(r) == kBomChar) {
         atStart_ = false;
         continue;
       }
-      int k = r >= 0 ? Koi8OfChar(static_cast<uint32_t>(r)) : -1;
+      int k = r >= 0 ? Koi8FromUnicode(static_cast<char32_t>(r)) : -1;
       if (k < 0) return fail();
       put(k);
     }

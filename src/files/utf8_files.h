@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/line_string.h"
+#include "base/utf8.h"
 #include "core/editor.h"
 #include "platform/file_io.h"
 
@@ -26,22 +27,6 @@ enum class Utf8Kind {
 struct Utf8Scan {
   Utf8Kind Kind = Utf8Kind::Plain;
   bool Bom = false;  // begins with EF BB BF (not counted as a character)
-};
-
-// One UTF-8 sequence at a time: Step returns the character, kMore while a
-// sequence goes on, kBad for a byte that cannot stand there (overlong forms,
-// surrogates and values past U+10FFFF included).
-struct Utf8Decoder {
-  static constexpr int32_t kMore = -1;
-  static constexpr int32_t kBad = -2;
-  int32_t Step(uint8_t b);
-  bool Inside() const { return need_ > 0; }
-  void Reset() { need_ = 0; }
-
- private:
-  uint32_t cp_ = 0;
-  uint32_t min_ = 0;
-  int need_ = 0;
 };
 
 // Classifies bytes fed in pieces; a sequence may be split between pieces.
@@ -66,12 +51,8 @@ Utf8Scan ScanUtf8(std::string_view bytes);
 // stops at the first byte that rules UTF-8 out. A read error counts as Other.
 Utf8Scan ScanUtf8File(int fd);
 
-// The KOI8-R byte of a character; -1 when KOI8-R has none.
-int Koi8OfChar(uint32_t cp);
 // Appends the KOI8-R bytes as UTF-8 (bytes below 128 as they are).
 void AppendKoi8AsUtf8(std::string& out, std::string_view koi8);
-// Whether bytes are valid UTF-8 (no sequence cut at the end).
-bool IsUtf8(std::string_view bytes);
 
 // Reads the lines of a UTF-8 file as KOI8-R, split as LineReader splits
 // them; a line keeps its first 255 KOI8-R characters and the rest of it is

@@ -163,16 +163,6 @@ Continuation MacroForPressedKey(Editor& ed) {
   return MacroKey(ed);
 }
 
-Continuation MacrosOnCommand(Editor& ed) {
-  ed.Macros.MacrosOn = true;
-  return Continuation::AfterCommand;
-}
-
-Continuation MacrosOffCommand(Editor& ed) {
-  ed.Macros.MacrosOn = false;
-  return Continuation::AfterCommand;
-}
-
 Continuation ReadKeyDefCommand(Editor& ed) {
   KeyDefFile(ed, kKeyDefRead);
   return Continuation::KeepScreen;

@@ -49,11 +49,9 @@ std::string KeyDefFileText(const Editor& ed);
 // were defined since they were last written.
 void SaveMacrosQuestion(Editor& ed);
 
-// Menu commands: "Take word" and "Play word" (a key decides which), macros
-// on and off, re-read and write keydef.vsk.
+// Menu commands: "Take word" and "Play word" (a key decides which), re-read
+// and write keydef.vsk.
 Continuation MacroForPressedKey(Editor& ed);
-Continuation MacrosOnCommand(Editor& ed);
-Continuation MacrosOffCommand(Editor& ed);
 Continuation ReadKeyDefCommand(Editor& ed);
 Continuation WriteKeyDefCommand(Editor& ed);
 

@@ -89,11 +89,6 @@ Continuation ToggleRecording(Editor& ed) {
   return Continuation::Redraw;
 }
 
-Continuation BeginFormingBuffer(Editor& ed) {
-  ed.Keys.CurrentKey = (ed.Keys.CurrentKey & 0xFF00FFFFu) | 0x00030000u;
-  return ToggleRecording(ed);
-}
-
 Continuation PlayBuffer(Editor& ed) {
   if (ed.Typing.LiteralPending) return TypeLiteralKey(ed);
   // A played F9 would start the buffer over and over without end.

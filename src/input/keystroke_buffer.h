@@ -20,8 +20,6 @@ inline constexpr const char* kKeystrokeFileName = "kbdbufer.vsk";
 
 // Shift+F9: starts or stops a recording.
 Continuation ToggleRecording(Editor& ed);
-// The menu's "Begin forming buffer": Shift+F9 with the shift byte set to 3.
-Continuation BeginFormingBuffer(Editor& ed);
 // F9: plays the buffer (a pending Ctrl+Q literal takes the key instead).
 Continuation PlayBuffer(Editor& ed);
 // Write the buffer to a file / read it from a file, asking for the name.

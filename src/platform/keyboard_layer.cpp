@@ -7,6 +7,7 @@
 #include "base/characters.h"
 #include "base/charset.h"
 #include "base/key_fold.h"
+#include "base/utf8.h"
 
 // Sequences known without terminfo (Esc written as ^[):
 //   xterm, VTE, tmux  ^[[A..D ^[OA..D ^[[H ^[[F ^[OH ^[OF ^[[E  arrows, Home, End, keypad 5
@@ -426,8 +427,6 @@ struct PlainKey {
   KeyCombo Key;
 };
 
-bool IsContinuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
-
 }  // namespace
 
 struct KeyboardLayer::Impl {
@@ -476,33 +475,20 @@ struct KeyboardLayer::Impl {
   static PlainKey DecodePlain(const KeyboardLayer& kl, std::string_view s, bool expire) {
     auto b = static_cast<uint8_t>(s[0]);
     if (b < 0x80 || !kl.utf8_) return {1, true, KeyForByte(b)};
-    size_t len = b >= 0xC2 && b <= 0xDF   ? 2
-                 : b >= 0xE0 && b <= 0xEF ? 3
-                 : b >= 0xF0 && b <= 0xF4 ? 4
-                                          : 0;
-    if (len == 0) return {1, false, {}};  // a stray byte: dropped alone
-    for (size_t j = 1; j < len && j < s.size(); ++j) {
-      auto c = static_cast<uint8_t>(s[j]);
-      bool ok = IsContinuation(c);
-      if (j == 1) {
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if (b == 0xE0) ok = ok && c >= 0xA0;
-        if (b == 0xED) ok = ok && c <= 0x9F;
-        if (b == 0xF0) ok = ok && c >= 0x90;
-        if (b == 0xF4) ok = ok && c <= 0x8F;
-      }
-      // The byte that breaks the character is decoded on its own afterwards.
-      if (!ok) return {1, false, {}};
+    const Utf8Char c = DecodeUtf8(s);
+    switch (c.What) {
+      case Utf8Char::Kind::Bad:
+        // The lead byte is dropped alone; the bytes after it are decoded afresh.
+        return {1, false, {}};
+      case Utf8Char::Kind::Cut:
+        // The rest may still come, unless the wait for it is over.
+        return {expire ? s.size() : 0, false, {}};
+      case Utf8Char::Kind::Ok:
+        break;
     }
-    if (s.size() < len) {
-      if (expire) return {s.size(), false, {}};
-      return {0, false, {}};
-    }
-    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    for (size_t j = 1; j < len; ++j) cp = (cp << 6) | (static_cast<uint8_t>(s[j]) & 0x3F);
-    int koi = Koi8FromUnicode(cp);
-    if (koi < 0) return {len, false, {}};  // KOI8-R has no such character
-    return {len, true, KeyForByte(static_cast<uint8_t>(koi))};
+    const int koi = Koi8FromUnicode(c.Cp);
+    if (koi < 0) return {c.Length, false, {}};  // KOI8-R has no such character
+    return {c.Length, true, KeyForByte(static_cast<uint8_t>(koi))};
   }
 
   // The longest terminfo sequence s begins with; prefix: s could grow into one.
@@ -645,17 +631,12 @@ std::string PasteToKoi8(std::string_view in, bool utf8) {
       ++i;
       continue;
     }
-    size_t len = b >= 0xC2 && b <= 0xDF   ? 2
-                 : b >= 0xE0 && b <= 0xEF ? 3
-                 : b >= 0xF0 && b <= 0xF4 ? 4
-                                          : 1;
-    char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    size_t j = 1;
-    for (; j < len && i + j < in.size() && (static_cast<uint8_t>(in[i + j]) & 0xC0) == 0x80; ++j)
-      cp = (cp << 6) | (static_cast<uint8_t>(in[i + j]) & 0x3F);
-    int koi = len > 1 && j == len ? Koi8FromUnicode(cp) : -1;
+    // A broken sequence (the lead byte and the continuation bytes that fit
+    // it) is one "?", as is a character KOI8-R lacks.
+    const Utf8Char c = DecodeUtf8(in.substr(i));
+    const int koi = c.What == Utf8Char::Kind::Ok ? Koi8FromUnicode(c.Cp) : -1;
     out += koi >= 0x80 ? static_cast<char>(koi) : '?';
-    i += j;
+    i += c.Length;
   }
   return out;
 }

@@ -1,18 +1,29 @@
 #include "platform/memory_console.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 void MemoryConsole::PushKey(const std::vector<uint32_t>& burst) {
   for (size_t i = 0; i < burst.size(); ++i) queue_.push_back({burst[i], i > 0});
+  queued_ += burst.size();
+}
+
+void MemoryConsole::Type(std::string_view text) {
+  for (char c : text) PushKey(static_cast<uint8_t>(c));
 }
 
 void MemoryConsole::FlushScreen(bool force) {
   ++flushes_;
   if (force) ++forcedFlushes_;
+  if (!RecordRows || Height() < 2) return;
+  Record(2, MessageRows);
+  Record(1, TopRows);
 }
 
 void MemoryConsole::PushResize(int width, int height) {
   queue_.push_back({0, false, width, height});
+  ++queued_;
 }
 
 void MemoryConsole::TakeQueuedSizes() {
@@ -23,15 +34,19 @@ void MemoryConsole::TakeQueuedSizes() {
 }
 
 void MemoryConsole::WaitForKeyOrSize() {
-  if (queue_.empty() && OnIdle) OnIdle();
+  TakeQueuedSizes();
+  if (queue_.empty() && !SizeChanged() && OnIdle) OnIdle();
   TakeQueuedSizes();
 }
 
 uint32_t MemoryConsole::ReadRawKey() {
-  TakeQueuedSizes();
-  if (queue_.empty() && OnIdle) OnIdle();
-  TakeQueuedSizes();
-  if (queue_.empty()) throw ScriptExhausted();
+  if (RecordRows && FirstBarAttributes.empty() && RowBytes(1).find('|') != std::string::npos)
+    for (int c = 1; c <= Width(); ++c) FirstBarAttributes.push_back(At(1, c) >> 8);
+  for (TakeQueuedSizes(); queue_.empty(); TakeQueuedSizes()) {
+    const uint64_t before = queued_;
+    if (OnIdle) OnIdle();
+    if (queued_ == before) throw ScriptExhausted();
+  }
   uint32_t event = queue_.front().Event;
   queue_.pop_front();
   return event;
@@ -40,8 +55,25 @@ uint32_t MemoryConsole::ReadRawKey() {
 bool MemoryConsole::WaitForKey(int milliseconds) {
   TakeQueuedSizes();
   if (!queue_.empty()) return true;
+  // Time passes only when the editor waits for it.
   waitedMs_ += milliseconds;
   return false;
+}
+
+std::string MemoryConsole::RowBytes(int row) const {
+  std::string text;
+  for (int c = 1; c <= Width(); ++c) text += static_cast<char>(At(row, c) & 0xFF);
+  return text;
+}
+
+void MemoryConsole::Record(int row, std::vector<std::string>& rows) const {
+  std::string text = RowBytes(row);
+  if (rows.empty() || rows.back() != text) rows.push_back(std::move(text));
+}
+
+bool MemoryConsole::Any(const std::vector<std::string>& rows, std::string_view text) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& r) { return r.find(text) != std::string::npos; });
 }
 
 }  // namespace vesk

@@ -20,6 +20,7 @@
 #include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -30,8 +31,7 @@ constexpr int kMaxBoxColumn = 255;
 
 // The cursor's screen row as window keeping will find it.
 int CursorRow(const Editor& ed) {
-  return std::clamp(ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3, 3,
-                    std::max(ed.Screen.ScreenHeight, 3));
+  return std::clamp(CursorScreenRow(ed), 3, std::max(ed.Screen.ScreenHeight, 3));
 }
 
 bool HasBox(const Editor& ed) { return ed.Blocks.BoxFirstLine > 0; }

@@ -18,6 +18,7 @@
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
 #include "ui/message_row.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -92,7 +93,7 @@ Continuation DeleteKey(Editor& ed) {
 
 void DeleteLineCommand(Editor& ed) {
   CursorState& c = ed.Cursor;
-  int row = std::max(c.CurrentLine - c.TopLine + 3, 3);
+  int row = std::max(CursorScreenRow(ed), 3);
   if (c.CurrentLine >= ed.Text.LineCount) {
     if (!AskYes(ed, msg::DeleteLastLineQuestion)) return;
     if (row > 3) --row;

@@ -245,7 +245,7 @@ Continuation InsertString(Editor& ed, const LineString& s) {
   for (int i = 1; i <= s.Length(); ++i) {
     if (InsertChar(ed, s[i]) == Continuation::Redraw) result = Continuation::Redraw;
     const int column = ed.Cursor.CursorColumn - ed.Cursor.HorizontalShift;
-    const int row = ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3;
+    const int row = CursorScreenRow(ed);
     if (column >= 1 && column <= ed.Screen.ScreenWidth && row >= 3 && row <= ed.Screen.ScreenHeight)
       PlaceCursor(ed, column, row);
   }

@@ -212,7 +212,9 @@ class PromptLine {
 
   int AnswerEnd() const { return kFirstColumn - 1 + answer_.Length(); }
 
-  // Entry steps 2 and 3, then a redisplay.
+  // (Re)starts the answer: a search or replacement prompt shows its label and
+  // offers the current history entry; until the user edits it, the first
+  // typed character replaces that default. The answer row is then cleared.
   void Enter() {
     PromptState& p = ed_.Prompt;
     if (mode_ == kPromptSearch || mode_ == kPromptReplacement) {

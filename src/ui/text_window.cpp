@@ -283,8 +283,10 @@ void DrawWindow(Editor& ed) {
   FlushScreen(ed, false);
 }
 
+int CursorScreenRow(const Editor& ed) { return ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3; }
+
 void RedrawCurrentLine(Editor& ed) {
-  int row = ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3;
+  int row = CursorScreenRow(ed);
   if (row < 3 || row > ed.Screen.ScreenHeight) return;
   DrawLine(ed, ed.Cursor.HorizontalShift, ed.Cursor.CurrentLine, row);
 }
@@ -294,7 +296,7 @@ bool KeepCursorVisible(Editor& ed) {
   int width = ed.Screen.ScreenWidth;
   int height = ed.Screen.ScreenHeight;
   c.ScreenColumn = c.CursorColumn - c.HorizontalShift;
-  c.ScreenRow = c.CurrentLine - c.TopLine + 3;
+  c.ScreenRow = CursorScreenRow(ed);
   if (c.ScreenRow < 3) {
     c.TopLine += c.ScreenRow - 3;
     return true;

@@ -21,6 +21,11 @@ void RedrawCurrentLine(Editor& ed);
 // flushes.
 void DrawEntry0(Editor& ed, const LineString& text, int row);
 
+// The screen row of the current line with the window starting at TopLine:
+// rows 1 and 2 hold the status line and the message row, the text begins on
+// row 3. A cursor outside the window gives a row outside 3..ScreenHeight.
+int CursorScreenRow(const Editor& ed);
+
 // Moves the window (TopLine, HorizontalShift) so that the cursor is on it and
 // sets ScreenRow and ScreenColumn; true when the window had to move.
 bool KeepCursorVisible(Editor& ed);

@@ -1,8 +1,6 @@
 #pragma once
 // Files tests: a temporary directory that removes itself, and an editor with
-// the start values of start-up on a console that remembers every flushed
-// picture of rows 1 and 2 (messages and choice bars are taken down again
-// before a test can look).
+// the start values of start-up.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -24,7 +22,7 @@
 #include "app/startup.h"
 #include "core/editor.h"
 #include "core/line_table.h"
-#include "support/recording_console.h"
+#include "support/fresh_editor.h"
 
 namespace vesk::test {
 
@@ -111,27 +109,13 @@ constexpr uint32_t kDigit1 = 0x00000231;
 constexpr uint32_t kDigit2 = 0x00000332;
 constexpr uint32_t kDigit3 = 0x00000433;
 
-struct FilesEditor {
-  RecordingConsole Con;
-  Editor Ed{Con, Build::A};
+// An editor with the start values of start-up and an empty text.
+struct FilesEditor : FreshEditor {
+  FilesEditor() : FreshEditor(Build::A, Start::StartValues) {}
 
-  FilesEditor() {
-    SetStartValues(Ed);
-    Ed.Platform.TimedMessageMs = 0;
-    if (!ReserveLineTable(Ed)) throw std::runtime_error("no memory for the line table");
-  }
-
+  using FreshEditor::SetText;
   // Replaces the text with these lines, allocated as loading does, unmodified.
-  void SetText(const std::vector<std::string>& lines) {
-    FreeAllLines(Ed);
-    for (const auto& l : lines)
-      if (!AppendLoadedLine(Ed, LineString(l), Ed.Text.MinLineAllocation))
-        throw std::runtime_error("could not store a line");
-    Ed.Text.Modified = false;
-  }
-
-  std::string Line(int n) const { return TextLine(Ed, n); }
-  std::vector<std::string> Lines() const { return TextLines(Ed); }
+  void SetText(const std::vector<std::string>& lines) { SetText(lines, Ed.Text.MinLineAllocation); }
 };
 
 }  // namespace vesk::test

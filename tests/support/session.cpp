@@ -12,115 +12,38 @@
 #include "base/key_names.h"
 #include "core/line_table.h"
 #include "platform/memory_console.h"
-#include "support/recording_console.h"
+#include "support/fresh_editor.h"
 
 namespace vesk::test {
 
-void ScriptedConsole::FlushScreen(bool) {
-  ++flushes_;
-  if (Height() < 2) return;
-  std::string row;
-  for (int c = 1; c <= Width(); ++c) row += static_cast<char>(At(2, c) & 0xFF);
-  if (messageRows_.empty() || messageRows_.back() != row) messageRows_.push_back(std::move(row));
-}
-
-bool ScriptedConsole::Showed(std::string_view text) const {
-  for (const std::string& row : messageRows_)
-    if (row.find(text) != std::string::npos) return true;
-  return false;
-}
-
-void ScriptedConsole::PlaceCursor(int column, int row) {
-  cursorColumn_ = column;
-  cursorRow_ = row;
-}
-
-void ScriptedConsole::TakeQueuedSizes() {
-  while (!queue_.empty() && queue_.front().Width > 0) {
-    AskForSize(queue_.front().Width, queue_.front().Height);
-    queue_.pop_front();
-  }
-}
-
-bool ScriptedConsole::KeyPressed() {
-  std::lock_guard<std::mutex> lock(mu_);
-  TakeQueuedSizes();
-  return !queue_.empty();
-}
-
-bool ScriptedConsole::BurstPending() {
-  std::lock_guard<std::mutex> lock(mu_);
-  return !queue_.empty() && queue_.front().ContinuesBurst;
-}
-
-uint32_t ScriptedConsole::ReadRawKey() {
+void Session::TakeHanded() {
   std::unique_lock<std::mutex> lock(mu_);
-  for (TakeQueuedSizes(); queue_.empty(); TakeQueuedSizes()) {
-    if (closing_) throw ScriptExhausted();
-    idle_ = true;
-    cv_.notify_all();
-    cv_.wait(lock);
-  }
+  idle_ = true;
+  cv_.notify_all();
+  cv_.wait(lock, [&] { return closing_ || !handed_.empty(); });
+  if (handed_.empty()) throw ScriptExhausted();
   idle_ = false;
-  uint32_t event = queue_.front().Event;
-  queue_.pop_front();
-  return event;
-}
-
-bool ScriptedConsole::WaitForKey(int milliseconds) {
-  std::lock_guard<std::mutex> lock(mu_);
-  TakeQueuedSizes();
-  if (!queue_.empty()) return true;
-  // Time only passes in tests when the editor waits for it.
-  waitedMs_ += milliseconds;
-  return false;
-}
-
-void ScriptedConsole::WaitForKeyOrSize() {
-  std::unique_lock<std::mutex> lock(mu_);
-  for (TakeQueuedSizes(); queue_.empty() && !SizeChanged(); TakeQueuedSizes()) {
-    if (closing_) throw ScriptExhausted();
-    idle_ = true;
-    cv_.notify_all();
-    cv_.wait(lock);
+  for (const Handed& h : handed_) {
+    if (h.Width > 0)
+      con_.PushResize(h.Width, h.Height);
+    else
+      con_.PushKey(h.Burst);
   }
-  idle_ = false;
+  handed_.clear();
 }
 
-void ScriptedConsole::ResizeAndWait(int width, int height) {
+void Session::HandAndWait(std::vector<Handed> items) {
   std::unique_lock<std::mutex> lock(mu_);
   if (finished_) return;
-  queue_.push_back({0, false, width, height});
+  for (Handed& h : items) handed_.push_back(std::move(h));
   idle_ = false;
   cv_.notify_all();
-  cv_.wait(lock, [&] { return finished_ || (idle_ && queue_.empty()); });
+  cv_.wait(lock, [&] { return finished_ || (idle_ && handed_.empty()); });
 }
 
-void ScriptedConsole::PressAndWait(const std::vector<std::vector<uint32_t>>& presses) {
+void Session::WaitIdle() {
   std::unique_lock<std::mutex> lock(mu_);
-  if (finished_) return;
-  for (const auto& burst : presses)
-    for (size_t i = 0; i < burst.size(); ++i) queue_.push_back({burst[i], i > 0});
-  idle_ = false;
-  cv_.notify_all();
-  cv_.wait(lock, [&] { return finished_ || (idle_ && queue_.empty()); });
-}
-
-void ScriptedConsole::WaitIdle() {
-  std::unique_lock<std::mutex> lock(mu_);
-  cv_.wait(lock, [&] { return finished_ || (idle_ && queue_.empty()); });
-}
-
-void ScriptedConsole::Close() {
-  std::lock_guard<std::mutex> lock(mu_);
-  closing_ = true;
-  cv_.notify_all();
-}
-
-void ScriptedConsole::MarkFinished() {
-  std::lock_guard<std::mutex> lock(mu_);
-  finished_ = true;
-  cv_.notify_all();
+  cv_.wait(lock, [&] { return finished_ || (idle_ && handed_.empty()); });
 }
 
 std::vector<uint32_t> KeyPress(Build build, std::string_view name) {
@@ -157,16 +80,22 @@ Session::Session(SessionOptions options)
     setenv("TMPDIR", dir_.c_str(), 1);
   }
 
+  con_.RecordRows = true;
+  con_.OnIdle = [this] { TakeHanded(); };
   ed_ = std::make_unique<Editor>(con_, options_.Variant);
   ed_->Memory.SetLimit(options_.MemoryLimit);
   ed_->Platform.RunProgram = [](const std::vector<std::string>&) { return -1; };
   thread_ = std::thread([this, args] { Run(args); });
-  con_.WaitIdle();
+  WaitIdle();
   Check();
 }
 
 Session::~Session() {
-  con_.Close();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    closing_ = true;
+    cv_.notify_all();
+  }
   if (thread_.joinable()) thread_.join();
   if (tmpDirSet_) {
     if (oldTmpDir_)
@@ -186,7 +115,9 @@ void Session::Run(std::vector<std::string> args) {
   } catch (...) {
     error_ = std::current_exception();
   }
-  con_.MarkFinished();
+  std::lock_guard<std::mutex> lock(mu_);
+  finished_ = true;
+  cv_.notify_all();
 }
 
 void Session::Check() {
@@ -206,34 +137,34 @@ void Session::Keys(std::string_view names) {
   std::istringstream in{std::string(names)};
   std::string name;
   while (in >> name) {
-    con_.PressAndWait({KeyPress(ed_->Variant, name)});
+    HandAndWait({{KeyPress(ed_->Variant, name)}});
     Check();
   }
 }
 
 void Session::Type(std::string_view text) {
   for (char c : text) {
-    con_.PressAndWait({{CharacterEvent(static_cast<uint8_t>(c))}});
+    HandAndWait({{{CharacterEvent(static_cast<uint8_t>(c))}}});
     Check();
   }
 }
 
 void Session::Resize(int width, int height) {
-  con_.ResizeAndWait(width, height);
+  HandAndWait({{{}, width, height}});
   Check();
 }
 
 void Session::Press(const std::vector<uint32_t>& burst) {
-  con_.PressAndWait({burst});
+  HandAndWait({{burst}});
   Check();
 }
 
 void Session::TypeAhead(std::string_view names) {
   std::istringstream in{std::string(names)};
   std::string name;
-  std::vector<std::vector<uint32_t>> presses;
-  while (in >> name) presses.push_back(KeyPress(ed_->Variant, name));
-  con_.PressAndWait(presses);
+  std::vector<Handed> presses;
+  while (in >> name) presses.push_back({KeyPress(ed_->Variant, name)});
+  HandAndWait(std::move(presses));
   Check();
 }
 

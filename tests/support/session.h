@@ -8,7 +8,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -20,64 +19,9 @@
 #include "base/memory_budget.h"
 #include "base/variant.h"
 #include "core/editor.h"
-#include "platform/console.h"
+#include "platform/memory_console.h"
 
 namespace vesk::test {
-
-// A console whose keys come from the test thread.
-class ScriptedConsole : public Console {
- public:
-  ScriptedConsole(int width, int height) { SetSize(width, height); }
-
-  void FlushScreen(bool force) override;
-  void PlaceCursor(int column, int row) override;
-  bool KeyPressed() override;
-  bool BurstPending() override;
-  uint32_t ReadRawKey() override;
-  bool WaitForKey(int milliseconds) override;
-  void WaitForKeyOrSize() override;
-  void SetCursorShape(bool insert) override { insertShape_ = insert; }
-
-  // Test thread: queue key presses (each a burst) and wait until the editor
-  // has used them all and wants another key, or has ended.
-  void PressAndWait(const std::vector<std::vector<uint32_t>>& presses);
-  // Test thread: the terminal changes size; waits as PressAndWait does.
-  void ResizeAndWait(int width, int height);
-  void WaitIdle();
-  void Close();
-  void MarkFinished();
-
-  int CursorColumn() const { return cursorColumn_; }
-  int CursorRow() const { return cursorRow_; }
-  bool InsertShape() const { return insertShape_; }
-  int Flushes() const { return flushes_; }
-  long long WaitedMs() const { return waitedMs_; }
-  // True when some flushed picture of the message row held text (timed
-  // messages are gone again by the time the test looks).
-  bool Showed(std::string_view text) const;
-
- private:
-  struct Queued {
-    uint32_t Event;
-    bool ContinuesBurst;
-    int Width = 0;  // a size change when above 0
-    int Height = 0;
-  };
-  // With the lock held: size changes at the front of the queue.
-  void TakeQueuedSizes();
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<Queued> queue_;
-  bool idle_ = false;
-  bool closing_ = false;
-  bool finished_ = false;
-  int cursorColumn_ = 1;
-  int cursorRow_ = 1;
-  bool insertShape_ = true;
-  int flushes_ = 0;
-  long long waitedMs_ = 0;
-  std::vector<std::string> messageRows_;
-};
 
 struct SessionOptions {
   Build Variant = Build::A;
@@ -112,7 +56,8 @@ class Session {
   void Resize(int width, int height);
 
   Editor& Ed() { return *ed_; }
-  ScriptedConsole& Con() { return con_; }
+  // Its rows 1 and 2 are recorded (Showed, ShowedOnTop).
+  MemoryConsole& Con() { return con_; }
 
   // The text's lines without trailing blanks.
   std::vector<std::string> Lines();
@@ -130,12 +75,33 @@ class Session {
   std::string ReadFile(const std::string& path) const;
 
  private:
+  // What the test thread hands to the editor's: a key press, or a new size
+  // of the terminal when Width is above 0.
+  struct Handed {
+    std::vector<uint32_t> Burst;
+    int Width = 0;
+    int Height = 0;
+  };
+
   void Run(std::vector<std::string> args);
   void Check();
+  // Editor thread, when it wants a key and has none: waits for the test
+  // thread to hand some over, and queues them.
+  void TakeHanded();
+  // Test thread: hands these over and waits until the editor has used them
+  // all and wants another key, or has ended.
+  void HandAndWait(std::vector<Handed> items);
+  void WaitIdle();
 
   SessionOptions options_;
   std::string dir_;
-  ScriptedConsole con_;
+  MemoryConsole con_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<Handed> handed_;
+  bool idle_ = false;      // the editor waits in TakeHanded
+  bool closing_ = false;   // the session ends: a wait for keys ends the editor
+  bool finished_ = false;  // the editor's thread is done
   std::unique_ptr<Editor> ed_;
   std::thread thread_;
   bool ended_ = false;

@@ -1,6 +1,5 @@
 #pragma once
-// An editor with a reserved line table and the start values that start-up
-// gives, without the rest of the program.
+// An editor holding a given text, for the tests of commands that work on it.
 
 #include <algorithm>
 #include <string>
@@ -9,7 +8,7 @@
 
 #include "core/editor.h"
 #include "core/line_table.h"
-#include "support/recording_console.h"
+#include "support/fresh_editor.h"
 
 namespace vesk::test {
 
@@ -20,30 +19,20 @@ inline std::string Numbered(int n) {
   return s;
 }
 
-struct TextEditor {
-  RecordingConsole Con;
-  Editor Ed{Con, Build::A};
-
-  // Start-up with the given lines, each allocated as loading does.
+// The lines given, the cursor on line 1, column 1; the start values are
+// those of a constructed Editor, with the line allocation and blank line set.
+struct TextEditor : FreshEditor {
   explicit TextEditor(const std::vector<std::string>& lines = {""}, int minAllocation = 254,
                       Build variant = Build::A)
-      : Ed(Con, variant) {
+      : FreshEditor(variant) {
     Ed.Text.MinLineAllocation = minAllocation;
     Ed.Text.BlankLine.PadTo(255);
     Ed.Text.BlankLine.SetLength(minAllocation);
-    Ed.Platform.TimedMessageMs = 0;
-    if (!ReserveLineTable(Ed)) throw std::runtime_error("no memory for the line table");
-    for (const auto& l : lines) {
-      if (!AppendLoadedLine(Ed, LineString(l), minAllocation))
-        throw std::runtime_error("could not load a line");
-    }
-    Ed.Text.Modified = false;
+    SetText(lines, minAllocation);
     Ed.Cursor.CurrentLine = 1;
     Ed.Cursor.CursorColumn = 1;
   }
 
-  std::string Line(int n) const { return TextLine(Ed, n); }
-  std::vector<std::string> Lines() const { return TextLines(Ed); }
   int Allocated(int n) const { return Ed.Text.Lines.Allocated(n); }
   // Bytes the budget should hold for the table and the current lines.
   size_t ExpectedUse() const {

@@ -11,7 +11,7 @@
 #include "app/help.h"
 #include "app/startup.h"
 #include "core/editor.h"
-#include "support/recording_console.h"
+#include "support/fresh_editor.h"
 #include "support/session.h"
 
 namespace vesk {
@@ -199,9 +199,8 @@ TEST(Help, OpensTheHelpFileInANestedEditorWithTheSameOptions) {
 }
 
 TEST(Help, WithoutAHelpFileSaysSoAndChangesNothing) {
-  test::RecordingConsole con;
-  Editor ed(con, Build::A);
-  SetStartValues(ed);
+  test::FreshEditor fresh(Build::A, test::FreshEditor::Start::StartValues);
+  Editor& ed = fresh.Ed;
   const std::string dir = ::testing::TempDir() + "vesk-no-help";
   std::filesystem::create_directories(dir);
   ed.Startup.ProgramPath = dir + "/vesktext";
@@ -212,7 +211,7 @@ TEST(Help, WithoutAHelpFileSaysSoAndChangesNothing) {
   };
   Help(ed);
   EXPECT_FALSE(ran);
-  EXPECT_TRUE(con.Showed(" File not found: vesktext.hlp"));
+  EXPECT_TRUE(fresh.Con.Showed(" File not found: vesktext.hlp"));
 }
 
 }  // namespace

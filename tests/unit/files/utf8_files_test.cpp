@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings_files.h"
+#include "base/charset.h"
 #include "base/messages.h"
 #include "core/line_table.h"
 #include "files/code_pages.h"
@@ -129,11 +130,11 @@ TEST(Utf8Conversion, EveryKoi8ByteAgreesWithTheCLibraryBothWays) {
     int32_t cp = Utf8Decoder::kMore;
     for (char c : utf) cp = d.Step(static_cast<uint8_t>(c));
     ASSERT_GE(cp, 0);
-    EXPECT_EQ(Koi8OfChar(static_cast<uint32_t>(cp)), b);
+    EXPECT_EQ(Koi8FromUnicode(static_cast<char32_t>(cp)), b);
   }
-  EXPECT_EQ(Koi8OfChar(0x20AC), -1);   // euro
-  EXPECT_EQ(Koi8OfChar(0x0404), -1);   // Ukrainian ie
-  EXPECT_EQ(Koi8OfChar(0x1F600), -1);  // beyond the table
+  EXPECT_EQ(Koi8FromUnicode(0x20AC), -1);   // euro
+  EXPECT_EQ(Koi8FromUnicode(0x0404), -1);   // Ukrainian ie
+  EXPECT_EQ(Koi8FromUnicode(0x1F600), -1);  // beyond the table
 }
 
 TEST(Utf8LineReader, SplitsAndConvertsLinesWhateverTheChunkSize) {

@@ -7,7 +7,7 @@
 
 #include "base/messages.h"
 #include "core/line_table.h"
-#include "support/recording_console.h"
+#include "support/fresh_editor.h"
 #include "ui/text_window.h"
 
 namespace vesk {
@@ -20,16 +20,12 @@ constexpr uint32_t kEsc = 0x0000011B;
 constexpr uint32_t kF5 = 0x0200FF05;
 
 // A key script: characters are typed, the names Enter, Esc and F5 pressed.
-struct Colourer {
-  test::RecordingConsole Con;
-  Editor Ed{Con, Build::A};
+struct Colourer : test::FreshEditor {
   Colourer(const std::string& line, int column) {
-    Ed.Platform.TimedMessageMs = 0;
     Ed.Text.BlankLine = LineString(std::string(254, ' '));
     Ed.Text.TabStops[1] = 1;
     Ed.Cursor.ColumnMarker = false;
-    if (!ReserveLineTable(Ed) || !AppendLoadedLine(Ed, LineString(line), 254))
-      throw std::runtime_error("no memory");
+    SetText({line}, 254);
     Ed.Cursor.CurrentLine = 1;
     Ed.Cursor.CursorColumn = column;
   }
