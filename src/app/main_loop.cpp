@@ -56,8 +56,6 @@ bool IsFunctionOrCursorKey(Build build, uint32_t key) {
   return kind == 0 && ShiftByte(key) == 0x08 && CharByte(key) == 0xFF &&
          (scan >= 0xD1 || (scan >= 0x01 && scan <= 0x09));
 }
-constexpr uint32_t kEscBlankA = 0x030839FF;
-constexpr uint32_t kEscBlankB = 0x08083900;
 
 Step Continue(Editor& ed, Continuation c) {
   switch (c) {
@@ -191,38 +189,9 @@ Continuation TypedCharacter(Editor& ed) {
         break;
       }
   }
-  // Build B: Alt with a function key; the F-key number picks the command.
-  if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
-    switch (c) {
-      case 4:
-        EditInNestedEditor(ed, kShortsFileName);
-        return Continuation::Redraw;
-      case 5:
-      case 6:
-        // Capital or small word start, as their Esc keys.
-        if (const DispatchRow* row =
-                FindCommand(ed.Variant, KeyValue(ed.Variant, c == 5 ? "Esc-F5" : "Esc-F6")))
-          return row->Command(ed);
-        break;
-      case 7:
-        return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
-      case 8:
-        return ChangeByFile(ed, false);
-      case 9:
-        return WriteKeystrokeBuffer(ed);
-      case 10:
-        return TypeCharacter(ed, 0);
-      default:
-        break;
-    }
-  }
-  if ((ShiftByte(key) & 0x08) != 0) {
-    if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
-      return RereadShortsWithMessage(ed);
-    // Alt keys without a command play or define key macros; with macros
-    // off they are typed.
-    if (k.MacrosOn) return MacroKey(ed);
-  }
+  // Alt keys without a command play or define key macros; with macros off
+  // they are typed.
+  if ((ShiftByte(key) & 0x08) != 0 && k.MacrosOn) return MacroKey(ed);
   if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
 
   return TypeCharacter(ed, c);

@@ -10,14 +10,13 @@
 // number and the last keys pressed, which replay it.
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,14 +24,15 @@
 #include <vector>
 
 #include "app/dispatch.h"
+#include "app/help.h"
+#include "base/key_names.h"
+#include "base/messages.h"
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/utf8_files.h"
-#include "base/messages.h"
-#include "base/key_names.h"
 #include "support/recording_console.h"
 #include "support/session.h"
-#include "core/line_table.h"
 
 namespace vesk {
 namespace {
@@ -86,8 +86,8 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
     why << "line count " << t.LineCount;
   else if (c.CurrentLine < 1 || c.CurrentLine > t.LineCount)
     why << "current line " << c.CurrentLine;
-  else if (c.TopLine < 1 || (settled && (c.TopLine > c.CurrentLine ||
-                                           c.CurrentLine > c.TopLine + c.PageLines)))
+  else if (c.TopLine < 1 ||
+           (settled && (c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)))
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
   else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > 256)
     why << "cursor column " << c.CursorColumn;
@@ -124,11 +124,14 @@ class Soak {
  public:
   Soak(Build build, uint64_t seed) : build_(build), rng_(seed) {
     for (const DispatchRow& row : DispatchTable()) {
-      if (row.Name == "Esc") continue;  // quitting is asked only through the nested answer below
-      if (row.Name == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
-      if (row.Name == "F10") continue;  // the menu's Quit item is a way out as well
-      std::vector<uint32_t> burst = RawBurstForName(build, row.Name);
-      if (!burst.empty()) commands_.push_back({std::string(row.Name), burst});
+      const std::string_view key = RowKey(build, row);
+      if (key == kNoKey) continue;
+      if (key == "Esc") continue;  // quitting is asked only through the nested answer below
+      if (key == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
+      if (key == "F10") continue;                 // the menu's Quit item is a way out as well
+      if (row.Command == Help) continue;          // help is a file of its own in a nested editor
+      std::vector<uint32_t> burst = RawBurstForName(build, key);
+      if (!burst.empty()) commands_.push_back({std::string(key), burst});
     }
     std::string text;
     for (int i = 0; i < 40; ++i)
