@@ -18,7 +18,7 @@
 #include "text/line_editing.h"
 #include "text/paragraph.h"
 #include "text/typing.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/program_exit.h"
 
@@ -163,7 +163,7 @@ Continuation LiteralEntry(Editor& ed) {
 }
 
 Continuation TypeKeyCode(Editor& ed) {
-  ReadKey(ed);
+  FetchKey(ed, From::KeyboardOnly);
   char digits[9];
   std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(ed.Keys.CurrentKey));
   return InsertString(ed, LineString(std::string_view(digits, 8)));

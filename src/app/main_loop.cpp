@@ -83,7 +83,7 @@ Step Continue(Editor& ed, Continuation c) {
 // Step 7 of the cycle: a key from the playing keystroke buffer or the
 // keyboard. False when playback ended at this key, which is not used.
 bool FetchStep(Editor& ed) {
-  Fetched from = FetchKey(ed);
+  Fetched from = FetchKey(ed, From::BufferOrKeyboard);
   if (from == Fetched::PlaybackEnded) return false;
   if (from == Fetched::Typed) {
     ed.Keys.KeyCounter++;

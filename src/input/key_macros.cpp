@@ -11,7 +11,7 @@
 #include "text/typing.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
 
@@ -153,7 +153,7 @@ void SaveMacrosQuestion(Editor& ed) {
 
 Continuation MacroForPressedKey(Editor& ed) {
   ShowMessage(ed, LineString(msg::PressMacroKey), 22);
-  ReadKey(ed);
+  FetchKey(ed, From::KeyboardOnly);
   DrawMessageRow(ed);
   return MacroKey(ed);
 }

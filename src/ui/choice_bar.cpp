@@ -8,7 +8,7 @@
 #include "core/editor.h"
 #include "platform/console.h"
 #include "ui/cells.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/status_line.h"
 #include "ui/text_window.h"
@@ -108,7 +108,7 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
     }
     FlushScreen(ed, false);
     sc.ChoiceResult = kNoAnswer;
-    ReadKey(ed);
+    FetchKey(ed, From::KeyboardOnly);
     if (Decode(ed)) break;
     if (sc.ChoiceResult >= 0 && sc.ChoiceResult <= sc.ChoiceCount) break;
   }

@@ -165,7 +165,7 @@ enum class Intake { Key, PlaybackEnded, RecordingStopped };
 // end mark gives PlaybackEnded; recording: an overflow gives RecordingStopped
 // after its message).
 Intake TakePromptKey(Editor& ed) {
-  if (FetchKey(ed) == Fetched::PlaybackEnded) return Intake::PlaybackEnded;
+  if (FetchKey(ed, From::BufferOrKeyboard) == Fetched::PlaybackEnded) return Intake::PlaybackEnded;
   if (!RecordKey(ed)) {
     StopRecording(ed);
     return Intake::RecordingStopped;
