@@ -38,8 +38,8 @@ namespace vesk {
 namespace {
 
 Continuation EscapeKey(Editor& ed) {
-  if (ed.Keys.ExtendPosition > 0) {
-    ed.Keys.ExtendPosition = 0;
+  if (ed.Macros.ExtendPosition > 0) {
+    ed.Macros.ExtendPosition = 0;
     return Continuation::AfterCommand;
   }
   if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) {
@@ -59,7 +59,7 @@ Continuation Nothing(Editor&) { return Continuation::KeepScreen; }
 // After Ctrl+Q these keys type the literal code, as a key without a command does.
 template <CommandFn Command>
 Continuation UnlessLiteral(Editor& ed) {
-  if (ed.Keys.LiteralPending) return TypedCharacter(ed);
+  if (ed.Typing.LiteralPending) return TypedCharacter(ed);
   return Command(ed);
 }
 

@@ -68,10 +68,10 @@ C RightAlign(Editor& ed) {
   const int allocation = ed.Text.MinLineAllocation;
   const int t = allocation - TextLength(GetLine(ed, ed.Cursor.CurrentLine)) + 1;
   if (allocation > 132 || t < 1) return TypeCharacter(ed, 0x12);
-  const bool insert = ed.Text.InsertMode;
-  ed.Text.InsertMode = true;
+  const bool insert = ed.Typing.InsertMode;
+  ed.Typing.InsertMode = true;
   JustifyToCursor(ed, t);
-  ed.Text.InsertMode = insert;
+  ed.Typing.InsertMode = insert;
   return C::AfterCommand;
 }
 
@@ -156,8 +156,8 @@ const DispatchRow kRows[] = {
 }  // namespace
 
 Continuation LiteralEntry(Editor& ed) {
-  ed.Keys.LiteralPending = true;
-  ed.Keys.LiteralCode = 0;
+  ed.Typing.LiteralPending = true;
+  ed.Typing.LiteralCode = 0;
   ShowMessage(ed, LineString(msg::LiteralHint), 1);
   return C::KeepScreen;
 }
@@ -170,7 +170,7 @@ Continuation TypeKeyCode(Editor& ed) {
 }
 
 Continuation ToggleDrawingMode(Editor& ed) {
-  ed.Text.DrawingMode = !ed.Text.DrawingMode;
+  ed.Typing.DrawingMode = !ed.Typing.DrawingMode;
   return C::AfterCommand;
 }
 

@@ -98,14 +98,14 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   }
   uint32_t key = ed.Keys.CurrentKey;
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
-    ed.Keys.ExtendPosition = 0;
+    ed.Macros.ExtendPosition = 0;
   if (IsUngetKey(ed, key)) return UngetCommand(ed);
   if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
   RecordLastState(ed);
 
   if (key == key::Paste) return PasteFromTerminal(ed);
   // After Ctrl+Q a function key types the character of its number.
-  if (ed.Keys.LiteralPending && key >= key::F1 && key <= key::F12)
+  if (ed.Typing.LiteralPending && key >= key::F1 && key <= key::F12)
     return TypeCharacter(ed, static_cast<uint8_t>(key - key::F1 + 1));
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
   return TypedCharacter(ed);
@@ -137,7 +137,7 @@ void MainLoop(Editor& ed) {
         DrawStatusLine(ed);
         [[fallthrough]];
       case Step::KeepScreen:
-        ed.Con.SetCursorShape(ed.Text.InsertMode);
+        ed.Con.SetCursorShape(ed.Typing.InsertMode);
         PlaceCursor(ed, ed.Cursor.ScreenColumn, ed.Cursor.ScreenRow);
         ed.Cursor.RedrawTop = ed.Cursor.TopLine;
         [[fallthrough]];
@@ -172,8 +172,8 @@ Continuation TypedCharacter(Editor& ed) {
   uint32_t key = k.CurrentKey;
   uint8_t c = CharByte(key);
 
-  if (k.LiteralPending) return TypeLiteralKey(ed);
-  if (ed.Variant == Build::A && ed.Text.DrawingMode) {
+  if (ed.Typing.LiteralPending) return TypeLiteralKey(ed);
+  if (ed.Variant == Build::A && ed.Typing.DrawingMode) {
     static constexpr char kFrom[] = "./0123456789";
     static constexpr uint8_t kTo[] = {0x81, 0x2F, 0x80, 0x84, 0x89, 0x85,
                                       0x86, 0x8A, 0x87, 0x82, 0x88, 0x83};
@@ -185,7 +185,7 @@ Continuation TypedCharacter(Editor& ed) {
   }
   // Alt keys without a command play or define key macros; with macros off
   // they are typed.
-  if ((ShiftByte(key) & 0x08) != 0 && k.MacrosOn) return MacroKey(ed);
+  if ((ShiftByte(key) & 0x08) != 0 && ed.Macros.MacrosOn) return MacroKey(ed);
   if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
 
   return TypeCharacter(ed, c);

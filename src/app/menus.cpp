@@ -33,7 +33,7 @@ void AskForMacroKey(Editor& ed) {
 
 // The highlighted item of a menu opened from its parent.
 int OpeningItem(const Editor& ed, const Menu& m) {
-  return m.OpenWhen != 0 && ed.Screen.ChoiceSelection == m.OpenWhen ? m.OpenWith : 1;
+  return m.OpenWhen != 0 && ed.Choice.ChoiceSelection == m.OpenWhen ? m.OpenWith : 1;
 }
 
 C RunItem(Editor& ed, const MenuItem& item) {
@@ -63,7 +63,7 @@ C KeyInfoItem(Editor& ed) {
 
 // Service item 6: build B has no drawing mode; the item only redraws.
 C DrawingItem(Editor& ed) {
-  if (ed.Variant == Build::A) ed.Text.DrawingMode = !ed.Text.DrawingMode;
+  if (ed.Variant == Build::A) ed.Typing.DrawingMode = !ed.Typing.DrawingMode;
   return C::Redraw;
 }
 
@@ -74,7 +74,7 @@ C BoxShiftHint(Editor& ed) {
 
 template <bool On>
 C SetMacros(Editor& ed) {
-  ed.Keys.MacrosOn = On;
+  ed.Macros.MacrosOn = On;
   return C::AfterCommand;
 }
 
@@ -117,7 +117,7 @@ CommandFn MenuItemCommand(Build build, const MenuItem& item) {
 }
 
 Continuation MainMenu(Editor& ed) {
-  ScreenState& sc = ed.Screen;
+  ChoiceState& sc = ed.Choice;
   MenuId id = MenuId::Main;
   sc.ChoiceSelection = 1;
   for (;;) {

@@ -80,8 +80,8 @@ void ReadSettingsFile(Editor& ed) {
     ReadField(lines, at + 1, 0, kWordMax, c.PointedPositionLine[i]);
     ReadField(lines, at + 2, 0, kByteMax, c.PointedPositionColumn[i]);
   }
-  ReadFlag(lines, 12, ed.Text.InsertMode);
-  ReadFlag(lines, 13, ed.Text.RussianLayout);
+  ReadFlag(lines, 12, ed.Typing.InsertMode);
+  ReadFlag(lines, 13, ed.Typing.RussianLayout);
   long separator = 0;
   ReadField(lines, 14, 0, kWordMax, separator);
   ed.Screen.SeparatorCell |= static_cast<uint16_t>(separator & ScreenState::kLengthLimitOff);
@@ -114,8 +114,8 @@ void WriteSettingsFile(Editor& ed) {
     put(static_cast<uint16_t>(c.PointedPositionLine[i]));
     put(static_cast<uint8_t>(c.PointedPositionColumn[i]));
   }
-  put(ed.Text.InsertMode ? 1 : 0);
-  put(ed.Text.RussianLayout ? 1 : 0);
+  put(ed.Typing.InsertMode ? 1 : 0);
+  put(ed.Typing.RussianLayout ? 1 : 0);
   put(ed.Screen.SeparatorCell);
   put(static_cast<uint8_t>(c.PointedColumn));
   put(ed.Files.Utf8.NewFileCodePage == FileState::CodePage::UTF8 ? 1 : 0);
@@ -125,9 +125,9 @@ void WriteSettingsFile(Editor& ed) {
 Continuation QuitEditor(Editor& ed) {
   ed.Startup.ExitCode = 0;
   if (ed.Text.Modified) {
-    ed.Screen.ChoiceSelection = 1;
+    ed.Choice.ChoiceSelection = 1;
     ChoiceBar(ed, LineString(msg::SaveQuestion), LineString(), 63, 13, 95, 47);
-    switch (ed.Screen.ChoiceResult) {
+    switch (ed.Choice.ChoiceResult) {
       case 1:
         ed.Startup.ExitCode = 1;
         break;

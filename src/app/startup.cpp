@@ -46,6 +46,7 @@ std::string OptionArgument(const std::string& text, size_t from) {
 void SetStartValues(Editor& ed) {
   Console& con = ed.Con;
   ed.Screen = ScreenState{};
+  ed.Choice = ChoiceState{};
   ed.Screen.ScreenWidth = con.Width();
   ed.Screen.ScreenHeight = con.Height();
   ed.Cursor = CursorState{};
@@ -53,6 +54,7 @@ void SetStartValues(Editor& ed) {
   ed.Blocks = BlockState{};
   ed.History = HistoryState{};
   ed.Keys = KeyState{};
+  ed.Typing = TypingState{};
   ed.Prompt = PromptState{};
   ed.Macros = MacroState{};
 
@@ -70,10 +72,10 @@ void SetStartValues(Editor& ed) {
   t.TabStops[1] = 1;
   ComputeTabStops(ed);
   t.SourceMode = 0;
-  t.InsertMode = true;
+  ed.Typing.InsertMode = true;
   t.CommentColour = 3;
-  t.RussianLayout = false;
-  t.DrawingMode = false;
+  ed.Typing.RussianLayout = false;
+  ed.Typing.DrawingMode = false;
 
   ed.Cursor.CursorColumn = t.LeftMargin();
   ed.Cursor.PointedColumn = t.LeftMargin();
@@ -219,9 +221,9 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     ComputeTabStops(ed);
     ed.Cursor.CursorColumn = ed.Text.LeftMargin();
     ed.Cursor.PointedColumn = ed.Text.LeftMargin();
-    ed.Keys.ExtendPosition = 0;
+    ed.Macros.ExtendPosition = 0;
     ed.Text.Modified = false;
-    ed.Prompt.SearchString = LineString();
+    ed.Search.SearchString = LineString();
     ed.Cursor.TopLine = 1;
     ed.Cursor.CurrentLine = 1;
 

@@ -41,9 +41,6 @@ struct ScreenState {
   int CellPointer = 0;  // linear index of the cell SetCellPointer chose
   static constexpr uint16_t kLengthLimitOff = 0x800;  // the bit of SeparatorCell
   uint16_t SeparatorCell = 0x0791;
-  int ChoiceSelection = 0;
-  int ChoiceCount = 0;
-  int ChoiceResult = 0;
 };
 
 // Cursor, window and marks.
@@ -94,11 +91,7 @@ struct TextState {
   int TabWidth = 8;
   std::array<int, 33> TabStops{};  // [1..32]; [1] is the left margin
   int SourceMode = 0;              // 2 for program sources
-  bool InsertMode = true;
   int CommentColour = 3;
-  bool RussianLayout = false;
-  bool DrawingMode = false;  // build A box drawing with the digit keys
-  int WrapShift = 0;         // characters moved on by word wrap (byte, wraps at 256)
   int LeftMargin() const { return TabStops[1]; }
 };
 
@@ -118,15 +111,10 @@ struct KeyState {
   // A key press read ahead and handed back: the next ReadKey returns it.
   bool HasUnread = false;
   uint32_t Unread = 0;
-  bool LiteralPending = false;
-  int LiteralCode = 0;
-  int ExtendPosition = 0;
   int UngetLast = 0;
   bool ReplacePending = false;
   int KeyCounter = 0;
   int AutoSaveEvery = 0;
-  bool MacrosOn = true;
-  bool MacrosChanged = false;
   // The main loop itself waits for the key (no command, prompt or question
   // is running): the window and the cursor are then in their settled state.
   bool WaitingInMainLoop = false;
@@ -179,8 +167,6 @@ struct FileState {
 struct PromptState {
   std::array<LineString, 16> PromptHistory{};
   int PromptHistoryIndex = 0;
-  LineString SearchString;
-  int SearchMode = 0;
 };
 
 // Search and replace, and change by file. The search string and its case
@@ -200,6 +186,8 @@ struct SearchState {
   int SavedColumn = 0;
   bool SavedInsertMode = true;
   std::string ChangeFileName;  // the pair file used last
+  LineString SearchString;
+  int SearchMode = 0;
 };
 
 // Paragraph formatting.
@@ -240,6 +228,26 @@ struct MacroState {
   // Key macros, by macro key number: only the keys that have one.
   std::map<size_t, LineString> MacroTexts;
   std::bitset<256> MacroKeys;
+  int ExtendPosition = 0;
+  bool MacrosOn = true;
+  bool MacrosChanged = false;
+};
+
+// The choice bar (ui/choice_bar): its items and the answer.
+struct ChoiceState {
+  int ChoiceSelection = 0;
+  int ChoiceCount = 0;
+  int ChoiceResult = 0;
+};
+
+// Modes of typing (text/typing).
+struct TypingState {
+  bool InsertMode = true;
+  bool RussianLayout = false;
+  bool DrawingMode = false;  // build A box drawing with the digit keys
+  int WrapShift = 0;         // characters moved on by word wrap (byte, wraps at 256)
+  bool LiteralPending = false;
+  int LiteralCode = 0;
 };
 
 struct Editor {
@@ -254,9 +262,11 @@ struct Editor {
 
   StartupState Startup;
   ScreenState Screen;
+  ChoiceState Choice;
   CursorState Cursor;
   BlockState Blocks;
   TextState Text;
+  TypingState Typing;
   HistoryState History;
   KeyState Keys;
   FileState Files;

@@ -134,9 +134,9 @@ struct AllMaps {
 constexpr uint8_t kSet1[] = {63, 13, 95, 47};
 
 int AskBar(Editor& ed, std::string_view items) {
-  ed.Screen.ChoiceSelection = 1;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(items), LineString(), kSet1[0], kSet1[1], kSet1[2], kSet1[3]);
-  return ed.Screen.ChoiceResult;
+  return ed.Choice.ChoiceResult;
 }
 
 constexpr int kDetectMinimum = 20;

@@ -99,11 +99,11 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
   }
 
   if (mode == kCaseNotChosen && HasLetters(pattern)) {
-    ed.Screen.ChoiceSelection = 1;
+    ed.Choice.ChoiceSelection = 1;
     ChoiceBar(ed, LineString(msg::IgnoreCaseQuestion), LineString(), 63, 13, 95, 47);
-    if (ed.Screen.ChoiceResult == 1) {
+    if (ed.Choice.ChoiceResult == 1) {
       mode = kIgnoreCase;
-    } else if (ed.Screen.ChoiceResult == 2) {
+    } else if (ed.Choice.ChoiceResult == 2) {
       mode = kCaseSensitiveAnswer;
     } else {
       t.ErrorFlag = 1;

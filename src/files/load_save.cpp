@@ -195,18 +195,18 @@ bool ConfirmOverwrite(Editor& ed, ReplaceOptions& options) {
   if (st.st_dev == d.Device && st.st_ino == d.Inode && st.st_size == d.Size &&
       st.st_mtim.tv_sec == d.ModifiedSec && st.st_mtim.tv_nsec == d.ModifiedNsec)
     return true;
-  ed.Screen.ChoiceSelection = 2;
+  ed.Choice.ChoiceSelection = 2;
   ChoiceBar(ed, LineString(msg::FileChangedQuestion), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult == 1;
+  return ed.Choice.ChoiceResult == 1;
 }
 
 bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, int controlMode,
                     bool append, ReplaceOptions& options);
 
 bool ConfirmSaveAfterLoss(Editor& ed) {
-  ed.Screen.ChoiceSelection = 1;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult == 1;
+  return ed.Choice.ChoiceResult == 1;
 }
 
 // SaveText; false when nothing was saved that should have been (the user gave

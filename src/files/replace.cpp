@@ -30,9 +30,9 @@ constexpr int kDoNotAsk = 241;
 
 // A question with the items "1 - yes", "2 - ..." and a last one that gives up.
 int Ask(Editor& ed, std::string_view question) {
-  ed.Screen.ChoiceSelection = 1;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult;
+  return ed.Choice.ChoiceResult;
 }
 
 // The window as the next cycle of the main loop would show it, the cursor
@@ -55,7 +55,7 @@ bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
   const int n = ed.Cursor.CurrentLine;
   const int c = ed.Cursor.CursorColumn;
   const int m = with.Length();
-  if (!t.InsertMode || c < 1 || c + m - 1 > t.MinLineAllocation) return false;
+  if (!ed.Typing.InsertMode || c < 1 || c + m - 1 > t.MinLineAllocation) return false;
   for (int i = 1; i <= m; ++i)
     if (with[i] < 32) return false;
   const BlockState& b = ed.Blocks;
@@ -119,7 +119,7 @@ bool BeginReplacement(Editor& ed, int run) {
   } else {
     return false;
   }
-  r.SavedInsertMode = ed.Text.InsertMode;
+  r.SavedInsertMode = ed.Typing.InsertMode;
   return true;
 }
 
@@ -133,7 +133,7 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
   if (c.CurrentLine != first) ed.History.LineSaved = false;
   c.CurrentLine = first;
   c.CursorColumn = 0;
-  ed.Text.InsertMode = true;
+  ed.Typing.InsertMode = true;
   // An empty string stands for empty lines, which the search looks for after
   // the line it starts on: the range's first line is looked at here.
   bool emptyFirstLine = r.ReplaceFind.Empty() && TextLength(GetLine(ed, first)) == 0;
@@ -178,7 +178,7 @@ void FinishReplacement(Editor& ed, ReplaceEnd end) {
   c.CurrentLine = std::clamp(r.SavedLine, 1, count);
   c.TopLine = std::clamp(r.SavedTopLine, 1, count);
   c.CursorColumn = r.SavedColumn;
-  ed.Text.InsertMode = r.SavedInsertMode;
+  ed.Typing.InsertMode = r.SavedInsertMode;
   // What was saved for restore belongs to the line the loop ended on.
   if (c.CurrentLine != last) ed.History.LineSaved = false;
   if (end == ReplaceEnd::NothingMore && r.ReplaceRun <= kRunReplace) {

@@ -20,7 +20,7 @@ using C = Continuation;
 // search that goes on as before then goes down.
 constexpr int kSearchedUpwards = -15;
 
-bool SearchedUpwards(const Editor& ed) { return ed.Screen.ChoiceResult == kSearchedUpwards; }
+bool SearchedUpwards(const Editor& ed) { return ed.Choice.ChoiceResult == kSearchedUpwards; }
 
 // The prompt ended with one of the keys that search from the top.
 constexpr uint8_t kFromTopHint = 0xF0;
@@ -37,7 +37,7 @@ void RunSearch(Editor& ed, bool up, bool fromTop) {
   }
   // An upward search draws the whole window again.
   if (up) ed.Cursor.RedrawTop = 0;
-  FindString(ed, ed.Prompt.SearchString, from, up ? 1 : ed.Text.LineCount, ed.Prompt.SearchMode,
+  FindString(ed, ed.Search.SearchString, from, up ? 1 : ed.Text.LineCount, ed.Search.SearchMode,
              true, column, up);
 }
 
@@ -73,19 +73,19 @@ Continuation SearchCommand(Editor& ed, int requestedMode, SearchDirection direct
   const bool up = direction == SearchDirection::Up ||
                   (direction == SearchDirection::AsBefore && SearchedUpwards(ed));
   // The answer is edited in a copy: a prompt given up leaves the last search as it was.
-  LineString answer = ed.Prompt.SearchString;
+  LineString answer = ed.Search.SearchString;
   PromptInput(ed, answer, kPromptSearch);
   const int status = ed.Text.ErrorFlag;
   if (status == 0x1F) {
-    ed.Prompt.SearchString = answer;
+    ed.Search.SearchString = answer;
     return InsertString(ed, answer);
   }
   if (status != 0) return C::AfterCommand;
-  ed.Prompt.SearchString = answer;
-  ed.Prompt.SearchMode = requestedMode;
+  ed.Search.SearchString = answer;
+  ed.Search.SearchMode = requestedMode;
   const bool fromTop = static_cast<uint8_t>(ed.Keys.CurrentKey >> 8) == kFromTopHint;
   RunSearch(ed, up, fromTop);
-  ed.Screen.ChoiceResult = up ? kSearchedUpwards : 0;
+  ed.Choice.ChoiceResult = up ? kSearchedUpwards : 0;
   return C::AfterCommand;
 }
 
@@ -95,7 +95,7 @@ Continuation SearchNext(Editor& ed) {
 }
 
 Continuation NextEmptyLine(Editor& ed) {
-  ed.Prompt.SearchString = LineString();
+  ed.Search.SearchString = LineString();
   return SearchNext(ed);
 }
 

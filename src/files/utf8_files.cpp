@@ -332,9 +332,9 @@ bool Utf8SaveAllowed(Editor& ed) {
     pure = IsUtf8(std::string_view(reinterpret_cast<const char*>(t.Lines.Chars(n)),
                                    static_cast<size_t>(t.Lines.Stored(n))));
   if (pure) return true;
-  ed.Screen.ChoiceSelection = 2;
+  ed.Choice.ChoiceSelection = 2;
   ChoiceBar(ed, LineString(msg::Utf8MixedQuestion), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult == 1;
+  return ed.Choice.ChoiceResult == 1;
 }
 
 }  // namespace vesk

@@ -126,7 +126,7 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
       const LineString& text = m.ExtendText;
       s = Find(source == kFromTextLowerCase ? LowCaseString(text) : text, w, from);
       if (s == 0) {
-        k.ExtendPosition = 0;
+        ed.Macros.ExtendPosition = 0;
         return;
       }
       from = s + 1;
@@ -141,19 +141,19 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
     bool nextInLine = false;
     if (key == key::Enter) {
       InsertString(ed, Slice(m.ExtendText, start, end));
-      k.ExtendPosition = end;
+      ed.Macros.ExtendPosition = end;
     } else if (key == kBackslash) {
       InsertChar(ed, m.ExtendText[start]);
-      k.ExtendPosition = start + 1;
+      ed.Macros.ExtendPosition = start + 1;
     } else if (key == key::BackSpace) {
-      k.ExtendPosition = 0;
+      ed.Macros.ExtendPosition = 0;
       nextInLine = !fromTemplate;
     } else if (key == key::Down) {
       if (m.ExtendDirection == 0) m.ExtendDirection = 4;
       if (m.ExtendDirection == 2) m.ExtendDirection = 1;
-      k.ExtendPosition = 0;
+      ed.Macros.ExtendPosition = 0;
     } else if (key == key::Up) {
-      k.ExtendPosition = 0;
+      ed.Macros.ExtendPosition = 0;
       if (m.ExtendDirection == 1) {
         m.ExtendDirection = 2;
       } else if (m.ExtendDirection == 4) {
@@ -162,9 +162,9 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
         nextInLine = !fromTemplate;
       }
     } else if (key == key::Esc) {
-      k.ExtendPosition = kExtendEscape;
+      ed.Macros.ExtendPosition = kExtendEscape;
     } else {
-      k.ExtendPosition = kExtendOtherKey;
+      ed.Macros.ExtendPosition = kExtendOtherKey;
     }
     DrawMessageRow(ed);
     if (!nextInLine) return;
@@ -203,7 +203,7 @@ bool ExpandAbbreviation(Editor& ed) {
     if (p < 2 || p - 1 != w.Length() || !BeginsWith(e, w)) continue;
     LineString x = Slice(e, p + 1, e.Length() + 1);
     c.CursorColumn -= w.Length();
-    if (ed.Text.InsertMode) {
+    if (ed.Typing.InsertMode) {
       SaveLineForRestore(ed, c.CurrentLine);
       DeleteChars(ed, c.CurrentLine, c.CursorColumn, w.Length());
     }
@@ -219,7 +219,6 @@ bool ExpandAbbreviation(Editor& ed) {
 }
 
 void ExtendWord(Editor& ed) {
-  KeyState& k = ed.Keys;
   MacroState& m = ed.Macros;
   LineString typed;
   WordAtCursor(ed, typed, 1);
@@ -237,9 +236,9 @@ void ExtendWord(Editor& ed) {
       m.ExtendText = t;
       m.ExtendIndex = i;
       OfferCandidate(ed, search, w, kFromTemplate);
-      if (k.ExtendPosition > 0) return;
-      if (k.ExtendPosition < 0) {
-        k.ExtendPosition = 0;
+      if (m.ExtendPosition > 0) return;
+      if (m.ExtendPosition < 0) {
+        m.ExtendPosition = 0;
         return;
       }
     }
@@ -251,9 +250,9 @@ void ExtendWord(Editor& ed) {
   m.ExtendDirection = 0;
   while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.LineCount) {
     OfferCandidate(ed, search, w, m.ExtendLowerCase);
-    if (k.ExtendPosition >= 1) break;
-    if (k.ExtendPosition < 0) {
-      k.ExtendPosition = 0;
+    if (m.ExtendPosition >= 1) break;
+    if (m.ExtendPosition < 0) {
+      m.ExtendPosition = 0;
       break;
     }
     m.ExtendIndex += m.ExtendDirection < 2 ? -1 : 1;
@@ -276,19 +275,18 @@ Continuation SpaceKey(Editor& ed) {
 }
 
 Continuation ExtendCommand(Editor& ed) {
-  KeyState& k = ed.Keys;
   MacroState& m = ed.Macros;
-  if (k.ExtendPosition >= 1 && k.ExtendPosition <= m.ExtendText.Length()) {
-    const uint8_t c = m.ExtendText[k.ExtendPosition];
-    const int next = k.ExtendPosition + 1;
+  if (m.ExtendPosition >= 1 && m.ExtendPosition <= m.ExtendText.Length()) {
+    const uint8_t c = m.ExtendText[m.ExtendPosition];
+    const int next = m.ExtendPosition + 1;
     InsertChar(ed, c);
-    k.ExtendPosition = next;
+    m.ExtendPosition = next;
     return Continuation::RestoreMessageRow;
   }
-  k.ExtendPosition = 0;
+  m.ExtendPosition = 0;
   ExtendWord(ed);
-  if (k.ExtendPosition == kExtendOtherKey) {
-    k.ExtendPosition = 0;
+  if (m.ExtendPosition == kExtendOtherKey) {
+    m.ExtendPosition = 0;
     m.RedispatchKey = true;
   }
   return Continuation::Redraw;

@@ -48,7 +48,7 @@ std::span<const DispatchRow> MacroDispatchRows() { return kRows; }
 int MacroKeyNumber(const Editor& ed, uint32_t event) {
   int k = static_cast<int>((event >> 8) & 0xFF);
   if (k == 0xFF) k = static_cast<int>(event & 0xFF);
-  if (ed.Text.RussianLayout) k = (k + 0x80) & 0xFF;
+  if (ed.Typing.RussianLayout) k = (k + 0x80) & 0xFF;
   return k;
 }
 
@@ -74,7 +74,7 @@ void DefineMacro(Editor& ed, int k) {
   PromptInput(ed, answer, kPromptMacroWord);
   if (ed.Text.ErrorFlag != 0 || answer.Empty()) return;
   if (ed.Memory.Free() > static_cast<size_t>(answer.Length())) {
-    ed.Keys.MacrosChanged = true;
+    ed.Macros.MacrosChanged = true;
     BindMacro(ed, k, answer);
   } else {
     ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
@@ -127,7 +127,7 @@ void KeyDefFile(Editor& ed, int mode) {
       const std::string text = KeyDefFileText(ed);
       if (ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); }) == 0) {
         // Only a file really written takes the question at exit away.
-        ed.Keys.MacrosChanged = false;
+        ed.Macros.MacrosChanged = false;
         return;
       }
       ShowMessage(ed, LineString(msg::WriteError), 1);
@@ -145,10 +145,10 @@ void KeyDefFile(Editor& ed, int mode) {
 }
 
 void SaveMacrosQuestion(Editor& ed) {
-  if (!ed.Keys.MacrosChanged) return;
-  ed.Screen.ChoiceSelection = 1;
+  if (!ed.Macros.MacrosChanged) return;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(msg::SaveMacrosQuestion), LineString(), 63, 13, 95, 47);
-  if (ed.Screen.ChoiceResult == 1) KeyDefFile(ed, kKeyDefWrite);
+  if (ed.Choice.ChoiceResult == 1) KeyDefFile(ed, kKeyDefWrite);
 }
 
 Continuation MacroForPressedKey(Editor& ed) {
@@ -159,12 +159,12 @@ Continuation MacroForPressedKey(Editor& ed) {
 }
 
 Continuation MacrosOnCommand(Editor& ed) {
-  ed.Keys.MacrosOn = true;
+  ed.Macros.MacrosOn = true;
   return Continuation::AfterCommand;
 }
 
 Continuation MacrosOffCommand(Editor& ed) {
-  ed.Keys.MacrosOn = false;
+  ed.Macros.MacrosOn = false;
   return Continuation::AfterCommand;
 }
 

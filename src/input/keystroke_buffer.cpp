@@ -95,7 +95,7 @@ Continuation BeginFormingBuffer(Editor& ed) {
 }
 
 Continuation PlayBuffer(Editor& ed) {
-  if (ed.Keys.LiteralPending) return TypeLiteralKey(ed);
+  if (ed.Typing.LiteralPending) return TypeLiteralKey(ed);
   // A played F9 would start the buffer over and over without end.
   if (Playing(ed)) return Continuation::ReadKeyNow;
   ed.Macros.PlayIndex = 1;

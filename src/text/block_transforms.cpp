@@ -105,7 +105,7 @@ void FillBox(Editor& ed) {
   ShowMessage(ed, LineString(msg::EnterFillCharacter), 0);
   FetchKey(ed, From::KeyboardOnly);
   auto fill = static_cast<uint8_t>(ed.Keys.CurrentKey & 0xFF);
-  if (ed.Text.RussianLayout) fill = LatinToCyrillic(fill);
+  if (ed.Typing.RussianLayout) fill = LatinToCyrillic(fill);
   DrawMessageRow(ed);
   for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {
     SaveLineForRestore(ed, n);

@@ -146,7 +146,7 @@ void CopyBox(Editor& ed) {
     return;
   }
   const std::vector<LineString> rows = BoxRows(ed);
-  const int removed = ed.Text.InsertMode ? 0 : BoxWidth(b);
+  const int removed = ed.Typing.InsertMode ? 0 : BoxWidth(b);
   if (!RowsFit(ed, rows, removed)) return;
   ed.Text.Modified = true;
   const int top = c.CurrentLine;
@@ -308,7 +308,7 @@ void CopyBlock(Editor& ed) {
 void CopyBlockCommand(Editor& ed, bool keepMark) {
   SaveLineForRestore(ed, ed.Cursor.CurrentLine);
   const int c0 = ed.Cursor.CurrentLine;
-  ed.Text.WrapShift = 0;
+  ed.Typing.WrapShift = 0;
   const int nextLength = TextLength(GetLine(ed, c0 + 1));
   CopyBlock(ed);
   if (ed.Text.ErrorFlag > 0) return;
@@ -317,13 +317,13 @@ void CopyBlockCommand(Editor& ed, bool keepMark) {
     return;
   }
   BlockState& b = ed.Blocks;
-  if (!ed.Text.InsertMode || b.BoxFirstLine == 0) return;
+  if (!ed.Typing.InsertMode || b.BoxFirstLine == 0) return;
   int shift = 0;
   if (b.BoxFirstLine == c0 && b.BoxLastLine > b.BoxFirstLine &&
       b.BoxLastColumn + 1 >= ed.Cursor.CursorColumn) {
     // The copy went into the box's own rows to its left.
     shift = BoxWidth(b);
-  } else if (ed.Text.WrapShift > 0 && b.BoxFirstLine == c0 + 1) {
+  } else if (ed.Typing.WrapShift > 0 && b.BoxFirstLine == c0 + 1) {
     // The wrap of the one-line copy, and the typing that followed it there,
     // put text in front of the box on its line: the box moves with its text.
     shift = TextLength(GetLine(ed, c0 + 1)) - nextLength;

@@ -141,19 +141,19 @@ void CutToClipboard(Editor& ed) {
 }
 
 void PasteClipboard(Editor& ed) {
-  const bool insertMode = ed.Text.InsertMode;
-  ed.Text.InsertMode = true;
+  const bool insertMode = ed.Typing.InsertMode;
+  ed.Typing.InsertMode = true;
   ClipboardFile file(ed.Files.ClipFile);
   if (file.Kind() == 'L') {
     PasteLines(ed, file);
   } else if (file.Kind() == 'B') {
     PasteBox(ed, file);
   } else {
-    ed.Text.InsertMode = insertMode;
+    ed.Typing.InsertMode = insertMode;
     return;
   }
   ed.Text.Modified = true;
-  ed.Text.InsertMode = insertMode;
+  ed.Typing.InsertMode = insertMode;
 }
 
 }  // namespace vesk

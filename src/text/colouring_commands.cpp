@@ -36,9 +36,9 @@ LineString ValueBar(std::string_view title, int count) {
 // Enter names the highlighted item (values start at 0); a number, letter or
 // F-key gives the bar's result itself.
 int AskValue(Editor& ed, const LineString& items, const LineString& shortcuts) {
-  ed.Screen.ChoiceSelection = 1;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, items, shortcuts, kSet1[0], kSet1[1], kSet1[2], kSet1[3]);
-  const int r = ed.Screen.ChoiceResult;
+  const int r = ed.Choice.ChoiceResult;
   if (r == kNullAnswer) return -2;
   if (r == 0) return -1;
   return AnsweredWithEnter(ed) ? r - 1 : r;
@@ -64,10 +64,10 @@ Step AskColours(Editor& ed, int mode) {
   int bg = AskValue(ed, ValueBar(msg::BackgroundTitle, 8), LineString());
   if (bg == -1) return Step::BackToColours;
   if (bg == -2) return Step::Done;
-  ed.Screen.ChoiceSelection = 1;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(msg::BlinkQuestion), LineString(), kSet1[0], kSet1[1], kSet1[2],
             kSet1[3]);
-  const int blink = ed.Screen.ChoiceResult;
+  const int blink = ed.Choice.ChoiceResult;
   if (blink != 1 && blink != 2) return Step::Done;
   if (blink == 2) bg += 8;
   InsertColourCode(ed, mode, fg, bg);
@@ -107,20 +107,20 @@ void InsertColourCode(Editor& ed, int mode, int fg, int bg) {
       DeleteChars(ed, c.CurrentLine, c.CursorColumn, 1);
     }
   }
-  const bool insertMode = ed.Text.InsertMode;
-  ed.Text.InsertMode = true;
+  const bool insertMode = ed.Typing.InsertMode;
+  ed.Typing.InsertMode = true;
   InsertString(ed, code);
-  ed.Text.InsertMode = insertMode;
+  ed.Typing.InsertMode = insertMode;
   c.CursorColumn = remembered;
 }
 
 Continuation ColoursCommand(Editor& ed) {
   int selection = 1;
   for (;;) {
-    ed.Screen.ChoiceSelection = selection;
+    ed.Choice.ChoiceSelection = selection;
     ChoiceBar(ed, LineString(msg::ColoursMenu), LineString(), kSet1[0], kSet1[1], kSet1[2],
               kSet1[3]);
-    const int mode = ed.Screen.ChoiceResult;
+    const int mode = ed.Choice.ChoiceResult;
     if (mode == 0 || mode == kNullAnswer || mode > kColourToLastNonBlank)
       return Continuation::AfterCommand;
     Step step = mode == 1 ? AskSymbol(ed) : AskColours(ed, mode);

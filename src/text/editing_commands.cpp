@@ -20,7 +20,7 @@ using C = Continuation;
 
 // Enter types the code collected after Ctrl+Q, as the typed-character path does.
 C EnterCommand(Editor& ed) {
-  KeyState& k = ed.Keys;
+  TypingState& k = ed.Typing;
   if (!k.LiteralPending) {
     EnterMove(ed);
     return C::Redraw;
@@ -73,7 +73,7 @@ C ShiftUp(Editor& ed) {
 
 C Backspace(Editor& ed) {
   BackspaceChar(ed);
-  ed.Keys.ExtendPosition = 0;
+  ed.Macros.ExtendPosition = 0;
   return C::AfterCommand;
 }
 

@@ -44,9 +44,9 @@ void BoxFollowsDeletion(Editor& ed) {
 
 // A question with 1 for yes; true when the answer was 1.
 bool AskYes(Editor& ed, std::string_view question) {
-  ed.Screen.ChoiceSelection = 1;
+  ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(question), LineString(), 63, 13, 95, 47);
-  return ed.Screen.ChoiceResult == 1;
+  return ed.Choice.ChoiceResult == 1;
 }
 
 void DeleteUnderCursor(Editor& ed) {
@@ -71,14 +71,14 @@ void BackspaceChar(Editor& ed) {
 Continuation DeleteKey(Editor& ed) {
   const bool delKey = ed.Keys.CurrentKey == key::Del;
   if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) {
-    ed.Screen.ChoiceSelection = 1;
+    ed.Choice.ChoiceSelection = 1;
     ChoiceBar(ed, LineString(msg::DeleteBlockQuestion), LineString(), 63, 13, 95, 47);
-    if (ed.Screen.ChoiceResult == 1) {
+    if (ed.Choice.ChoiceResult == 1) {
       // As Alt+G does.
       DeleteBlock(ed);
       return Continuation::RestoreMessageRow;
     }
-    if (ed.Screen.ChoiceResult != 2) return Continuation::AfterCommand;
+    if (ed.Choice.ChoiceResult != 2) return Continuation::AfterCommand;
   }
   SaveLineForRestore(ed, ed.Cursor.CurrentLine);
   if (delKey && TextLength(CurrentLineText(ed)) < ed.Cursor.CursorColumn) {

@@ -166,8 +166,8 @@ void FormatParagraph(Editor& ed) {
   CursorState& c = ed.Cursor;
   const int L = t.LeftMargin();
   const int R = t.RightMargin;
-  const bool insertMode = t.InsertMode;
-  t.InsertMode = true;
+  const bool insertMode = ed.Typing.InsertMode;
+  ed.Typing.InsertMode = true;
 
   const int first = FindParagraphStart(ed);
   c.CurrentLine = first;
@@ -192,7 +192,7 @@ void FormatParagraph(Editor& ed) {
   if (c.CurrentLine < t.LineCount) ++c.CurrentLine;
   c.CursorColumn = L;
   ed.History.LineSaved = false;
-  t.InsertMode = insertMode;
+  ed.Typing.InsertMode = insertMode;
 }
 
 Continuation FormatNoJustify(Editor& ed) { return FormatWith(ed, kNoJustify); }

@@ -46,7 +46,7 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool MoveBoxWithText(Editor& ed) {
   BlockState& b = ed.Blocks;
   const CursorState& c = ed.Cursor;
-  if (!ed.Text.InsertMode || b.BoxFirstLine == 0) return false;
+  if (!ed.Typing.InsertMode || b.BoxFirstLine == 0) return false;
   if (b.BoxFirstLine != c.CurrentLine || b.BoxLastLine != c.CurrentLine) return false;
   if (b.BoxFirstColumn < c.CursorColumn) return false;
   ++b.BoxFirstColumn;
@@ -76,7 +76,7 @@ void SetLengthLimitOff(Editor& ed, bool off) {
 
 void ToggleInsertMode(Editor& ed) {
   // The main loop shows the mode in the terminal cursor's shape every cycle.
-  ed.Text.InsertMode = !ed.Text.InsertMode;
+  ed.Typing.InsertMode = !ed.Typing.InsertMode;
 }
 
 void ToggleLengthLimit(Editor& ed) {
@@ -121,7 +121,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   // without the character under the cursor.
   LineString s = GetLine(ed, L);
   const int allocation = s.Length();
-  if (!t.InsertMode) {
+  if (!ed.Typing.InsertMode) {
     s.Erase(c, 1);
     s.PadTo(allocation);
   }
@@ -217,7 +217,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   SaveLineForRestore(ed, L);
   ReplaceLine(ed, s, L);
   if (W != 0) {
-    t.WrapShift = (t.WrapShift + n + 1) & 0xFF;
+    ed.Typing.WrapShift = (ed.Typing.WrapShift + n + 1) & 0xFF;
     if (at >= k) {
       cur.CurrentLine = W;
       col = at - k + p;
@@ -254,9 +254,9 @@ Continuation InsertString(Editor& ed, const LineString& s) {
 
 Continuation TypeCharacter(Editor& ed, uint8_t c) {
   KeyState& k = ed.Keys;
-  k.LiteralPending = false;
-  k.LiteralCode = 0;
-  k.ExtendPosition = 0;
+  ed.Typing.LiteralPending = false;
+  ed.Typing.LiteralCode = 0;
+  ed.Macros.ExtendPosition = 0;
   Continuation next = InsertChar(ed, c);
   if (c == 0x81 || c == 0xA1) {
     // A vertical line continues downwards.
@@ -274,14 +274,14 @@ Continuation TypeLiteralKey(Editor& ed) {
   if (c >= 1 && c <= 12) {
     // typed as it is
   } else if (c >= '0' && c <= '9') {
-    k.LiteralCode = (k.LiteralCode * 10 + (c - '0')) % 256;
+    ed.Typing.LiteralCode = (ed.Typing.LiteralCode * 10 + (c - '0')) % 256;
     return Continuation::KeepScreen;
   } else if (c >= 65 && c <= 95) {
     c = static_cast<uint8_t>(c - 64);
   } else if (c >= 97 && c <= 126) {
     c = static_cast<uint8_t>(c - 96);
   } else {
-    k.LiteralPending = false;
+    ed.Typing.LiteralPending = false;
     return Continuation::AfterCommand;
   }
   return TypeCharacter(ed, c);

@@ -38,7 +38,7 @@ int RowWidth(const Editor& ed) {
 // Applies one key to the bar; true for the null answer, which ends the bar
 // whatever the number of items.
 bool Decode(Editor& ed) {
-  ScreenState& sc = ed.Screen;
+  ChoiceState& sc = ed.Choice;
   uint32_t key = ed.Keys.CurrentKey;
   if (key == key::Esc) {
     sc.ChoiceResult = 0;
@@ -78,7 +78,7 @@ void DrawBarRow(Editor& ed, const LineString& text, int row, uint8_t attribute) 
 
 void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts, uint8_t titleAttr,
                uint8_t shortcutAttr, uint8_t selectedAttr, uint8_t itemAttr) {
-  ScreenState& sc = ed.Screen;
+  ChoiceState& sc = ed.Choice;
   if (!shortcuts.Empty()) DrawBarRow(ed, shortcuts, 2, shortcutAttr);
 
   std::array<int, 257> bar{};  // bar[k]: position of the k-th "|"

@@ -36,7 +36,7 @@ void WriteHistory(Editor& ed) {
     out += entry;
     out += '\n';
   }
-  out += std::to_string(static_cast<int8_t>(p.SearchMode)) + "\n";
+  out += std::to_string(static_cast<int8_t>(ed.Search.SearchMode)) + "\n";
   WriteSharedFile(ed.Files.HistoryFile, out);
 }
 
@@ -54,9 +54,9 @@ void ReadHistory(Editor& ed) {
   }
   if (p.PromptHistoryIndex == 0 && lines.size() > kHistorySlots) {
     if (auto v = ParseNumber(lines[kHistorySlots], -128, 255))
-      p.SearchMode = static_cast<int>(*v & 0xFF);
+      ed.Search.SearchMode = static_cast<int>(*v & 0xFF);
   }
-  p.SearchString = p.PromptHistory[static_cast<size_t>(p.PromptHistoryIndex)];
+  ed.Search.SearchString = p.PromptHistory[static_cast<size_t>(p.PromptHistoryIndex)];
 }
 
 }  // namespace vesk

@@ -384,7 +384,7 @@ class PromptLine {
   }
 
   void InsertAnswerChar(uint8_t c) {
-    if (ed_.Text.RussianLayout) c = LatinToCyrillic(c);
+    if (ed_.Typing.RussianLayout) c = LatinToCyrillic(c);
     if (!started_ && column_ == kFirstColumn) {
       answer_.SetLength(0);
       for (int col = kFirstColumn; col <= width_; ++col) PutCell(ed_, col, kRow, ' ', 0x0F);
@@ -403,14 +403,14 @@ class PromptLine {
   void InsertPastedText() {
     std::string text;
     if (!ed_.Con.TakePaste(text)) return;
-    const bool layout = ed_.Text.RussianLayout;
-    ed_.Text.RussianLayout = false;
+    const bool layout = ed_.Typing.RussianLayout;
+    ed_.Typing.RussianLayout = false;
     for (char ch : text) {
       const auto c = static_cast<uint8_t>(ch);
       if (c == '\n' || c == '\r') break;
       if (c >= 0x20 && c != 0x7F) InsertAnswerChar(c);
     }
-    ed_.Text.RussianLayout = layout;
+    ed_.Typing.RussianLayout = layout;
   }
 
   void DeleteAnswerChar() {
@@ -449,12 +449,12 @@ class PromptLine {
   std::optional<int> InsertKeyCode() {
     if (std::optional<int> ended = NextKey()) return ended;
     const uint32_t key = ed_.Keys.CurrentKey;
-    const bool layout = ed_.Text.RussianLayout;
-    ed_.Text.RussianLayout = false;
+    const bool layout = ed_.Typing.RussianLayout;
+    ed_.Typing.RussianLayout = false;
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int shift = 28; shift >= 0; shift -= 4)
       InsertAnswerChar(static_cast<uint8_t>(kDigits[(key >> shift) & 0xF]));
-    ed_.Text.RussianLayout = layout;
+    ed_.Typing.RussianLayout = layout;
     const std::string state = std::to_string((key >> 16) & 0xFF);
     const int shown = std::max(0, column_ - width_);
     for (size_t i = 0; i < state.size(); ++i) {

@@ -80,8 +80,8 @@ void DrawStatusLine(Editor& ed) {
     if (x >= 1 && x <= width) row[x - 1] = static_cast<Cell>(a << 8 | (row[x - 1] & 0xFF));
   };
   if (kRussianColumn <= width)
-    row[kRussianColumn - 1] = ed.Text.RussianLayout ? 0x7052 : kBlankCell;
-  if (ed.Text.InsertMode) setAttr(kCursorCharColumn, 0x70);
+    row[kRussianColumn - 1] = ed.Typing.RussianLayout ? 0x7052 : kBlankCell;
+  if (ed.Typing.InsertMode) setAttr(kCursorCharColumn, 0x70);
   for (int k = 1; k <= 3; ++k) {
     int pointed = ed.Cursor.PointedLine[static_cast<size_t>(k)];
     uint8_t a = pointed <= 0 ? 0x00 : (pointed == ed.Cursor.CurrentLine ? 0x4B : 0x07);

@@ -131,7 +131,7 @@ TEST(LiteralEntry, TheKeysAfterCtrlQ) {
       if (std::string(c.Keys).find("Right") == std::string::npos) want += "x";
       EXPECT_EQ(s.Lines()[0], want);
       EXPECT_EQ(s.Column(), c.Line2Column);
-      EXPECT_FALSE(s.Ed().Keys.LiteralPending);
+      EXPECT_FALSE(s.Ed().Typing.LiteralPending);
     }
   }
 }
@@ -142,7 +142,7 @@ TEST(TypeKeyCode, TypesTheEventOfTheNextKeyInHexadecimal) {
     Session s({.Variant = build, .Text = "\n"});
     s.Keys("Alt+Ctrl+Tab Ctrl+Q");
     EXPECT_EQ(s.Lines(), (Lines{want}));
-    EXPECT_FALSE(s.Ed().Keys.LiteralPending);  // Ctrl+Q itself did not run
+    EXPECT_FALSE(s.Ed().Typing.LiteralPending);  // Ctrl+Q itself did not run
     s.Keys("Alt+Ctrl+Tab F1");
     EXPECT_EQ(s.Lines(), (Lines{std::string(want) + "0200FF01"}));
   }

@@ -161,7 +161,7 @@ TEST(Menus, DrawingItemSwitchesOnlyTheFirstProgram) {
   for (Build build : {Build::A, Build::B}) {
     Session s({.Variant = build, .Text = "\n"});
     s.Keys("F10 3 6");
-    EXPECT_EQ(s.Ed().Text.DrawingMode, build == Build::A);
+    EXPECT_EQ(s.Ed().Typing.DrawingMode, build == Build::A);
     s.Type("7");
     EXPECT_EQ(s.Lines(), (Lines{build == Build::A ? "\x82" : "7"}));
   }
@@ -193,9 +193,9 @@ TEST(Menus, LineLengthIsAskedAgainUntilItFits) {
 TEST(Menus, MacrosOnAndOff) {
   Session s({.Text = "\n"});
   s.Keys("F10 3 1 4");
-  EXPECT_FALSE(s.Ed().Keys.MacrosOn);
+  EXPECT_FALSE(s.Ed().Macros.MacrosOn);
   s.Keys("F10 3 1 3");
-  EXPECT_TRUE(s.Ed().Keys.MacrosOn);
+  EXPECT_TRUE(s.Ed().Macros.MacrosOn);
 }
 
 TEST(Menus, QuitEndsWithoutTheBlockCheckOfEsc) {

@@ -46,8 +46,8 @@ TEST(SettingsFile, IsWrittenInItsSeventeenLines) {
   c.PointedPositionTop = {0, 20, 0};
   c.PointedPositionLine = {0, 25, 0};
   c.PointedPositionColumn = {0, 7, 0};
-  t.Ed.Text.InsertMode = false;
-  t.Ed.Text.RussianLayout = true;
+  t.Ed.Typing.InsertMode = false;
+  t.Ed.Typing.RussianLayout = true;
   t.Ed.Screen.SeparatorCell = 0x0791 | 0x800;
   c.PointedColumn = 9;
   t.Ed.Files.Utf8.NewFileCodePage = FileState::CodePage::UTF8;
@@ -67,8 +67,8 @@ TEST(SettingsFile, IsWrittenInItsSeventeenLines) {
   EXPECT_EQ(b.PointedPositionTop, c.PointedPositionTop);
   EXPECT_EQ(b.PointedPositionLine, c.PointedPositionLine);
   EXPECT_EQ(b.PointedPositionColumn, c.PointedPositionColumn);
-  EXPECT_FALSE(back.Ed.Text.InsertMode);
-  EXPECT_TRUE(back.Ed.Text.RussianLayout);
+  EXPECT_FALSE(back.Ed.Typing.InsertMode);
+  EXPECT_TRUE(back.Ed.Typing.RussianLayout);
   EXPECT_EQ(back.Ed.Screen.SeparatorCell, 0x0791 | 0x800);
   EXPECT_EQ(b.PointedColumn, 9);
   EXPECT_EQ(back.Ed.Files.Utf8.NewFileCodePage, FileState::CodePage::UTF8);
@@ -179,7 +179,7 @@ TEST(SettingsFile, ReadingClampsAndSkipsWhatIsMalformed) {
     EXPECT_EQ(s.PointedLine[1], c.Pointed1);
     EXPECT_EQ(s.PointedPositionLine[1], c.PositionLine1);
     EXPECT_EQ(s.PointedPositionColumn[1], c.PositionColumn1);
-    EXPECT_EQ(t.Ed.Text.InsertMode, c.InsertMode);
+    EXPECT_EQ(t.Ed.Typing.InsertMode, c.InsertMode);
     EXPECT_EQ(t.Ed.Screen.SeparatorCell, c.Separator);
     EXPECT_EQ(s.PointedColumn, c.PointedColumn);
   }
@@ -192,8 +192,8 @@ TEST(SettingsFile, AMissingFileLeavesTheStartValues) {
   ReadStartupSettings(t.Ed);
   EXPECT_EQ(t.Ed.Cursor.CurrentLine, 1);
   EXPECT_EQ(t.Ed.Cursor.TopLine, 1);
-  EXPECT_TRUE(t.Ed.Text.InsertMode);
-  EXPECT_TRUE(t.Ed.Prompt.SearchString.Empty());
+  EXPECT_TRUE(t.Ed.Typing.InsertMode);
+  EXPECT_TRUE(t.Ed.Search.SearchString.Empty());
 }
 
 TEST(HistoryFile, IsWrittenNewestFirstWithTheSearchModeSigned) {
@@ -203,7 +203,7 @@ TEST(HistoryFile, IsWrittenNewestFirstWithTheSearchModeSigned) {
   for (int i = 0; i < 16; ++i)
     p.PromptHistory[static_cast<size_t>(i)] = LineString("e" + std::to_string(i));
   p.PromptHistoryIndex = 3;
-  p.SearchMode = 241;
+  t.Ed.Search.SearchMode = 241;
   WriteHistory(t.Ed);
   EXPECT_EQ(ReadBytes(dir / "VeskSS"),
             Lines({"e3", "e2", "e1", "e0", "e15", "e14", "e13", "e12", "e11", "e10", "e9", "e8",
@@ -217,8 +217,8 @@ TEST(HistoryFile, IsWrittenNewestFirstWithTheSearchModeSigned) {
   EXPECT_EQ(b.PromptHistory[0].Str(), "e3");
   EXPECT_EQ(b.PromptHistory[15].Str(), "e2");
   EXPECT_EQ(b.PromptHistory[1].Str(), "e4");
-  EXPECT_EQ(b.SearchMode, 241);
-  EXPECT_EQ(b.SearchString.Str(), "e3") << "the newest answer is the first search's default";
+  EXPECT_EQ(back.Ed.Search.SearchMode, 241);
+  EXPECT_EQ(back.Ed.Search.SearchString.Str(), "e3") << "the newest answer is the first search's default";
 }
 
 TEST(HistoryFile, ShortLongAndMalformedFiles) {
@@ -226,31 +226,31 @@ TEST(HistoryFile, ShortLongAndMalformedFiles) {
   std::string longEntry(80, 'L');
   WriteBytes(dir / "VeskSS", Lines({"first", longEntry}));
   SettingsEditor t(dir);
-  t.Ed.Prompt.SearchMode = 5;
+  t.Ed.Search.SearchMode = 5;
   t.Ed.Prompt.PromptHistory[7] = LineString("old");
   ReadHistory(t.Ed);
   const PromptState& p = t.Ed.Prompt;
   EXPECT_EQ(p.PromptHistory[0].Str(), "first");
   EXPECT_EQ(p.PromptHistory[15].Str(), std::string(53, 'L'));
   EXPECT_TRUE(p.PromptHistory[7].Empty()) << "missing lines give empty entries";
-  EXPECT_EQ(p.SearchMode, 5);
+  EXPECT_EQ(t.Ed.Search.SearchMode, 5);
 
   std::vector<std::string> lines(16, "s");
   lines.push_back("minus");
   WriteBytes(dir / "VeskSS", Lines(lines));
   ReadHistory(t.Ed);
-  EXPECT_EQ(t.Ed.Prompt.SearchMode, 5);
+  EXPECT_EQ(t.Ed.Search.SearchMode, 5);
 
   // Line 17 is read only when the ring stands at 0, as it does at start-up.
   lines.back() = "3";
   WriteBytes(dir / "VeskSS", Lines(lines));
   t.Ed.Prompt.PromptHistoryIndex = 4;
   ReadHistory(t.Ed);
-  EXPECT_EQ(t.Ed.Prompt.SearchMode, 5);
+  EXPECT_EQ(t.Ed.Search.SearchMode, 5);
   EXPECT_EQ(t.Ed.Prompt.PromptHistoryIndex, 4);
   t.Ed.Prompt.PromptHistoryIndex = 0;
   ReadHistory(t.Ed);
-  EXPECT_EQ(t.Ed.Prompt.SearchMode, 3);
+  EXPECT_EQ(t.Ed.Search.SearchMode, 3);
 }
 
 // Answers may hold any byte (Ctrl+Q types them); the file keeps one entry a line.
@@ -262,7 +262,7 @@ TEST(HistoryFile, AnswersWithLineEndsOrNulsKeepTheFormat) {
   for (size_t i = 0; i < 16; ++i) p.PromptHistory[i] = LineString("e" + std::to_string(i));
   for (size_t i = 0; i < 4; ++i) p.PromptHistory[2 + i] = LineString(odd[i]);
   p.PromptHistoryIndex = 15;
-  p.SearchMode = 2;
+  t.Ed.Search.SearchMode = 2;
   WriteHistory(t.Ed);
   EXPECT_EQ(test::SplitCount(ReadBytes(dir / "VeskSS")), 17u);
 
@@ -276,7 +276,7 @@ TEST(HistoryFile, AnswersWithLineEndsOrNulsKeepTheFormat) {
               isOdd ? "" : "e" + std::to_string(slot))
         << "entry " << k;
   }
-  EXPECT_EQ(b.SearchMode, 2) << "the search mode is still on line 17";
+  EXPECT_EQ(back.Ed.Search.SearchMode, 2) << "the search mode is still on line 17";
 }
 
 int QuitExitCode(FilesEditor& t) {
@@ -366,7 +366,7 @@ TEST(HistoryFile, AHugeFileIsReadOnlyAsFarAsItsSeventeenLines) {
   ReadHistory(t.Ed);
   EXPECT_EQ(t.Ed.Prompt.PromptHistory[0].Str(), "entry0");
   EXPECT_EQ(t.Ed.Prompt.PromptHistory[1].Str(), "entry15");
-  EXPECT_EQ(t.Ed.Prompt.SearchMode, 241);
+  EXPECT_EQ(t.Ed.Search.SearchMode, 241);
 }
 
 }  // namespace

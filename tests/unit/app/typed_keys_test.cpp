@@ -25,7 +25,7 @@ TEST(TypedKeys, FunctionAndCursorKeysWithoutACommandTypeNothing) {
                          "Ctrl+Ins", "Shift+F12"};
   for (Build build : {Build::A, Build::B}) {
     Session s({.Variant = build, .Text = "abc\n"});
-    s.Ed().Keys.MacrosOn = false;  // Alt-bit keys go on to typing then
+    s.Ed().Macros.MacrosOn = false;  // Alt-bit keys go on to typing then
     int tried = 0;
     for (const char* name : names) {
       const uint32_t value = KeyValue(build, name);
@@ -44,7 +44,7 @@ TEST(TypedKeys, ControlCharactersTypedOnPurposeStay) {
   // Literal entry takes a function key's number as the character code.
   Session s({.Variant = Build::B, .Text = "\n"});
   ASSERT_EQ(FindCommand(Build::B, KeyValue(Build::B, "Shift+F12")), nullptr);
-  s.Ed().Keys.LiteralPending = true;
+  s.Ed().Typing.LiteralPending = true;
   s.Keys("Shift+F12");
   EXPECT_EQ(s.Lines(), (Lines{"\x0c"}));
 
@@ -94,7 +94,7 @@ TEST(TypedKeys, BuildBsAltFunctionKeysWhateverElseIsHeld) {
 TEST(TypedKeys, AfterCtrlQBuildBsAltFunctionKeysGoToLiteralEntry) {
   // As for any key without a command of its own, no search begins.
   Session s({.Variant = Build::B, .Text = "color\n"});
-  s.Ed().Keys.LiteralPending = true;
+  s.Ed().Typing.LiteralPending = true;
   s.Keys("Alt+F7");
   EXPECT_EQ(s.RowBytes(2).find("search"), std::string::npos) << s.RowBytes(2);
 }

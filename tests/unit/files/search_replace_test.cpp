@@ -135,7 +135,7 @@ TEST(Replace, TheCursorComesBackAndTheChangedLinesCanBeRestored) {
   EXPECT_EQ(s.Line(), 3);
   EXPECT_EQ(s.Column(), 4);
   EXPECT_EQ(s.Ed().Cursor.TopLine, 1);
-  EXPECT_TRUE(s.Ed().Text.InsertMode);
+  EXPECT_TRUE(s.Ed().Typing.InsertMode);
   EXPECT_TRUE(s.Ed().Text.Modified);
   s.Keys("Shift+F10");  // the line as it was when the cursor came to it
   EXPECT_EQ(s.Lines()[2], "xx ab");
@@ -156,7 +156,7 @@ TEST(Replace, InsertModeIsGivenBackAsItWas) {
   StartReplace(s, "b", "xyz");
   s.Keys("2 2");
   EXPECT_EQ(s.Lines(), (Lines{"axyzc"}));
-  EXPECT_FALSE(s.Ed().Text.InsertMode);
+  EXPECT_FALSE(s.Ed().Typing.InsertMode);
 }
 
 TEST(Replace, EscOrAnEmptyStringEndsTheCommand) {

@@ -152,21 +152,21 @@ TEST(SearchCommands, F7FindsForwardsIgnoringCaseAndNextGoesOn) {
   EXPECT_EQ(s.Line(), 2);
   EXPECT_EQ(s.Column(), 1);
   EXPECT_EQ(s.Ed().Cursor.TopLine, 2);
-  EXPECT_EQ(s.Ed().Prompt.SearchMode, kIgnoreCase);
+  EXPECT_EQ(s.Ed().Search.SearchMode, kIgnoreCase);
   s.Keys("Ctrl+Enter");
   EXPECT_EQ(s.Column(), 5);
   s.Keys("Ctrl+Enter");
   EXPECT_EQ(s.Line(), 4);
   s.Keys("Ctrl+Enter");
   EXPECT_EQ(s.Line(), 4) << "the search does not wrap around";
-  EXPECT_EQ(s.Ed().Prompt.SearchString.Str(), "foo");
+  EXPECT_EQ(s.Ed().Search.SearchString.Str(), "foo");
 }
 
 TEST(SearchCommands, ShiftF7IsCaseSensitive) {
   Session s({.Text = "a\nFoo\nfoo\n"});
   Find(s, "Shift+F7", "foo");
   EXPECT_EQ(s.Line(), 3);
-  EXPECT_EQ(s.Ed().Prompt.SearchMode, kCaseSensitive);
+  EXPECT_EQ(s.Ed().Search.SearchMode, kCaseSensitive);
 }
 
 TEST(SearchCommands, UpwardsSearchesAndWhatFollowsThem) {
@@ -202,22 +202,22 @@ TEST(SearchCommands, NotFoundLeavesTheCursorWhereItWas) {
 
 TEST(SearchCommands, EscInThePromptSearchesNothingAndKeepsTheLastString) {
   Session s({.Text = "a\nb\n"});
-  s.Ed().Prompt.SearchString = LineString("b");
+  s.Ed().Search.SearchString = LineString("b");
   s.Keys("F7");
   s.Type("zz");
   s.Keys("Esc");
   EXPECT_EQ(s.Line(), 1);
-  EXPECT_EQ(s.Ed().Prompt.SearchString.Str(), "b");
+  EXPECT_EQ(s.Ed().Search.SearchString.Str(), "b");
 }
 
 TEST(SearchCommands, NextAsksAboutCaseWhenNoSearchWasMade) {
   Session s({.Text = "a\nABC\nabc\n"});
-  s.Ed().Prompt.SearchString = LineString("abc");
+  s.Ed().Search.SearchString = LineString("abc");
   s.Keys("Ctrl+Enter");
   EXPECT_NE(s.RowBytes(1).find("To ignore case ?"), std::string::npos);
   s.Keys("1");
   EXPECT_EQ(s.Line(), 2);
-  EXPECT_EQ(s.Ed().Prompt.SearchMode, kIgnoreCase);
+  EXPECT_EQ(s.Ed().Search.SearchMode, kIgnoreCase);
   s.Keys("Ctrl+Enter");
   EXPECT_EQ(s.Line(), 3) << "asked once";
 }
@@ -237,7 +237,7 @@ TEST(SearchCommands, CtrlZGoesToTheNextEmptyLineAtTheLeftMargin) {
     s.Keys("Right Right Ctrl+Z");
     EXPECT_EQ(s.Line(), 3);
     EXPECT_EQ(s.Column(), 1);
-    EXPECT_TRUE(s.Ed().Prompt.SearchString.Empty());
+    EXPECT_TRUE(s.Ed().Search.SearchString.Empty());
     s.Keys("Ctrl+Z");
     EXPECT_EQ(s.Line(), 5);
     s.Keys("Ctrl+Z");

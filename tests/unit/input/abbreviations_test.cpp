@@ -223,7 +223,7 @@ TEST(WordCompletion, AfterEnterEachBackslashTypesTheNextCharacterOfTheLine) {
   EXPECT_EQ(s.Lines(), (Lines{"the wonderful world", "wonderful wo"}));
   // Any other key ends it: the next "\" searches again.
   s.Keys("Home");
-  EXPECT_EQ(s.Ed().Keys.ExtendPosition, 0);
+  EXPECT_EQ(s.Ed().Macros.ExtendPosition, 0);
 }
 
 TEST(WordCompletion, EscDuringAnOfferDoesNotQuit) {

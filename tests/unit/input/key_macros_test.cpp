@@ -66,7 +66,7 @@ TEST(KeyMacros, ReadSilentlyAtStartAndPlayedWithEscAndTheKey) {
   for (Build b : kBuilds) {
     SCOPED_TRACE(BuildName(b));
     Session s({.Variant = b});
-    EXPECT_FALSE(s.Ed().Keys.MacrosChanged);
+    EXPECT_FALSE(s.Ed().Macros.MacrosChanged);
     s.Keys("Esc-a");
     EXPECT_EQ(s.Lines(), (Lines{"begin"}));
     // Key 44 is the scan code of z.
@@ -83,16 +83,16 @@ TEST(KeyMacros, AKeyWithoutAMacroAsksForOne) {
     s.Keys("Esc-b");
     s.Type("hello");
     s.Keys("Enter");
-    EXPECT_TRUE(s.Ed().Keys.MacrosChanged);
+    EXPECT_TRUE(s.Ed().Macros.MacrosChanged);
     EXPECT_EQ(s.Lines(), (Lines{""}));
     s.Keys("Esc-b");
     EXPECT_EQ(s.Lines(), (Lines{"hello"}));
     // Cancelled: nothing bound.
-    s.Ed().Keys.MacrosChanged = false;
+    s.Ed().Macros.MacrosChanged = false;
     s.Keys("Esc-c");
     s.Type("x");
     s.Keys("Esc");
-    EXPECT_FALSE(s.Ed().Keys.MacrosChanged);
+    EXPECT_FALSE(s.Ed().Macros.MacrosChanged);
     EXPECT_FALSE(s.Ed().Macros.MacroKeys.test(0x2E));
   }
 }
@@ -104,11 +104,11 @@ TEST(KeyMacros, TheRussianLayoutHasMacrosOfItsOwnAndOffTypesTheKey) {
   EXPECT_EQ(MacroKeyNumber(s.Ed(), KeyValue(Build::A, "Esc-a")), 0x1E);
   EXPECT_EQ(MacroKeyNumber(s.Ed(), KeyValue(Build::A, "Esc-F9")), 0x84);
   EXPECT_EQ(MacroKeyNumber(s.Ed(), KeyValue(Build::B, "Alt+F4")), 4);
-  s.Ed().Text.RussianLayout = true;
+  s.Ed().Typing.RussianLayout = true;
   s.Keys("Esc-a");
   EXPECT_EQ(s.Lines(), (Lines{"cyrillic"}));
-  s.Ed().Text.RussianLayout = false;
-  s.Ed().Keys.MacrosOn = false;
+  s.Ed().Typing.RussianLayout = false;
+  s.Ed().Macros.MacrosOn = false;
   s.Keys("Esc-Q");  // no command: with macros off the character is typed
   EXPECT_EQ(s.Lines(), (Lines{"cyrillicQ"}));
 }
@@ -157,10 +157,10 @@ TEST(KeyDefFile, WrittenInKeyOrderAndReadBackByTheMenu) {
   BindMacro(t.Ed, 0x1E, LineString("begin"));
   BindMacro(t.Ed, 0x10, LineString("two words "));
   BindMacro(t.Ed, 0, LineString("key 0 is never written"));
-  t.Ed.Keys.MacrosChanged = true;
+  t.Ed.Macros.MacrosChanged = true;
   t.Con.PushKey(0x00001C0D);  // Enter: the name offered, keydef.vsk
   KeyDefFile(t.Ed, kKeyDefWrite);
-  EXPECT_FALSE(t.Ed.Keys.MacrosChanged);
+  EXPECT_FALSE(t.Ed.Macros.MacrosChanged);
   Session reader;
   EXPECT_EQ(reader.ReadFile(cwd.Path("keydef.vsk")), "16 two words \n30 begin\n");
 
@@ -172,7 +172,7 @@ TEST(KeyDefFile, WrittenInKeyOrderAndReadBackByTheMenu) {
   EXPECT_TRUE(u.Con.Showed(msg::KeyDefOk));
   EXPECT_EQ(u.Ed.Macros.MacroKeys.count(), 3u);
   EXPECT_EQ(u.Ed.Macros.MacroTexts[0x10].Str(), "two words ");
-  EXPECT_FALSE(u.Ed.Keys.MacrosChanged);
+  EXPECT_FALSE(u.Ed.Macros.MacrosChanged);
 }
 
 TEST(KeyMacros, TheMenuReadsTheKeyThatDecides) {

@@ -163,7 +163,7 @@ TEST(ClipboardPaste, RestoresTheModeAndEachPastedLineIsSavedForRestore) {
   Session s({.Text = "abcd\nefgh\n"});
   WriteBytes(s.Ed().Files.ClipFile, "B\n12\n34");
   s.Keys("Ins Right Right Ctrl+V");
-  EXPECT_FALSE(s.Ed().Text.InsertMode) << "overwrite mode comes back";
+  EXPECT_FALSE(s.Ed().Typing.InsertMode) << "overwrite mode comes back";
   EXPECT_EQ(s.Lines(), (Lines{"ab12cd", "ef34gh"}));
   s.Keys("Shift+F10");
   EXPECT_EQ(s.Lines(), (Lines{"ab12cd", "efgh"})) << "the second line as it was before the paste";

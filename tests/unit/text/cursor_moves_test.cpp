@@ -400,16 +400,16 @@ TEST(EnterMove, GoesToTheNextLineAndAddsOneOnlyAtTheEnd) {
 
 TEST(EnterMove, AfterCtrlQEnterTypesTheCollectedCode) {
   Session s({.Text = "ab\ncd\n"});
-  s.Ed().Keys.LiteralPending = true;
-  s.Ed().Keys.LiteralCode = 196;
+  s.Ed().Typing.LiteralPending = true;
+  s.Ed().Typing.LiteralCode = 196;
   s.Keys("Right Enter");
   EXPECT_EQ(s.Lines()[0],
             "a\xC4"
             "b");
-  EXPECT_FALSE(s.Ed().Keys.LiteralPending);
+  EXPECT_FALSE(s.Ed().Typing.LiteralPending);
   // A vertical line character goes on downwards.
-  s.Ed().Keys.LiteralPending = true;
-  s.Ed().Keys.LiteralCode = 0x81;
+  s.Ed().Typing.LiteralPending = true;
+  s.Ed().Typing.LiteralCode = 0x81;
   s.Keys("Enter");
   EXPECT_EQ(s.Lines()[0],
             "a\xC4\x81"

@@ -147,9 +147,9 @@ TEST(FormatParagraph, TwiceFormatsTwoParagraphs) {
 
 TEST(FormatParagraph, InsertModeAndTheRestoreRing) {
   Para p({"one   two", "three"}, 40);
-  p.Ed.Text.InsertMode = false;
+  p.Ed.Typing.InsertMode = false;
   p.Format(false);
-  EXPECT_FALSE(p.Ed.Text.InsertMode);
+  EXPECT_FALSE(p.Ed.Typing.InsertMode);
   EXPECT_FALSE(p.Ed.History.LineSaved);
   EXPECT_TRUE(p.Ed.Text.Modified);
   // The paragraph's first line as it was is the first line the ring received.

@@ -31,7 +31,7 @@ TEST(Typing, InsertsAndOverwritesAtTheCursor) {
   EXPECT_EQ(s.Lines(), (Lines{"aXbc"}));
   EXPECT_EQ(s.Column(), 3);
   s.Keys("Ins");
-  EXPECT_FALSE(s.Ed().Text.InsertMode);
+  EXPECT_FALSE(s.Ed().Typing.InsertMode);
   EXPECT_FALSE(s.Con().InsertShape()) << "the terminal cursor shows the mode";
   s.Type("YZ");
   EXPECT_EQ(s.Lines(), (Lines{"aXYZ"}));

@@ -52,7 +52,7 @@ class ChoiceBarTest : public ::testing::Test {
     e.Text.BlankLine = LineString(std::string(254, ' '));
     ASSERT_TRUE(AppendLoadedLine(e, LineString("text"), 254));
     e.Files.FileName = "notes.txt";
-    e.Screen.ChoiceSelection = 1;
+    e.Choice.ChoiceSelection = 1;
   }
   void Open(const LineString& items, const LineString& shortcuts = {}) {
     ChoiceBar(ed, items, shortcuts, 63, 13, 95, 47);
@@ -104,9 +104,9 @@ TEST_F(ChoiceBarTest, Answers) {
     Prepare(e, 80);
     for (uint32_t key : c.keys) console.PushKey(key);
     ASSERT_NO_THROW(ChoiceBar(e, kSevenItems, LineString(), 63, 13, 95, 47));
-    EXPECT_EQ(e.Screen.ChoiceResult, c.result);
-    EXPECT_EQ(e.Screen.ChoiceSelection, c.selection);
-    EXPECT_EQ(e.Screen.ChoiceCount, 7);
+    EXPECT_EQ(e.Choice.ChoiceResult, c.result);
+    EXPECT_EQ(e.Choice.ChoiceSelection, c.selection);
+    EXPECT_EQ(e.Choice.ChoiceCount, 7);
     EXPECT_EQ(console.Pending(), 0u);
   }
 }
@@ -119,14 +119,14 @@ TEST_F(ChoiceBarTest, DrawsTitleItemsSelectionAndShortcuts) {
     seen.push_back(RowPicture(con, 2, PictureOptions{.LastColumn = 30, .Legend = {{4, 13}}}));
     con.PushKey(seen.size() < 4 ? kRight : kEsc);
   };
-  ed.Screen.ChoiceSelection = 2;
+  ed.Choice.ChoiceSelection = 2;
   Open(LineString(" Title | 1 one | 2 two |"), LineString(" F1 - help"));
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], "{1: Title }{2:| 1 one }{3:| 2 two |}{2:      }|\n");
   EXPECT_EQ(seen[1], "{4: F1 - help" + std::string(20, ' ') + "}|\n");
   // Right on the last item highlights the first.
   EXPECT_EQ(seen[2], "{1: Title }{3:| 1 one |}{2: 2 two |      }|\n");
-  EXPECT_EQ(ed.Screen.ChoiceSelection, 1);
+  EXPECT_EQ(ed.Choice.ChoiceSelection, 1);
 }
 
 TEST_F(ChoiceBarTest, RestoresStatusLineAndMessageRow) {
@@ -153,14 +153,14 @@ TEST_F(ChoiceBarTest, ControlCharactersInItemsKeepTheirColours) {
     con.PushKey(kEsc);
   };
   Open(LineString(items));
-  EXPECT_EQ(ed.Screen.ChoiceCount, 3);
+  EXPECT_EQ(ed.Choice.ChoiceCount, 3);
 }
 
 TEST_F(ChoiceBarTest, SelectionOutsideTheBarStartsAtTheFirstItem) {
-  ed.Screen.ChoiceSelection = 9;
+  ed.Choice.ChoiceSelection = 9;
   con.PushKey(kEnter);
   Open(LineString(" ? | 1 - yes | 2 - no | 3 or Esc - refusal |"));
-  EXPECT_EQ(ed.Screen.ChoiceResult, 1);
+  EXPECT_EQ(ed.Choice.ChoiceResult, 1);
 }
 
 TEST_F(ChoiceBarTest, BarRowUsesTheFullWidthOfAWideScreen) {

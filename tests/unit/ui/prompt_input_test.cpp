@@ -117,12 +117,12 @@ TEST(PromptInput, KeysOfOneBuildOnly) {
 
 TEST(PromptInput, ATerminalPasteTypesItsFirstLine) {
   TextEditor t;
-  t.Ed.Text.RussianLayout = true;
+  t.Ed.Typing.RussianLayout = true;
   t.Con.QueuePaste("pa\x01th\nsecond");
   t.Con.PushKey(key::Paste);
   LineString answer = Ask(t, "Enter", "abc", kPromptPlain);
   EXPECT_EQ(answer.Str(), "path");
-  EXPECT_TRUE(t.Ed.Text.RussianLayout);
+  EXPECT_TRUE(t.Ed.Typing.RussianLayout);
 }
 
 TEST(PromptInput, TypingStopsBeforeTheLastColumn) {

@@ -118,7 +118,7 @@ TEST_F(StatusLine, CharacterUnderTheCursor) {
 TEST_F(StatusLine, ControlCharacterUnderTheCursorShowsItsCell) {
   SetLines(1, "a\001b");
   ed.Cursor.CursorColumn = 2;
-  ed.Text.InsertMode = false;
+  ed.Typing.InsertMode = false;
   DrawStatusLine(ed);
   EXPECT_EQ(con.At(1, 67), 0x0701);
   EXPECT_EQ(RowText(con, 1, 68, 76), "'=01/1   ");
@@ -132,8 +132,8 @@ TEST_F(StatusLine, Indicators) {
   ed.Cursor.PointedLine[1] = 7;
   ed.Cursor.PointedLine[2] = 4;
   ed.Cursor.PointedLine[3] = 0;
-  ed.Text.RussianLayout = true;
-  ed.Text.InsertMode = true;
+  ed.Typing.RussianLayout = true;
+  ed.Typing.InsertMode = true;
   ed.Blocks.LineBlockFirst = 2;
   ed.Blocks.LineBlockLast = 3;
   DrawStatusLine(ed);
@@ -147,8 +147,8 @@ TEST_F(StatusLine, Indicators) {
   // Every other cell is grey on black.
   for (int col : {1, 6, 8, 66, 68, 75}) EXPECT_EQ(Attr(col), 0x07) << col;
 
-  ed.Text.RussianLayout = false;
-  ed.Text.InsertMode = false;
+  ed.Typing.RussianLayout = false;
+  ed.Typing.InsertMode = false;
   ed.Cursor.CurrentLine = 7;
   ed.Cursor.ColumnMarker = false;
   ed.Blocks.LineBlockFirst = ed.Blocks.LineBlockLast = 0;
@@ -183,7 +183,7 @@ TEST_F(StatusLine, NarrowScreenStaysInRowOne) {
   Prepare(e, 40);
   ASSERT_TRUE(AppendLoadedLine(e, LineString("x"), 254));
   e.Cursor.CursorColumn = 70;
-  e.Text.RussianLayout = true;
+  e.Typing.RussianLayout = true;
   e.Blocks.LineBlockFirst = e.Blocks.LineBlockLast = 1;
   DrawStatusLine(e);
   EXPECT_EQ(RowText(narrow, 1, 22, 27), "line=1");
