@@ -2,27 +2,35 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "app/keywords.h"
+#include "app/main_loop.h"
 #include "app/nested_editor.h"
 #include "app/settings_files.h"
 #include "base/key_names.h"
 #include "core/editor.h"
 #include "core/line_table.h"
+#include "files/change_by_file.h"
 #include "files/code_pages.h"
 #include "files/copies.h"
 #include "files/count_block.h"
 #include "files/file_commands.h"
+#include "files/find_string.h"
 #include "files/load_save.h"
 #include "files/search_replace.h"
+#include "input/abbreviations.h"
 #include "input/key_macros.h"
+#include "input/keystroke_buffer.h"
 #include "text/blocks_commands.h"
 #include "text/box_extend.h"
 #include "text/colouring_commands.h"
 #include "text/editing_commands.h"
 #include "text/line_history.h"
 #include "text/paragraph.h"
+#include "text/typing.h"
 #include "ui/message_row.h"
 
 namespace vesk {
@@ -48,35 +56,91 @@ Continuation BlankToEndCommand(Editor& ed) {
 
 Continuation Nothing(Editor&) { return Continuation::KeepScreen; }
 
-constexpr uint32_t kNone = kNoEvent;
+// After Ctrl+Q these keys type the literal code, as a key without a command does.
+template <CommandFn Command>
+Continuation UnlessLiteral(Editor& ed) {
+  if (ed.Typing.LiteralPending) return TypedCharacter(ed);
+  return Command(ed);
+}
+
+Continuation EditShorts(Editor& ed) {
+  EditInNestedEditor(ed, kShortsFileName);
+  return Continuation::Redraw;
+}
+
+// As the key Esc, then F5 or F6 (the folded form build B's reader makes of it).
+template <int FKey>
+Continuation AsEscFunctionKey(Editor& ed) {
+  const uint32_t event = KeyValue(ed.Variant, FKey == 5 ? "Esc-F5" : "Esc-F6");
+  if (const DispatchRow* row = FindCommand(ed.Variant, event)) return row->Command(ed);
+  return TypedCharacter(ed);
+}
+
+Continuation SearchUpIgnoringCase(Editor& ed) {
+  return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
+}
+Continuation ChangeOddToEven(Editor& ed) { return ChangeByFile(ed, false); }
+Continuation TypeNull(Editor& ed) { return TypeCharacter(ed, 0); }
+
+// Build B: Alt with F4 to F10 runs a command whatever Shift and Ctrl are held
+// with it; Alt with any other function key plays or defines a key macro.
+struct AltFunctionKey {
+  std::string_view Key;  // F4 .. F10
+  std::string_view Help;
+  CommandFn Command;
+};
+
+constexpr AltFunctionKey kAltFunctionKeys[] = {
+    {"F4", "Edit shorts.vsk in a nested editor", UnlessLiteral<EditShorts>},
+    {"F5", "Capital first letter of the word", UnlessLiteral<AsEscFunctionKey<5>>},
+    {"F6", "Small first letter of the word", UnlessLiteral<AsEscFunctionKey<6>>},
+    {"F7", "Search upwards, ignoring case", UnlessLiteral<SearchUpIgnoringCase>},
+    {"F8", "Change by file, odd lines to even", UnlessLiteral<ChangeOddToEven>},
+    {"F9", "Write the keystroke buffer to a file", UnlessLiteral<WriteKeystrokeBuffer>},
+    {"F10", "Type the character 0x00", UnlessLiteral<TypeNull>},
+};
+constexpr std::string_view kAltModifiers[] = {"Alt+", "Alt+Shift+", "Ctrl+Alt+", "Ctrl+Alt+Shift+"};
+
+// The rows of kAltFunctionKeys, one per modifier combination, build B only.
+// Alt+F5 and Alt+F6 alone have rows of their own, in both builds.
+std::vector<DispatchRow> AltFunctionRows() {
+  static std::deque<std::string> names;  // the rows' key names live as long as the rows
+  std::vector<DispatchRow> rows;
+  for (const AltFunctionKey& k : kAltFunctionKeys) {
+    for (std::string_view mods : kAltModifiers) {
+      if (mods == "Alt+" && (k.Key == "F5" || k.Key == "F6")) continue;
+      names.push_back(std::string(mods) + std::string(k.Key));
+      rows.push_back({kNoKey, k.Help, k.Command, names.back()});
+    }
+  }
+  return rows;
+}
 
 // Rows are added here as their commands exist; the order has no meaning.
 const DispatchRow kRows[] = {
-    {"Ctrl+F4", "Edit another file in a nested editor", 0x0008F4FF, 0x0D0413B2, EditOtherCommand},
-    {"Esc", "Unmark the block, or quit", 0x0000011B, 0x0000011B, EscapeKey},
-    {"Ctrl+K", "Blank the line from the cursor to its end", 0x0000250B, 0x0004250B,
-     BlankToEndCommand},
-    {"F2", "Write the text to its file", 0x0200FF02, 0x0200FF02, SaveCommand},
-    {"Shift+F10", "Restore the line as it was before entering it", 0x0008ECFF, 0x0203FF0A,
-     RestoreLikeBeforeEntering},
-    {"Alt+R", "Insert the next changed line from the restore ring", 0x03081300, 0x09081A00,
-     RestoreNextChangedLine},
-    {"Alt+BackSpace", "Cancel the last change of this line", 0x00080EFF, 0x09080E00,
-     CancelLastChange},
-    {"F6 burst", "A folded F6 burst: nothing", 0x1200FF06, 0x090015F9, Nothing},
-    {"Alt+U", "Unmark the block", 0x03081600, 0x09082B00,
+    {"Ctrl+F4", "Edit another file in a nested editor", EditOtherCommand},
+    {"Esc", "Unmark the block, or quit", EscapeKey},
+    {"Ctrl+K", "Blank the line from the cursor to its end", BlankToEndCommand},
+    {"F2", "Write the text to its file", SaveCommand},
+    {"Shift+F10", "Restore the line as it was before entering it", RestoreLikeBeforeEntering},
+    {"Alt+R", "Insert the next changed line from the restore ring", RestoreNextChangedLine},
+    {"Alt+BackSpace", "Cancel the last change of this line", CancelLastChange},
+    {"F6~2", "A folded F6 burst: nothing", Nothing},
+    {"Esc-blank", "Read shorts.vsk again", UnlessLiteral<RereadShortsWithMessage>},
+    {"Alt+U", "Unmark the block",
      [](Editor& ed) {
        Unmark(ed);
        return Continuation::RestoreMessageRow;
      }},
 };
 
+// The rows of a build by event, each row's key name resolved once.
 struct Index {
   std::vector<std::pair<uint32_t, const DispatchRow*>> byEvent;
   explicit Index(Build build) {
     for (const DispatchRow& row : DispatchTable()) {
-      uint32_t e = build == Build::A ? row.A : row.B;
-      if (e != kNone) byEvent.emplace_back(e, &row);
+      uint32_t e = RowEvent(build, row);
+      if (e != kNoEvent) byEvent.emplace_back(e, &row);
     }
     std::sort(byEvent.begin(), byEvent.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -102,9 +166,15 @@ std::span<const DispatchRow> DispatchTable() {
     for (const DispatchRow& row : CopiesDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : CountBlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : FileCommandDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : AltFunctionRows()) rows.push_back(row);
     return rows;
   }();
   return all;
+}
+
+uint32_t RowEvent(Build build, const DispatchRow& row) {
+  const std::string_view key = RowKey(build, row);
+  return key == kNoKey ? kNoEvent : KeyValue(build, key);
 }
 
 const DispatchRow* FindCommand(Build build, uint32_t event) {

@@ -1,6 +1,6 @@
 #pragma once
-// The dispatch table: one row per command, with the event of each build,
-// looked up by the whole 32-bit event.
+// The dispatch table: one row per key binding of both builds, each naming its
+// key; looked up by the whole 32-bit event the key gives in the build.
 
 #include <cstdint>
 #include <span>
@@ -12,6 +12,8 @@
 namespace vesk {
 
 std::span<const DispatchRow> DispatchTable();
+// The event of the row's key in a build; kNoEvent when the row has no key there.
+uint32_t RowEvent(Build build, const DispatchRow& row);
 // The row for an event in a build, or nullptr.
 const DispatchRow* FindCommand(Build build, uint32_t event);
 

@@ -18,7 +18,7 @@
 #include "text/line_editing.h"
 #include "text/paragraph.h"
 #include "text/typing.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/program_exit.h"
 
@@ -118,40 +118,39 @@ C KeywordKey(Editor& ed) {
 C TypeBackslash(Editor& ed) { return TypeCharacter(ed, '\\'); }
 
 const DispatchRow kRows[] = {
-    {"F10", "Menus", 0x0200FF0A, 0x0200FF0A, MainMenu},
-    {"F1", "Help", 0x0200FF01, 0x0200FF01, Help},
+    {"F10", "Menus", MainMenu},
+    {"F1", "Help", Help},
     // Alt+H is help in the second program; the first one sees help only in
     // the folded form, its one-press Alt+H being the While keyword.
-    {"Alt+H (help)", "Help", 0x11112300, 0x08082300, Help},
-    {"Ctrl+Q", "Type a character by its code or letter", 0x00001011, 0x00041011, LiteralEntry},
-    {"Alt+Ctrl+Tab", "Type the code of the next key", 0x00080FFF, 0x0D0C1197, TypeKeyCode},
-    {"Ctrl+\\", "Type a backslash", 0x00002B1C, 0x00042B1C, TypeBackslash},
-    {"Esc-=", "Draw boxes with the digit keys, on or off", 0x00080DFF, kNoEvent, ToggleDrawingMode},
-    {"Ctrl+Alt+BackSpace", "Leave at once, saving nothing", 0x0000004D, 0x0D0C0E08, EmergencyExit},
+    {"Alt+Shift+H", "Help", Help, "Alt+H"},
+    {"Ctrl+Q", "Type a character by its code or letter", LiteralEntry},
+    {"Alt+Ctrl+Tab", "Type the code of the next key", TypeKeyCode},
+    {"Ctrl+\\", "Type a backslash", TypeBackslash},
+    {"Esc-=", "Draw boxes with the digit keys, on or off", ToggleDrawingMode, kNoKey},
+    {"Ctrl+Alt+BackSpace", "Leave at once, saving nothing", EmergencyExit},
 
     // Keywords in program sources.
-    {"Ctrl+W", "Writeln(); or the character 0x17", 0x00001117, 0x00041117, KeywordKey<0>},
-    {"Ctrl+E", "else or the character 0x05", 0x00001205, 0x00041205, KeywordKey<1>},
-    {"Ctrl+R", "Readln(); or right-align the line", 0x00001312, 0x00041312, KeywordKey<2>},
-    {"Ctrl+T", "then, or the word the", 0x00001414, 0x00041414, KeywordKey<3>},
-    {"Ctrl+U", "Until or the character 0x15", 0x00001615, 0x00041615, KeywordKey<4>},
-    {"Ctrl+P", "Repeat or the character 0x10", 0x00001910, 0x00041910, KeywordKey<5>},
-    {"Ctrl+A", "Absolute, or mark the whole text", 0x00001E01, 0x00041E01, KeywordKey<6>},
-    {"Ctrl+S", "Assign(); or the character 0x13", 0x00001F13, 0x00041F13, KeywordKey<7>},
-    {"Ctrl+D", "debug(); or the character 0x04", 0x00002004, 0x00042004, KeywordKey<8>},
-    {"Ctrl+F", "Function, or format the paragraph unjustified", 0x00002106, 0x00042106,
-     KeywordKey<9>},
-    {"Ctrl+G", "Goto or the character 0x07", 0x00002207, 0x00042207, KeywordKey<10>},
-    {"Ctrl+J", "Procedure or the character 0x0A", 0x0000240A, 0x0004240A, KeywordKey<11>},
-    {"Ctrl+B", "Begin or the character 0x02", 0x00003002, 0x00043002, KeywordKey<12>},
-    {"Ctrl+N", "End; or the word and", 0x0000310E, 0x0004310E, KeywordKey<13>},
-    {"Alt+T", "String in sources", 0x03081400, 0x09081100, KeywordKey<14>},
-    {"Alt+I", "Integer or the character 0x09", 0x03081700, 0x0D041B9D, KeywordKey<15>},
-    {"Alt+[", "(* or the character 0x1B", 0x03081AFF, 0x0D04299E, KeywordKey<16>},
-    {"Ctrl+]", "*) or the character 0x1D", 0x00081BFF, 0x00041B1D, KeywordKey<17>},
-    {"Alt+H (keyword)", "While or the character 0x08", 0x03082300, 0x0D0411D7, KeywordKey<18>},
-    {"Ctrl+Space", ":= or a blank", 0x00000000, 0x09083900, KeywordKey<19>},
-    {"Alt+Space", ":= or a blank", 0x000839FF, 0x0D0426AC, KeywordKey<19>},
+    {"Ctrl+W", "Writeln(); or the character 0x17", KeywordKey<0>},
+    {"Ctrl+E", "else or the character 0x05", KeywordKey<1>},
+    {"Ctrl+R", "Readln(); or right-align the line", KeywordKey<2>},
+    {"Ctrl+T", "then, or the word the", KeywordKey<3>},
+    {"Ctrl+U", "Until or the character 0x15", KeywordKey<4>},
+    {"Ctrl+P", "Repeat or the character 0x10", KeywordKey<5>},
+    {"Ctrl+A", "Absolute, or mark the whole text", KeywordKey<6>},
+    {"Ctrl+S", "Assign(); or the character 0x13", KeywordKey<7>},
+    {"Ctrl+D", "debug(); or the character 0x04", KeywordKey<8>},
+    {"Ctrl+F", "Function, or format the paragraph unjustified", KeywordKey<9>},
+    {"Ctrl+G", "Goto or the character 0x07", KeywordKey<10>},
+    {"Ctrl+J", "Procedure or the character 0x0A", KeywordKey<11>},
+    {"Ctrl+B", "Begin or the character 0x02", KeywordKey<12>},
+    {"Ctrl+N", "End; or the word and", KeywordKey<13>},
+    {"Alt+T", "String in sources", KeywordKey<14>},
+    {"Alt+I", "Integer or the character 0x09", KeywordKey<15>},
+    {"Alt+[", "(* or the character 0x1B", KeywordKey<16>},
+    {"Ctrl+]", "*) or the character 0x1D", KeywordKey<17>},
+    {"Alt+H", "While or the character 0x08", KeywordKey<18>, "Alt+Shift+H"},
+    {"Ctrl+Space", ":= or a blank", KeywordKey<19>},
+    {"Alt+Space", ":= or a blank", KeywordKey<19>},
 };
 
 }  // namespace
@@ -164,7 +163,7 @@ Continuation LiteralEntry(Editor& ed) {
 }
 
 Continuation TypeKeyCode(Editor& ed) {
-  ReadKey(ed);
+  FetchKey(ed, From::KeyboardOnly);
   char digits[9];
   std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(ed.Keys.CurrentKey));
   return InsertString(ed, LineString(std::string_view(digits, 8)));

@@ -4,25 +4,19 @@
 
 #include "app/dispatch.h"
 #include "app/keywords.h"
-#include "app/nested_editor.h"
 #include "app/screen_size.h"
 #include "base/key_event.h"
-#include "base/key_names.h"
 #include "core/editor.h"
 #include "core/restore_ring.h"
-#include "files/change_by_file.h"
 #include "files/file_commands.h"
-#include "files/find_string.h"
 #include "files/load_save.h"
-#include "files/search_replace.h"
-#include "input/abbreviations.h"
 #include "input/key_macros.h"
-#include "input/keystroke_buffer.h"
 #include "platform/console.h"
 #include "text/line_history.h"
 #include "text/paste.h"
 #include "text/typing.h"
 #include "ui/cells.h"
+#include "ui/key_input.h"
 #include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/status_line.h"
@@ -56,8 +50,6 @@ bool IsFunctionOrCursorKey(Build build, uint32_t key) {
   return kind == 0 && ShiftByte(key) == 0x08 && CharByte(key) == 0xFF &&
          (scan >= 0xD1 || (scan >= 0x01 && scan <= 0x09));
 }
-constexpr uint32_t kEscBlankA = 0x030839FF;
-constexpr uint32_t kEscBlankB = 0x08083900;
 
 Step Continue(Editor& ed, Continuation c) {
   switch (c) {
@@ -85,7 +77,7 @@ Step Continue(Editor& ed, Continuation c) {
 // typed key counts towards the automatic save. False when playback ended at
 // this key, which is not used.
 bool FetchStep(Editor& ed) {
-  Fetched from = FetchKey(ed);
+  Fetched from = FetchKey(ed, From::BufferOrKeyboard);
   if (from == Fetched::PlaybackEnded) return false;
   if (from == Fetched::Typed) {
     ed.Keys.KeyCounter++;
@@ -193,38 +185,9 @@ Continuation TypedCharacter(Editor& ed) {
         break;
       }
   }
-  // Build B: Alt with a function key; the F-key number picks the command.
-  if (ed.Variant == Build::B && (key & 0x0208FF00u) == 0x0208FF00u) {
-    switch (c) {
-      case 4:
-        EditInNestedEditor(ed, kShortsFileName);
-        return Continuation::Redraw;
-      case 5:
-      case 6:
-        // Capital or small word start, as their Esc keys.
-        if (const DispatchRow* row =
-                FindCommand(ed.Variant, KeyValue(ed.Variant, c == 5 ? "Esc-F5" : "Esc-F6")))
-          return row->Command(ed);
-        break;
-      case 7:
-        return SearchCommand(ed, kIgnoreCase, SearchDirection::Up);
-      case 8:
-        return ChangeByFile(ed, false);
-      case 9:
-        return WriteKeystrokeBuffer(ed);
-      case 10:
-        return TypeCharacter(ed, 0);
-      default:
-        break;
-    }
-  }
-  if ((ShiftByte(key) & 0x08) != 0) {
-    if (key == (ed.Variant == Build::A ? kEscBlankA : kEscBlankB))
-      return RereadShortsWithMessage(ed);
-    // Alt keys without a command play or define key macros; with macros
-    // off they are typed.
-    if (ed.Macros.MacrosOn) return MacroKey(ed);
-  }
+  // Alt keys without a command play or define key macros; with macros off
+  // they are typed.
+  if ((ShiftByte(key) & 0x08) != 0 && ed.Macros.MacrosOn) return MacroKey(ed);
   if (IsFunctionOrCursorKey(ed.Variant, key)) return Continuation::AfterCommand;
 
   return TypeCharacter(ed, c);

@@ -18,6 +18,9 @@ namespace {
 
 using K = MenuItem::Kind;
 
+// Marks a key name in a shortcut row on both sides.
+constexpr char kKeyMark = '`';
+
 constexpr MenuItem Sub(MenuId id) { return {.What = K::Submenu, .Submenu = id}; }
 constexpr MenuItem Key(std::string_view name, MenuThen then = MenuThen::Own) {
   return {.What = K::Key, .Target = name, .Then = then};
@@ -104,69 +107,70 @@ constexpr MenuItem kGoToPointedPosition[] = {Key("Alt+9"), Key("Alt+0")};
 // In the order of MenuId.
 const Menu kMenus[] = {
     {" Main menu:|1 File |2 Text |3 Service |4 Colors | 5 Help |6 Keystrokes|7 Quit |",
-     "   Short:  |                              ^F10   F1=Alt+H   {Alt^Tab}    Esc", 1,
+     "   Short:  |                              `^F10`   `F1`=`Alt+H`   {Alt^Tab}    `Esc`", 1,
      MenuId::Main, 0, 0, 0, kMain},
     {" File |1 Write |2 Write to other|3 Write block|4 Get file|5 Un-get|6 Edit other|",
-     " Short|   F2           ^F2          Shift+F2    Shift+F1     ^F1      Ctrl+F4", 2,
+     " Short|   `F2`           `^F2`          `Shift+F2`    `Shift+F1`     `^F1`      `Ctrl+F4`", 2,
      MenuId::Main, 1, 0, 0, kFile},
     {" Text: |1 Blocks|2 Find|3 Cursor|4 Screen|5 Line|6 Delete|7 Format|8 Get back|", "", 2,
      MenuId::Main, 2, 0, 0, kText},
     {" Service:|1 Macros |2 Buffer |3 Extend |4 Count block |5 Re-coding |6 Drawing |",
-     "  Short: |                                    ^Q            F11       (on/off)", 2,
+     "  Short: |                                    `^Q`            `F11`       (on/off)", 2,
      MenuId::Main, 3, 0, 0, kService},
     {" Macros|1 Take word |2 Play word|3 Macros on|4 Off |5 Re-read from file|6 Write|",
      " Short | Esc-Alt+key    Esc-key", 1, MenuId::Service, 1, 0, 0, kMacros},
     {" Buffer:|1 Begin forming buffer|2 Play buffer|3 Write to file|4 Read from file|",
-     " Short: |      Shift+F9              F9            Esc-F9            ^F9", 1, MenuId::Service,
-     2, 0, 0, kBuffer},
+     " Short: |      `Shift+F9`              `F9`            `Esc-F9`            `^F9`", 1,
+     MenuId::Service, 2, 0, 0, kBuffer},
     {" Extend|1 Extend line/word|2 Re-read shorts.vsk|",
-     " Short |         \\               Esc-blank", 1, MenuId::Service, 3, 0, 0, kExtend},
+     " Short |         `\\`               `Esc-blank`", 1, MenuId::Service, 3, 0, 0, kExtend},
     {" Block|1 Lines|2 Box|3 Copy|4 Move|5 Delete|6 Indent|7 Unindent|8 More|9 Unmark|",
-     " Short|Alt+L,Sh+arrows up/dn  Alt+M  Alt+G     ^Ins      ^Del          Alt+U=Esc", 1,
-     MenuId::Text, 1, 0, 0, kBlock},
+     " Short|`Alt+L`,Sh+arrows up/dn  `Alt+M`  `Alt+G`     `^Ins`      `^Del`          "
+     "`Alt+U`=`Esc`",
+     1, MenuId::Text, 1, 0, 0, kBlock},
     {" More blocks:|1 Upcase all|2 Downcase all|3 Fill with character|4 Where block?|",
-     "    Short:   |   Shift+F5      Shift+F6             Alt+F           Alt+?(/)", 2,
+     "    Short:   |   `Shift+F5`      `Shift+F6`             `Alt+F`           `Alt+?`(/)", 2,
      MenuId::Block, 8, 0, 0, kMoreBlocks},
     {" Boxes: |1 Any corner| 2 Word  |3 To the end of line|4 All line as box|5 Shift|",
-     " Short: |  Alt+B    Alt+V=X,Sh^><   Alt+E=Shift+End         Alt+N      Shift><", 2,
+     " Short: |  `Alt+B`    `Alt+V`=X,Sh^><   `Alt+E`=`Shift+End`         `Alt+N`      Shift><", 2,
      MenuId::Block, 2, 0, 0, kBoxes},
     {" Copy block: | 1 Unmarking | 2 Mark remains | 3 To buffer | 3 From buffer |",
-     "    Short:   |     Alt+C          Alt+K          ^C,^X            ^V", 2, MenuId::Block, 3, 0,
-     0, kCopyBlock},
+     "    Short:   |     `Alt+C`          `Alt+K`          `^C`,`^X`            `^V`", 2,
+     MenuId::Block, 3, 0, 0, kCopyBlock},
     {"Find |1 Case-insensitive|2 Sensitive|3 Next |4 Upward|5 Change|6 Change by file|",
-     "Short|         F7         Shift+F7   ^+Enter    ^F7       F6", 1, MenuId::Text, 2, 6, 6,
-     kFind},
+     "Short|         `F7`         `Shift+F7`   `^+Enter`    `^F7`       `F6`", 1, MenuId::Text, 2,
+     6, 6, kFind},
     {" Change by file |1 Odd to even (1 to 2) |2 Even to odd (2 to 1) |",
-     "     Short      |     Ctrl+Shift+F8", 2, MenuId::Find, 6, 0, 0, kChangeByFile},
+     "     Short      |     `Ctrl+Shift+F8`", 2, MenuId::Find, 6, 0, 0, kChangeByFile},
     {" Cursor|1 Word<|2 Word>|3 Scr.top|4 Scr.bottom|5 5 lines ^|6 5 _|7 CurrL-to top|",
-     " Short | Alt+<   Alt+>     ^Tab       ^Tab        Alt+up   Alt+dn       F5", 1, MenuId::Text,
-     3, 0, 0, kCursor},
+     " Short | `Alt+<`   `Alt+>`     `^Tab`       `^Tab`        Alt+up   Alt+dn       `F5`", 1,
+     MenuId::Text, 3, 0, 0, kCursor},
     {" Screen|1 File top screen|2 File bottom|3 Line by #|4 Line ^ |5 Line _ |6 Point|",
-     " Short |      ^+Home          ^+End          F4       ^PgUp     ^PgDn", 1, MenuId::Text, 4,
-     44, 6, kScreen},
+     " Short |      `^+Home`          `^+End`          `F4`       `^PgUp`     `^PgDn`", 1,
+     MenuId::Text, 4, 44, 6, kScreen},
     {" Line:|1 Add empty |2 Duplicate |3 Split |4 Join |5 Restore |",
-     " Short|      F3           F8       Alt+S   Alt+J", 1, MenuId::Text, 5, 0, 0, kLine},
+     " Short|      `F3`           `F8`       `Alt+S`   `Alt+J`", 1, MenuId::Text, 5, 0, 0, kLine},
     {" Restore line|1 Like before entering |2 Next changed line|3 Cancel last change |",
-     "     Short   |       Shift+F10                Alt+R           Alt+BackSpace", 2, MenuId::Line,
-     5, 0, 0, kRestoreLine},
+     "     Short   |       `Shift+F10`                `Alt+R`           `Alt+BackSpace`", 2,
+     MenuId::Line, 5, 0, 0, kRestoreLine},
     {" Delete: |1 Line |2 Word |3 Word to left |4 To end of line |5 Block |",
-     "  Short: | Ctrl+Y  Alt+W    Ctrl+BkSpace        Ctrl+K        Alt+G", 1, MenuId::Text, 6, 0,
-     0, kDelete},
+     "  Short: | `Ctrl+Y`  `Alt+W`    `Ctrl+BkSpace`        `Ctrl+K`        `Alt+G`", 1,
+     MenuId::Text, 6, 0, 0, kDelete},
     {" Format|1 Justify to cursor|2 Toggle length limitation|3 Format $ |4 Extend #9|",
-     " Short |        Alt+A             Shift+Enter(Ins)", 1, MenuId::Text, 7, 3, 3, kFormat},
+     " Short |        `Alt+A`             `Shift+Enter`(Ins)", 1, MenuId::Text, 7, 3, 3, kFormat},
     {" Format paragraph:|1 Right justify |2 No justify |3 Line length for format |",
-     "      Short:      |  Ctrl+Shift+F       Ctrl+F", 2, MenuId::Format, 3, 0, 0,
+     "      Short:      |  `Ctrl+Shift+F`       `Ctrl+F`", 2, MenuId::Format, 3, 0, 0,
      kFormatParagraph},
     {" Point|1 Line|2 To line|3 Position|4 To position|5 Column|6 To column|7 For F12|",
-     " Short|                                           Alt+\"-\"    Alt+\"=\"     ^F12", 2,
+     " Short|                                           Alt+\"-\"    Alt+\"=\"     `^F12`", 2,
      MenuId::Screen, 6, 0, 0, kPoint},
-    {" Point line as: |  1  |  2  |  3  |", "     Short:     |Alt+1 Alt+2 Alt+3", 1, MenuId::Point,
-     1, 0, 0, kPointLineAs},
-    {" Go to pointed line: |  1  |  2  |  3  |", "       Short:        |Alt+4 Alt+5 Alt+6", 1,
+    {" Point line as: |  1  |  2  |  3  |", "     Short:     |`Alt+1` `Alt+2` `Alt+3`", 1,
+     MenuId::Point, 1, 0, 0, kPointLineAs},
+    {" Go to pointed line: |  1  |  2  |  3  |", "       Short:        |`Alt+4` `Alt+5` `Alt+6`", 1,
      MenuId::Point, 2, 0, 0, kGoToPointedLine},
-    {" Point position as: |  1  |  2  |", "       Short:       |Alt+7 Alt+8", 1, MenuId::Point, 3,
-     0, 0, kPointPositionAs},
-    {" Go to pointed position: |  1  |  2  |", "          Short:         |Alt+9 Alt+0", 1,
+    {" Point position as: |  1  |  2  |", "       Short:       |`Alt+7` `Alt+8`", 1, MenuId::Point,
+     3, 0, 0, kPointPositionAs},
+    {" Go to pointed position: |  1  |  2  |", "          Short:         |`Alt+9` `Alt+0`", 1,
      MenuId::Point, 4, 0, 0, kGoToPointedPosition},
 };
 static_assert(std::size(kMenus) == static_cast<size_t>(MenuId::Count));
@@ -174,6 +178,25 @@ static_assert(std::size(kMenus) == static_cast<size_t>(MenuId::Count));
 }  // namespace
 
 const Menu& GetMenu(MenuId id) { return kMenus[static_cast<size_t>(id)]; }
+
+std::string ShortcutText(const Menu& menu) {
+  std::string text;
+  for (char c : menu.Shortcuts)
+    if (c != kKeyMark) text += c;
+  return text;
+}
+
+std::vector<std::string_view> ShortcutKeys(const Menu& menu) {
+  std::vector<std::string_view> keys;
+  std::string_view row = menu.Shortcuts;
+  for (size_t open = row.find(kKeyMark); open != std::string_view::npos;) {
+    const size_t close = row.find(kKeyMark, open + 1);
+    if (close == std::string_view::npos) break;
+    keys.push_back(row.substr(open + 1, close - open - 1));
+    open = row.find(kKeyMark, close + 1);
+  }
+  return keys;
+}
 
 MenuColours ColourSet(int set) {
   return set == 1 ? kQuestionColours : MenuColours{79, 110, 28, 95};

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/dispatch.h"
 #include "ui/choice_bar.h"
@@ -71,11 +73,13 @@ struct MenuItem {
 };
 
 struct Menu {
-  std::string_view Items;      // title, then items each introduced by "|"
-  std::string_view Shortcuts;  // the shortcut row; empty for none
-  int ColourSet;               // 1 or 2
-  MenuId Parent;               // where Esc goes (Main for the main menu itself)
-  int ParentItem;              // the item highlighted there
+  std::string_view Items;  // title, then items each introduced by "|"
+  // The shortcut row, empty for none; the keys in it are key names (those of
+  // KeyNameTable, or the menus' short spellings) marked `like this`.
+  std::string_view Shortcuts;
+  int ColourSet;   // 1 or 2
+  MenuId Parent;   // where Esc goes (Main for the main menu itself)
+  int ParentItem;  // the item highlighted there
   // Opening rule: the menu opens with item OpenWith when ChoiceSelection is
   // OpenWhen, otherwise with item 1 (OpenWhen 0: always item 1).
   int OpenWhen;
@@ -84,6 +88,11 @@ struct Menu {
 };
 
 const Menu& GetMenu(MenuId id);
+
+// The shortcut row as the menu shows it: the marks taken out.
+std::string ShortcutText(const Menu& menu);
+// The key names marked in the shortcut row.
+std::vector<std::string_view> ShortcutKeys(const Menu& menu);
 
 // The attributes of a colour set (the selected item's before the blink bit).
 using MenuColours = ChoiceColours;

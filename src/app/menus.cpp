@@ -11,6 +11,7 @@
 #include "text/cursor_moves.h"
 #include "text/paragraph.h"
 #include "ui/choice_bar.h"
+#include "ui/key_input.h"
 #include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
@@ -26,7 +27,7 @@ constexpr int kNullAnswer = 80;
 // Macros items 1 and 2: the key whose macro is wanted.
 void AskForMacroKey(Editor& ed) {
   ShowMessage(ed, LineString(msg::PressMacroKey), 22);
-  ReadKey(ed);
+  FetchKey(ed, From::KeyboardOnly);
   DrawMessageRow(ed);
 }
 
@@ -52,11 +53,11 @@ C RunItem(Editor& ed, const MenuItem& item) {
   return c;
 }
 
-// Main menu item 6: Alt+Ctrl+Tab is the key that leaves the screen.
+// Main menu item 6: the screen's leaving key is the one its first line names.
 C KeyInfoItem(Editor& ed) {
-  ed.Keys.CurrentKey = KeyValue(ed.Variant, "Alt+Ctrl+Tab");
+  ed.Keys.CurrentKey = KeyValue(ed.Variant, kKeyInfoLeaveKey);
   KeyInfoScreen(ed);
-  if (KeyPressed(ed)) ReadKey(ed);
+  if (KeyPressed(ed)) FetchKey(ed, From::KeyboardOnly);
   return C::Redraw;
 }
 
@@ -122,7 +123,7 @@ Continuation MainMenu(Editor& ed) {
   for (;;) {
     const Menu& m = GetMenu(id);
     const MenuColours colours = ColourSet(m.ColourSet);
-    ChoiceBar(ed, LineString(m.Items), LineString(m.Shortcuts), colours);
+    ChoiceBar(ed, LineString(m.Items), LineString(ShortcutText(m)), colours);
     const int answer = sc.ChoiceResult;
     if (answer == kNullAnswer) return C::KeepScreen;
     if (answer == 0) {

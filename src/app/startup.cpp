@@ -19,7 +19,7 @@
 #include "platform/shared_files.h"
 #include "text/line_edits.h"
 #include "ui/cells.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/program_exit.h"
 
@@ -188,7 +188,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       if (ed.Startup.ForOtherPrograms) ed.Files.SettingsFile.clear();
       if (ed.Startup.ShowCredits) {
         DrawCreditsScreen(ed);
-        ReadKey(ed);
+        FetchKey(ed, From::KeyboardOnly);
       }
       ClearScreen(ed);
       PlaceCursor(ed, 1, 1);

@@ -1,10 +1,13 @@
 #pragma once
-// A command and the row that binds it to a key event of each build.
+// A command and the row that binds it to a key of each build. A row names its
+// key; the event of that key in each build comes from the key names
+// (key_names.h), so an event value is written down in one place only.
 
-#include <cstdint>
 #include <string_view>
 
 #include "base/continuation.h"
+#include "base/key_names.h"
+#include "base/variant.h"
 
 namespace vesk {
 
@@ -13,11 +16,15 @@ struct Editor;
 using CommandFn = Continuation (*)(Editor&);
 
 struct DispatchRow {
-  std::string_view Name;  // the key's name (build A spelling)
+  std::string_view Key;   // the key in build A, and in build B unless KeyInB names one
   std::string_view Help;  // what the command does
-  uint32_t A;             // event in build A (kNoEvent: none)
-  uint32_t B;             // event in build B (kNoEvent: none)
   CommandFn Command;
+  std::string_view KeyInB = {};  // build B's key where it differs from Key
 };
+
+// The name of the row's key in a build (kNoKey: none).
+constexpr std::string_view RowKey(Build build, const DispatchRow& row) {
+  return build == Build::B && !row.KeyInB.empty() ? row.KeyInB : row.Key;
+}
 
 }  // namespace vesk

@@ -31,7 +31,8 @@ namespace {
 //     in the shift byte, the letter's scan code), so key macros find the key
 //     by its scan code; for Alt+H, Alt+D, Alt+O, Alt+P and Alt+Y that is the
 //     same event as the one-press Alt key;
-//   - rows named "~2", "~3" are the further folded forms the tables list.
+//   - rows named "~2", "~3" are further folded forms of the same key, which
+//     the commands of that key accept too.
 constexpr KeyNameRow kRows[] = {
     {"Esc", 0x0000011B, 0x0000011B},
     {"BackSpace", 0x00000E08, 0x00000E08},
@@ -380,7 +381,7 @@ const KeyNameRow* FindRow(const KeyCombo& normalized) {
 
 uint32_t Column(Build build, const KeyNameRow& row) { return build == Build::A ? row.A : row.B; }
 
-// Esc, then a character the tables give no value for.
+// Esc, then a character without a row of its own.
 uint32_t EscCharacter(Build build, int c) {
   if (build == Build::B) return 0x08080000 | (static_cast<uint32_t>(AltScan(c)) << 8);
   uint32_t typed = CharacterEvent(static_cast<uint8_t>(c));
@@ -412,7 +413,7 @@ uint32_t CharacterKeyCode(const KeyCombo& k) {
   return (scan << 8) | c;
 }
 
-// The event of a key the tables do not name, by the rules of the build.
+// The event of a key without a row, by the rules of the build.
 uint32_t UnnamedKeyValue(Build build, const KeyCombo& k, bool afterEsc) {
   uint32_t shift = ShiftByte(k.Mods);
   if (IsFunctionKey(k.Key)) {
@@ -444,14 +445,23 @@ struct BaseName {
 };
 
 constexpr BaseName kBaseNames[] = {
-    {"Esc", kKeyEsc},       {"BackSpace", kKeyBackSpace},
-    {"Tab", kKeyTab},       {"Enter", kKeyEnter},
-    {"Space", ' '},         {"blank", ' '},
-    {"Home", kKeyHome},     {"Up", kKeyUp},
-    {"PgUp", kKeyPgUp},     {"Left", kKeyLeft},
-    {"Centre", kKeyCentre}, {"Right", kKeyRight},
-    {"End", kKeyEnd},       {"Down", kKeyDown},
-    {"PgDn", kKeyPgDn},     {"Ins", kKeyIns},
+    {"Esc", kKeyEsc},
+    {"BackSpace", kKeyBackSpace},
+    {"BkSpace", kKeyBackSpace},
+    {"Tab", kKeyTab},
+    {"Enter", kKeyEnter},
+    {"Space", ' '},
+    {"blank", ' '},
+    {"Home", kKeyHome},
+    {"Up", kKeyUp},
+    {"PgUp", kKeyPgUp},
+    {"Left", kKeyLeft},
+    {"Centre", kKeyCentre},
+    {"Right", kKeyRight},
+    {"End", kKeyEnd},
+    {"Down", kKeyDown},
+    {"PgDn", kKeyPgDn},
+    {"Ins", kKeyIns},
     {"Del", kKeyDel},
 };
 
@@ -495,7 +505,10 @@ bool ParseKeyName(std::string_view name, KeyCombo& out) {
       name.remove_prefix(prefix.size());
       return true;
     };
-    if (!take("Ctrl+", kModCtrl) && !take("Alt+", kModAlt) && !take("Shift+", kModShift)) break;
+    // "^" and "^+" are the menus' short spellings of "Ctrl+".
+    if (!take("Ctrl+", kModCtrl) && !take("Alt+", kModAlt) && !take("Shift+", kModShift) &&
+        !take("^+", kModCtrl) && !take("^", kModCtrl))
+      break;
   }
   if (name.size() == 1) {
     k.Key = static_cast<uint8_t>(name[0]);
@@ -585,7 +598,7 @@ uint32_t KeyPressValue(Build build, const KeyCombo& key) {
   if (const KeyNameRow* row = FindRow(k)) {
     if (Column(build, *row) != kNoEvent) return Column(build, *row);
   } else if (k.Key < 0x100 && (k.Mods & kModShift) && IsLetter(k.Key)) {
-    // Alt+Shift+X is Alt+X unless the tables name it.
+    // Alt+Shift+X is Alt+X unless it has a row of its own.
     KeyCombo unshifted = k;
     unshifted.Mods &= ~kModShift;
     if (const KeyNameRow* r = FindRow(unshifted); r != nullptr && Column(build, *r) != kNoEvent)
@@ -711,6 +724,17 @@ std::vector<uint32_t> RawBurstForName(Build build, std::string_view name) {
   std::vector<uint32_t> burst;
   AppendUnknownSequence(build, text, burst);
   return burst;
+}
+
+NamedKeys::NamedKeys(std::initializer_list<std::string_view> a,
+                     std::initializer_list<std::string_view> b) {
+  for (std::string_view name : a) a_.push_back(KeyValue(Build::A, name));
+  for (std::string_view name : b) b_.push_back(KeyValue(Build::B, name));
+}
+
+bool NamedKeys::Has(Build build, uint32_t event) const {
+  const std::vector<uint32_t>& events = build == Build::A ? a_ : b_;
+  return event != kNoEvent && std::find(events.begin(), events.end(), event) != events.end();
 }
 
 uint32_t KeyValue(Build build, std::string_view name) {

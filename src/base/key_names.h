@@ -8,20 +8,24 @@
 //     and "Ctrl+Alt+Tab" are the same key); with a modifier a letter names the
 //     key, so "Alt+X" and "Alt+x" are the same;
 //   - keys: a single character ("a", "\", "[", "-", "=", "/", "?"), Esc,
-//     BackSpace, Tab, Enter, Space, F1..F12, Home, Up, PgUp, Left, Centre
-//     (keypad 5), Right, End, Down, PgDn, Ins, Del; Alt+"-" is written Alt+-;
+//     BackSpace (or BkSpace), Tab, Enter, Space, F1..F12, Home, Up, PgUp,
+//     Left, Centre (keypad 5), Right, End, Down, PgDn, Ins, Del; Alt+"-" is
+//     written Alt+-;
+//   - the menus' shortcut rows write "Ctrl+" short, as "^" or "^+" ("^F10",
+//     "^+Enter");
 //   - "Esc-" followed by a key is Esc pressed and released, then the key; here
 //     a letter is the character typed: "Esc-a" is Esc then a, "Esc-M" is Esc
 //     then Shift+M. "Esc-blank" (or "Esc-Space") is Esc then Space;
-//   - a name ending in "~2", "~3" is a further event the tables give for the
-//     same key (a folded form such as "Ctrl+Enter~2"). No physical key gives
-//     it, but RawBurstFor makes a burst that folds to it.
+//   - a name ending in "~2", "~3" is a further event of the same key: a
+//     folded form (such as "Ctrl+Enter~2") that commands accept as well. No
+//     physical key gives it, but RawBurstFor makes a burst that folds to it.
 // A few names come from the menus' shortcut rows ("Ctrl+Tab", "Alt+<", "Alt+>",
-// "Alt+?", "Alt+Tab"). Keys the tables do not name still have an event (see
+// "Alt+?", "Alt+Tab"). Keys without a row in KeyNameTable still have an event (see
 // KeyPressValue); KeyValue and RawBurstForName answer for them as the keyboard
 // layer delivers them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,6 +35,9 @@
 namespace vesk {
 
 constexpr uint32_t kNoEvent = 0xFFFFFFFFu;
+
+// In place of a key name: no key in that build.
+inline constexpr std::string_view kNoKey = "(none)";
 
 struct KeyNameRow {
   std::string_view Name;
@@ -44,6 +51,31 @@ std::span<const KeyNameRow> KeyNameTable();
 // The event a key name stands for in a build; kNoEvent when there is none
 // (a row of the table without a value for the build, or an unknown name).
 uint32_t KeyValue(Build build, std::string_view name);
+
+// A key the code tests for by its name, its event in each build looked up
+// once (construct it as a static).
+class NamedKey {
+ public:
+  explicit NamedKey(std::string_view name)
+      : a_(KeyValue(Build::A, name)), b_(KeyValue(Build::B, name)) {}
+  uint32_t In(Build build) const { return build == Build::A ? a_ : b_; }
+
+ private:
+  uint32_t a_;
+  uint32_t b_;
+};
+
+// Keys the code tests for by their names, a list for each build, their events
+// looked up once (construct it as a static).
+class NamedKeys {
+ public:
+  NamedKeys(std::initializer_list<std::string_view> a, std::initializer_list<std::string_view> b);
+  bool Has(Build build, uint32_t event) const;
+
+ private:
+  std::vector<uint32_t> a_;
+  std::vector<uint32_t> b_;
+};
 
 // The raw events (one key press, in order) that ReadKey of the build folds
 // to value. Empty when no burst folds to it.
@@ -104,8 +136,9 @@ constexpr bool IsFunctionKey(int key) {
   return (key >= kKeyF1 && key < kKeyF1 + 12) || (key >= kKeyHome && key <= kKeyDel);
 }
 
-// The event a key press gives in a build: the table's value where the tables
-// name the key, otherwise the event the key has by the rules of the build.
+// The event a key press gives in a build: the value of its row in
+// KeyNameTable where it has one, otherwise the event the key has by the rules
+// of the build.
 // kNoEvent when build A must hand the key over as an escape sequence it does
 // not know (a function or editing key with modifiers it has no value for).
 uint32_t KeyPressValue(Build build, const KeyCombo& key);

@@ -79,8 +79,10 @@ inline constexpr std::string_view NoCommandYet = " This command is not in this p
 inline constexpr std::string_view LiteralHint =
     "Press a letter, or F#, or enter a number, then Enter.";
 inline constexpr std::string_view HelpFileName = "vesktext.hlp";
-inline constexpr std::string_view KeyInfoHeader =
-    "  To get back, press Alt+Ctrl+Tab. Now press any key or blank to restore a line.";
+// The key information screen's first line, around the name of the key that leaves it.
+inline constexpr std::string_view KeyInfoHeaderBefore = "  To get back, press ";
+inline constexpr std::string_view KeyInfoHeaderAfter =
+    ". Now press any key or blank to restore a line.";
 inline constexpr std::string_view KeyInfoRestorePrompt =
     "  Number of a line you want to restore, or some letters to get back, and Enter.";
 inline constexpr std::string_view KeyInfoBuildA =

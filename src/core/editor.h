@@ -238,6 +238,8 @@ struct SearchState {
   int SavedColumn = 0;
   bool SavedInsertMode = true;
   std::string ChangeFileName;  // the pair file used last
+  LineString SearchString;
+  int SearchMode = 0;
 };
 
 // Paragraph formatting (text/paragraph).

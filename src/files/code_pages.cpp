@@ -294,8 +294,7 @@ Continuation RecodingCommand(Editor& ed) {
 
 std::span<const DispatchRow> CodePageDispatchRows() {
   static const DispatchRow rows[] = {
-      {"F11", "Re-code the text or the line block from another code page", 0x0200FF0B, 0x0200FF0B,
-       RecodingCommand},
+      {"F11", "Re-code the text or the line block from another code page", RecodingCommand},
   };
   return rows;
 }

@@ -101,8 +101,7 @@ void BraceCopies(Editor& ed) {
 
 std::span<const DispatchRow> CopiesDispatchRows() {
   static const DispatchRow rows[] = {
-      {"Ctrl+F2", "Write the text with its name into another directory", 0x0008F2FF, 0x0D0410D1,
-       WriteToOther},
+      {"Ctrl+F2", "Write the text with its name into another directory", WriteToOther},
   };
   return rows;
 }

@@ -112,7 +112,7 @@ Continuation CountBlock(Editor& ed) {
 
 std::span<const DispatchRow> CountBlockDispatchRows() {
   static const DispatchRow rows[] = {
-      {"Alt+Q", "Add up the numbers in the box", 0x03081000, 0x09082D00, CountBlock},
+      {"Alt+Q", "Add up the numbers in the box", CountBlock},
   };
   return rows;
 }

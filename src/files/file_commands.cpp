@@ -27,11 +27,6 @@ namespace vesk {
 
 namespace {
 
-constexpr uint32_t kWriteBlockKeyA = 0x0008E2FF;
-constexpr uint32_t kWriteBlockKeyB = 0x0C0319B0;
-constexpr uint32_t kUngetKeyA = 0x0008F1FF;
-constexpr uint32_t kUngetKeyB = 0x0D0418AF;
-
 bool Exists(const std::string& name) {
   struct stat st;
   return ::stat(name.c_str(), &st) == 0;
@@ -47,12 +42,10 @@ std::string& TransferName(Editor& ed) {
 // The program to start as the nested editor: argv[0] when it names a path,
 // else the running program itself (started through PATH).
 const DispatchRow kRows[] = {
-    {"Shift+F1", "Insert a file's lines after the current line", 0x0008E1FF, 0x0C0331AE,
-     GetFileCommand},
-    {"Shift+F2", "Write the line block to a file (added to an existing one)", kWriteBlockKeyA,
-     kWriteBlockKeyB, WriteBlockCommand},
+    {"Shift+F1", "Insert a file's lines after the current line", GetFileCommand},
+    {"Shift+F2", "Write the line block to a file (added to an existing one)", WriteBlockCommand},
     // Un-get runs before the table is looked at; the row serves the menu.
-    {"Ctrl+F1", "Take back the lines of the last Get file", kUngetKeyA, kUngetKeyB, UngetCommand},
+    {"Ctrl+F1", "Take back the lines of the last Get file", UngetCommand},
 };
 
 }  // namespace
@@ -64,8 +57,8 @@ Continuation WriteBlockCommand(Editor& ed) {
     return Continuation::RestoreMessageRow;
   }
   // The prompt's keys replace CurrentKey: what started the command is known now.
-  const uint32_t writeBlockKey = ed.Variant == Build::A ? kWriteBlockKeyA : kWriteBlockKeyB;
-  const bool byKey = ed.Keys.CurrentKey == writeBlockKey;
+  static const NamedKey writeBlockKey("Shift+F2");
+  const bool byKey = ed.Keys.CurrentKey == writeBlockKey.In(ed.Variant);
   std::string& name = TransferName(ed);
   const int first = b.LineBlockFirst;
   const int last = b.LineBlockLast;
@@ -131,7 +124,8 @@ Continuation UngetCommand(Editor& ed) {
 }
 
 bool IsUngetKey(const Editor& ed, uint32_t key) {
-  return key == (ed.Variant == Build::A ? kUngetKeyA : kUngetKeyB);
+  static const NamedKey unget("Ctrl+F1");
+  return key == unget.In(ed.Variant);
 }
 
 std::span<const DispatchRow> FileCommandDispatchRows() { return kRows; }

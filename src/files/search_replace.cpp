@@ -51,21 +51,18 @@ C Search(Editor& ed) {
 }
 
 const DispatchRow kRows[] = {
-    {"F7", "Search forwards, ignoring case (upwards with Ctrl or Alt)", 0x0200FF07, 0x0200FF07,
-     SearchDownOrUpByShift},
-    {"Shift+F7", "Search, case-sensitive", 0x0008E7FF, 0x0203FF07,
-     Search<kCaseSensitive, SearchDirection::AsBefore>},
-    {"Ctrl+F7", "Search upwards, ignoring case", 0x0008F7FF, 0x0D0416B5,
-     Search<kIgnoreCase, SearchDirection::Up>},
-    {"Ctrl+Shift+F7", "Search upwards, case-sensitive", 0x000F8231, 0x10071FF3,
+    {"F7", "Search forwards, ignoring case (upwards with Ctrl or Alt)", SearchDownOrUpByShift},
+    {"Shift+F7", "Search, case-sensitive", Search<kCaseSensitive, SearchDirection::AsBefore>},
+    {"Ctrl+F7", "Search upwards, ignoring case", Search<kIgnoreCase, SearchDirection::Up>},
+    {"Ctrl+Shift+F7", "Search upwards, case-sensitive",
      Search<kCaseSensitive, SearchDirection::Up>},
-    {"Ctrl+Enter", "Search next", 0x20001C0D, 0x00041C0D, SearchNext},
-    {"Alt+Enter", "Search next", 0x00081CFF, 0x08081C00, SearchNext},
-    {"Ctrl+Enter~2", "Search next", 0x10081CFF, 0x030813FF, SearchNext},
-    {"Ctrl+Enter~3", "Search next", 0x20081CFF, 0x400C1ABB, SearchNext},
-    {"F6", "Replace a string by another", 0x0200FF06, 0x0200FF06, ReplaceCommand},
-    {"Ctrl+Shift+F8", "Change by file, even lines to odd", 0x000F8332, 0x10072DD8, ChangeByFileKey},
-    {"Ctrl+Z", "Go to the next empty line", 0x00002C1A, 0x00042C1A, NextEmptyLine},
+    {"Ctrl+Enter", "Search next", SearchNext},
+    {"Alt+Enter", "Search next", SearchNext},
+    {"Ctrl+Enter~2", "Search next", SearchNext},
+    {"Ctrl+Enter~3", "Search next", SearchNext},
+    {"F6", "Replace a string by another", ReplaceCommand},
+    {"Ctrl+Shift+F8", "Change by file, even lines to odd", ChangeByFileKey},
+    {"Ctrl+Z", "Go to the next empty line", NextEmptyLine},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "text/line_history.h"
 #include "text/typing.h"
 #include "ui/cells.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 
 namespace vesk {
@@ -141,7 +141,7 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
       }
     }
     ShowCandidate(ed, s);
-    ReadKey(ed);
+    FetchKey(ed, From::KeyboardOnly);
     const uint32_t key = k.CurrentKey;
     bool nextInLine = false;
     if (key == key::Enter) {

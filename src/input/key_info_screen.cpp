@@ -170,7 +170,8 @@ void KeyInfoScreen(Editor& ed) {
   const uint32_t invokingKey = ed.Keys.CurrentKey;
   ed.Con.ClearScreen();
   LinePrinter out(ed);
-  out.Print(msg::KeyInfoHeader);
+  out.Print(std::string(msg::KeyInfoHeaderBefore) + std::string(kKeyInfoLeaveKey) +
+            std::string(msg::KeyInfoHeaderAfter));
   out.Print("");
   out.Print(CodePageName(ed));
   out.Print("");

@@ -3,9 +3,14 @@
 // keyboard layer gives and the one event they fold into, and the restore
 // ring listed so that one of its lines can be inserted by its number.
 
+#include <string_view>
+
 namespace vesk {
 
 struct Editor;
+
+// The key that leaves the screen as the menu opens it, named on its first line.
+inline constexpr std::string_view kKeyInfoLeaveKey = "Alt+Ctrl+Tab";
 
 // Runs the screen; the folded event equal to CurrentKey (as the screen
 // opens) leaves it. Afterwards the character byte of CurrentKey is 0 and

@@ -11,7 +11,7 @@
 #include "text/typing.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
 
@@ -33,17 +33,12 @@ bool ReadKeyDefLines(Editor& ed, const std::string& path) {
 }
 
 const DispatchRow kRows[] = {
-    {"Shift+F9", "Begin or end recording the keystroke buffer", 0x0008EBFF, 0x0203FF09,
-     ToggleRecording},
-    {"F9", "Play the keystroke buffer", 0x0200FF09, 0x0200FF09, PlayBuffer},
-    {"Esc-F9", "Write the keystroke buffer to a file", 0x000F8433, 0x100714F4,
-     WriteKeystrokeBuffer},
-    {"Ctrl+F9", "Read the keystroke buffer from a file", 0x0008F9FF, 0x0D0411B7,
-     ReadKeystrokeBuffer},
-    {"Space", "Expand the abbreviation before the cursor, else type a blank", 0x00003920,
-     0x00003920, SpaceKey},
-    {"\\", "Extend the word before the cursor from the templates and the text", 0x00002B5C,
-     0x00002B5C, ExtendCommand},
+    {"Shift+F9", "Begin or end recording the keystroke buffer", ToggleRecording},
+    {"F9", "Play the keystroke buffer", PlayBuffer},
+    {"Esc-F9", "Write the keystroke buffer to a file", WriteKeystrokeBuffer},
+    {"Ctrl+F9", "Read the keystroke buffer from a file", ReadKeystrokeBuffer},
+    {"Space", "Expand the abbreviation before the cursor, else type a blank", SpaceKey},
+    {"\\", "Extend the word before the cursor from the templates and the text", ExtendCommand},
 };
 
 }  // namespace
@@ -158,7 +153,7 @@ void SaveMacrosQuestion(Editor& ed) {
 
 Continuation MacroForPressedKey(Editor& ed) {
   ShowMessage(ed, LineString(msg::PressMacroKey), 22);
-  ReadKey(ed);
+  FetchKey(ed, From::KeyboardOnly);
   DrawMessageRow(ed);
   return MacroKey(ed);
 }

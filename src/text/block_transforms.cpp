@@ -12,7 +12,7 @@
 #include "core/restore_ring.h"
 #include "text/blocks.h"
 #include "text/line_history.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/text_window.h"
 
@@ -103,7 +103,7 @@ void FillBox(Editor& ed) {
     return;
   }
   ShowMessage(ed, LineString(msg::EnterFillCharacter), 0);
-  ReadKey(ed);
+  FetchKey(ed, From::KeyboardOnly);
   auto fill = static_cast<uint8_t>(ed.Keys.CurrentKey & 0xFF);
   if (ed.Typing.RussianLayout) fill = LatinToCyrillic(fill);
   DrawMessageRow(ed);

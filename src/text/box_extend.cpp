@@ -3,19 +3,12 @@
 #include "text/box_extend.h"
 
 #include "base/characters.h"
+#include "base/key_names.h"
 #include "core/editor.h"
 #include "core/word_at_cursor.h"
 #include "ui/message_row.h"
 
 namespace vesk {
-
-namespace {
-
-// The key codes of Alt+Z, whose box ends before the word's last character.
-constexpr int kAltZCodeA = 0x2C00;
-constexpr int kAltZCodeB = 0x1400;
-
-}  // namespace
 
 void ExtendLineBlock(Editor& ed) {
   BlockState& b = ed.Blocks;
@@ -80,7 +73,9 @@ void MarkWordAtCursor(Editor& ed, int keyCode) {
   const LineString& w = span.Line;
   const int column = ed.Cursor.CursorColumn;
   auto ch = [&](int i) -> uint8_t { return i >= 0 && i <= 255 ? w[i] : ' '; };
-  const bool altZ = keyCode == (ed.Variant == Build::A ? kAltZCodeA : kAltZCodeB);
+  // Alt+Z's box ends before the word's last character.
+  static const NamedKey altZKey("Alt+Z");
+  const bool altZ = keyCode == static_cast<int>(altZKey.In(ed.Variant) & 0xFFFF);
   int r = span.End;
   ExtendBox(ed, span.First);
   if (IsWordChar(ch(r))) --r;

@@ -128,8 +128,7 @@ Continuation ColoursCommand(Editor& ed) {
 
 std::span<const DispatchRow> ColouringDispatchRows() {
   static const DispatchRow rows[] = {
-      {"Ctrl+F10", "Colour a symbol, word or line, or type a control character", 0x0008FAFF,
-       0x0D042DB8, ColoursCommand},
+      {"Ctrl+F10", "Colour a symbol, word or line, or type a control character", ColoursCommand},
   };
   return rows;
 }

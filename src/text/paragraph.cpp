@@ -245,8 +245,7 @@ Continuation ExpandTabsCommand(Editor& ed) {
 
 std::span<const DispatchRow> ParagraphDispatchRows() {
   static const DispatchRow rows[] = {
-      {"Ctrl+Shift+F", "Format the paragraph, right-justified", 0x000821FF, 0x00072106,
-       FormatRightJustify},
+      {"Ctrl+Shift+F", "Format the paragraph, right-justified", FormatRightJustify},
   };
   return rows;
 }

@@ -4,10 +4,11 @@
 #include <array>
 
 #include "base/key_event.h"
+#include "base/key_names.h"
 #include "core/editor.h"
 #include "platform/console.h"
 #include "ui/cells.h"
-#include "ui/key_reader.h"
+#include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/status_line.h"
 #include "ui/text_window.h"
@@ -19,13 +20,15 @@ namespace {
 constexpr int kNullAnswer = 80;
 constexpr int kNoAnswer = 255;
 
-constexpr std::array<uint32_t, 2> kEnterA = {0x00001C0D, 0x30001C0D};
-constexpr std::array<uint32_t, 4> kEnterB = {0x00001C0D, 0x0000E00D, 0x09081F00, 0x0C030CFF};
-constexpr std::array<uint32_t, 2> kNullA = {0x00000000, 0x000011B7};
-
-template <size_t N>
-bool OneOf(uint32_t key, const std::array<uint32_t, N>& keys) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+// The keys that take the highlighted item, and those that give the null
+// answer (build A only).
+const NamedKeys& EnterKeys() {
+  static const NamedKeys keys({"Enter", "Enter~2"}, {"Enter", "Enter~2", "Alt+A", "Enter~3"});
+  return keys;
+}
+const NamedKeys& NullKeys() {
+  static const NamedKeys keys({"Ctrl+Space", "Ctrl+Space~2"}, {});
+  return keys;
 }
 
 int RowWidth(const Editor& ed) {
@@ -37,10 +40,9 @@ int RowWidth(const Editor& ed) {
 bool Decode(Editor& ed) {
   ChoiceState& sc = ed.Choice;
   uint32_t key = ed.Keys.CurrentKey;
-  bool buildA = ed.Variant == Build::A;
   if (key == key::Esc) {
     sc.ChoiceResult = 0;
-  } else if (buildA ? OneOf(key, kEnterA) : OneOf(key, kEnterB)) {
+  } else if (EnterKeys().Has(ed.Variant, key)) {
     sc.ChoiceResult = sc.ChoiceSelection;
   } else if (key >= key::F1 && key <= key::F12) {
     sc.ChoiceResult = static_cast<int>(key - key::F1) + 1;
@@ -52,7 +54,7 @@ bool Decode(Editor& ed) {
     sc.ChoiceSelection = sc.ChoiceSelection == 1 ? sc.ChoiceCount : sc.ChoiceSelection - 1;
   } else if (key == key::Right) {
     sc.ChoiceSelection = sc.ChoiceSelection == sc.ChoiceCount ? 1 : sc.ChoiceSelection + 1;
-  } else if (buildA && OneOf(key, kNullA)) {
+  } else if (NullKeys().Has(ed.Variant, key)) {
     sc.ChoiceResult = kNullAnswer;
     return true;
   } else {
@@ -106,7 +108,7 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
     }
     FlushScreen(ed, false);
     sc.ChoiceResult = kNoAnswer;
-    ReadKey(ed);
+    FetchKey(ed, From::KeyboardOnly);
     if (Decode(ed)) break;
     if (sc.ChoiceResult >= 0 && sc.ChoiceResult <= sc.ChoiceCount) break;
   }
@@ -114,9 +116,6 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
   DrawMessageRow(ed);
 }
 
-bool AnsweredWithEnter(const Editor& ed) {
-  const uint32_t key = ed.Keys.CurrentKey;
-  return ed.Variant == Build::A ? OneOf(key, kEnterA) : OneOf(key, kEnterB);
-}
+bool AnsweredWithEnter(const Editor& ed) { return EnterKeys().Has(ed.Variant, ed.Keys.CurrentKey); }
 
 }  // namespace vesk

@@ -20,7 +20,12 @@ LineString Text(std::string_view s) { return LineString(s); }
 bool RecordingRuns(const Editor& ed) { return ed.Macros.RecordCount > 0; }
 bool Playing(const Editor& ed) { return ed.Macros.PlayIndex > 0; }
 
-Fetched FetchKey(Editor& ed) {
+Fetched FetchKey(Editor& ed, From from) {
+  if (from == From::KeyboardOnly) {
+    // Leaves PlayedKey alone: the key being played is still the loop's.
+    ReadKey(ed);
+    return Fetched::Typed;
+  }
   MacroState& m = ed.Macros;
   if (m.PlayIndex > 0) {
     ed.Keys.CurrentKey = m.KeystrokeSlots[static_cast<size_t>(m.PlayIndex)];

@@ -1,7 +1,9 @@
 #pragma once
 // The one way in for keys: every key the editor handles, in the main loop or
-// in a prompt, question or menu, comes through FetchKey, from the playing
-// keystroke buffer or the keyboard, and a running recording takes it there.
+// in a prompt, question or menu, comes through FetchKey. Each wait says where
+// its key may come from: the main loop and the prompt line take the keys of a
+// playing keystroke buffer before the keyboard (and record what they take
+// with RecordKey); a question that waits for one key reads the keyboard only.
 
 namespace vesk {
 
@@ -16,10 +18,19 @@ enum class Fetched {
   PlaybackEnded,  // the buffer ran out at this key: it is not to be used
 };
 
-// Takes the next key into CurrentKey: from the buffer while it plays, else
-// with ReadKey. Playback ends at an end mark or after slot 32 has been taken;
-// that key is not used (a prompt ends as cancelled).
-Fetched FetchKey(Editor& ed);
+// Where a wait takes its key from.
+enum class From {
+  // The playing keystroke buffer, else the keyboard.
+  BufferOrKeyboard,
+  // The keyboard alone, even while the buffer plays: a message or a menu
+  // waiting for a key, a question answered with one key.
+  KeyboardOnly,
+};
+
+// Takes the next key into CurrentKey. From the buffer while it plays (unless
+// KeyboardOnly), else with ReadKey. Playback ends at an end mark or after
+// slot 32 has been taken; that key is not used (a prompt ends as cancelled).
+Fetched FetchKey(Editor& ed, From from);
 // While a recording runs, appends CurrentKey. False when that overflowed the
 // buffer: the overflow message has been shown and the recording must stop
 // (StopRecording) without the key being used.

@@ -82,63 +82,78 @@ enum class Act {
 };
 
 struct KeyRow {
-  uint32_t A;  // kNoEvent: no such key in build A
-  uint32_t B;  // kNoEvent: no such key in build B
+  std::string_view Key;  // the key in build A, and in build B unless KeyInB names one
   Act Action;
+  std::string_view KeyInB = {};  // build B's key where it differs (kNoKey: none)
 };
 
 // The prompt's own keys; every other key types its character byte.
 constexpr KeyRow kKeys[] = {
-    {0x0000011B, 0x0000011B, Act::Cancel},
-    {0x00001C0D, 0x00001C0D, Act::Accept},
-    {0x30001C0D, 0x0000E00D, Act::Accept},
-    {0x00000E08, 0x00000E08, Act::BackSpace},
-    {0x0200FF2A, 0x0200FF2A, Act::Delete},
-    {0x0000250B, 0x0004250B, Act::DeleteToEnd},
-    {0x0200FF20, 0x0200FF20, Act::Home},
-    {0x0200FF26, 0x0200FF26, Act::End},
-    {0x0200FF23, 0x0200FF23, Act::Left},
-    {0x0200FF25, 0x0200FF25, Act::Right},
-    {0x000820FF, 0x0C0322C7, Act::Shorten},
-    {0x00082EFF, 0x0C0317C9, Act::Lengthen},
-    {0x0200FF07, 0x0200FF07, Act::HistoryBack},     // F7
-    {0x0200FF21, 0x0200FF21, Act::HistoryBack},     // Up
-    {0x0200FF22, 0x0200FF22, Act::HistoryBack},     // PgUp
-    {0x0200FF27, 0x0200FF27, Act::HistoryForward},  // Down
-    {0x0200FF28, 0x0200FF28, Act::HistoryForward},  // PgDn
-    {0x0200FF06, 0x0200FF06, Act::TakeWord},        // F6
-    {0x0200FF08, 0x0200FF08, Act::TakeWord},        // F8
-    {0x0200FF05, 0x0200FF05, Act::TakeBoxOrWord},   // F5
-    {0x00002E03, 0x00042E03, Act::Copy},            // Ctrl+C
-    {0x000803FF, 0x0D041BBD, Act::Copy},            // Shift+Ins, Ctrl+Ins
-    {0x00002D18, 0x00042D18, Act::Cut},             // Ctrl+X
-    {0x00002F16, 0x00042F16, Act::Paste},           // Ctrl+V
-    {0x00001117, 0x00041117, Act::SaveHistory},     // Ctrl+W
-    {0x00001312, 0x00041312, Act::LoadHistory},     // Ctrl+R
-    {0x00001910, 0x00041910, Act::EndCtrlP},        // Ctrl+P
-    {0x00001011, 0x00041011, Act::LiteralCode},     // Ctrl+Q
-    {0x03082D00, 0x09082200, Act::KeyCode},         // Alt+X
-    {0x00080FFF, 0x0D0C1197, Act::KeyCode},         // Alt+Ctrl+Tab
-    // Build B's Alt+X as the main key table has it, so the key named Alt+X
-    // works here too.
-    {kNoEvent, 0x09082100, Act::KeyCode},
-    {0x03087800, 0x08087800, Act::PointLine1},
-    {0x03087900, 0x08087900, Act::PointLine2},
-    {0x03087A00, 0x08087A00, Act::PointLine3},
-    {0x03087E00, 0x08087E00, Act::PointPosition1},
-    {0x03087F00, 0x08087F00, Act::PointPosition2},
-    {0x0008EBFF, 0x0203FF09, Act::Recording},  // Shift+F9
-    {0x00081CFF, 0x00031C0D, Act::SearchStart},
-    {0x0008324D, 0x00041C0D, Act::SearchStart},
-    {0x10001C0D, 0x00082CBA, Act::SearchStart},
-    {0x10081CFF, 0x030813FF, Act::SearchStart},
-    {0x20001C0D, 0x08081C00, Act::SearchStart},
-    {0x20081CFF, 0x400C1ABB, Act::SearchStart},
+    {"Esc", Act::Cancel},
+    {"Enter", Act::Accept},
+    {"Enter~2", Act::Accept},
+    {"BackSpace", Act::BackSpace},
+    {"Del", Act::Delete},
+    {"Ctrl+K", Act::DeleteToEnd},
+    {"Home", Act::Home},
+    {"End", Act::End},
+    {"Left", Act::Left},
+    {"Right", Act::Right},
+    {"Shift+Left", Act::Shorten},
+    {"Shift+Right", Act::Lengthen},
+    {"F7", Act::HistoryBack},
+    {"Up", Act::HistoryBack},
+    {"PgUp", Act::HistoryBack},
+    {"Down", Act::HistoryForward},
+    {"PgDn", Act::HistoryForward},
+    {"F6", Act::TakeWord},
+    {"F8", Act::TakeWord},
+    {"F5", Act::TakeBoxOrWord},
+    {"Ctrl+C", Act::Copy},
+    {"Shift+Ins", Act::Copy},  // the same event as Ctrl+Ins
+    {"Ctrl+X", Act::Cut},
+    {"Ctrl+V", Act::Paste},
+    {"Ctrl+W", Act::SaveHistory},
+    {"Ctrl+R", Act::LoadHistory},
+    {"Ctrl+P", Act::EndCtrlP},
+    {"Ctrl+Q", Act::LiteralCode},
+    {"Alt+X", Act::KeyCode},
+    {"Alt+Ctrl+Tab", Act::KeyCode},
+    {kNoKey, Act::KeyCode, "Alt+V"},
+    {"Alt+1", Act::PointLine1},
+    {"Alt+2", Act::PointLine2},
+    {"Alt+3", Act::PointLine3},
+    {"Alt+7", Act::PointPosition1},
+    {"Alt+8", Act::PointPosition2},
+    {"Shift+F9", Act::Recording},
+    {"Alt+Enter", Act::SearchStart},
+    {"Shift+Enter", Act::SearchStart},
+    {"Ctrl+Enter", Act::SearchStart},
+    {"Ctrl+Enter~2", Act::SearchStart},
+    {"Ctrl+Enter~3", Act::SearchStart},
+    {"Esc-M", Act::SearchStart, kNoKey},
+    {kNoKey, Act::SearchStart, "Shift+Del"},
 };
 
+uint32_t EventOf(Build build, const KeyRow& row) {
+  const std::string_view key = build == Build::B && !row.KeyInB.empty() ? row.KeyInB : row.Key;
+  return key == kNoKey ? kNoEvent : KeyValue(build, key);
+}
+
+// The events of kKeys in a build, looked up once.
+using KeyEvents = std::array<uint32_t, std::size(kKeys)>;
+KeyEvents ResolveKeys(Build build) {
+  KeyEvents events{};
+  for (size_t i = 0; i < events.size(); ++i) events[i] = EventOf(build, kKeys[i]);
+  return events;
+}
+
 std::optional<Act> FindAct(Build build, uint32_t key) {
-  for (const KeyRow& row : kKeys)
-    if ((build == Build::A ? row.A : row.B) == key) return row.Action;
+  static const KeyEvents a = ResolveKeys(Build::A);
+  static const KeyEvents b = ResolveKeys(Build::B);
+  const KeyEvents& events = build == Build::A ? a : b;
+  for (size_t i = 0; i < events.size(); ++i)
+    if (events[i] == key && key != kNoEvent) return kKeys[i].Action;
   return std::nullopt;
 }
 
@@ -150,7 +165,7 @@ enum class Intake { Key, PlaybackEnded, RecordingStopped };
 // end mark gives PlaybackEnded; recording: an overflow gives RecordingStopped
 // after its message).
 Intake TakePromptKey(Editor& ed) {
-  if (FetchKey(ed) == Fetched::PlaybackEnded) return Intake::PlaybackEnded;
+  if (FetchKey(ed, From::BufferOrKeyboard) == Fetched::PlaybackEnded) return Intake::PlaybackEnded;
   if (!RecordKey(ed)) {
     StopRecording(ed);
     return Intake::RecordingStopped;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/dispatch.h"
+#include "app/help.h"
 #include "base/key_names.h"
 #include "base/messages.h"
 #include "core/editor.h"
@@ -123,11 +124,14 @@ class Soak {
  public:
   Soak(Build build, uint64_t seed) : build_(build), rng_(seed) {
     for (const DispatchRow& row : DispatchTable()) {
-      if (row.Name == "Esc") continue;  // quitting is asked only through the nested answer below
-      if (row.Name == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
-      if (row.Name == "F10") continue;                 // the menu's Quit item is a way out as well
-      std::vector<uint32_t> burst = RawBurstForName(build, row.Name);
-      if (!burst.empty()) commands_.push_back({std::string(row.Name), burst});
+      const std::string_view key = RowKey(build, row);
+      if (key == kNoKey) continue;
+      if (key == "Esc") continue;  // quitting is asked only through the nested answer below
+      if (key == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
+      if (key == "F10") continue;                 // the menu's Quit item is a way out as well
+      if (row.Command == Help) continue;          // help is a file of its own in a nested editor
+      std::vector<uint32_t> burst = RawBurstForName(build, key);
+      if (!burst.empty()) commands_.push_back({std::string(key), burst});
     }
     std::string text;
     for (int i = 0; i < 40; ++i)

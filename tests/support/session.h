@@ -43,7 +43,7 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Presses keys named as in the key tables ("Down", "Ctrl+K", "Alt+BackSpace",
+  // Presses keys by their names (key_names.h: "Down", "Ctrl+K", "Alt+BackSpace",
   // "F2"), separated by blanks, one key press at a time.
   void Keys(std::string_view names);
   // Types literal KOI8-R characters, one key press each.

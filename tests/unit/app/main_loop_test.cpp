@@ -113,33 +113,27 @@ TEST(DispatchTable, EveryEventHasOneCommandPerBuild) {
   for (Build build : {Build::A, Build::B}) {
     std::set<uint32_t> seen;
     for (const DispatchRow& row : DispatchTable()) {
-      uint32_t e = build == Build::A ? row.A : row.B;
+      uint32_t e = RowEvent(build, row);
       if (e == kNoEvent) continue;
-      EXPECT_TRUE(seen.insert(e).second) << row.Name << " repeats " << std::hex << e;
+      EXPECT_TRUE(seen.insert(e).second) << RowKey(build, row) << " repeats " << std::hex << e;
       EXPECT_EQ(FindCommand(build, e), &row);
     }
   }
 }
 
-TEST(DispatchTable, RowsAgreeWithTheKeyNames) {
-  // A row named after a key must expect exactly the event that key delivers.
+TEST(DispatchTable, EveryRowsKeyResolvesInTheBuildsItClaims) {
   for (const DispatchRow& row : DispatchTable()) {
-    uint32_t a = KeyValue(Build::A, row.Name);
-    uint32_t b = KeyValue(Build::B, row.Name);
-    if (a == kNoEvent && b == kNoEvent) continue;  // rows for folded forms without a key name
-    SCOPED_TRACE(std::string(row.Name));
-    EXPECT_EQ(a, row.A);
-    EXPECT_EQ(b, row.B);
-  }
-}
-
-TEST(DispatchTable, EveryRowIsReachableFromTheKeyboardInBothBuilds) {
-  for (const DispatchRow& row : DispatchTable()) {
+    SCOPED_TRACE(std::string(row.Key) + " / " + std::string(row.Help));
+    EXPECT_FALSE(RowKey(Build::A, row) == kNoKey && RowKey(Build::B, row) == kNoKey)
+        << "a row without a key in either build";
     for (Build build : {Build::A, Build::B}) {
-      uint32_t e = build == Build::A ? row.A : row.B;
-      if (e == kNoEvent) continue;
+      const std::string_view key = RowKey(build, row);
+      if (key == kNoKey) continue;
+      const uint32_t e = RowEvent(build, row);
+      EXPECT_NE(e, kNoEvent) << key << " is no key of build " << (build == Build::A ? "A" : "B");
+      // And the keyboard can give it.
       EXPECT_FALSE(RawBurstFor(build, e).empty())
-          << row.Name << " cannot be typed in build " << (build == Build::A ? "A" : "B");
+          << key << " cannot be typed in build " << (build == Build::A ? "A" : "B");
     }
   }
 }

@@ -36,7 +36,14 @@ TEST(MenuTree, EveryItemReachesASubmenuOrACommandInBothPrograms) {
     SCOPED_TRACE(std::string(menu.Items));
     EXPECT_EQ(ItemCount(menu.Items), static_cast<int>(menu.Entries.size()));
     EXPECT_LE(menu.Items.size(), 132u);
-    EXPECT_LE(menu.Shortcuts.size(), 132u);
+    EXPECT_LE(ShortcutText(menu).size(), 132u);
+    EXPECT_EQ(std::count(menu.Shortcuts.begin(), menu.Shortcuts.end(), '`') % 2, 0)
+        << "a key name marked on one side only";
+    for (std::string_view key : ShortcutKeys(menu)) {
+      for (Build build : {Build::A, Build::B}) {
+        EXPECT_NE(KeyValue(build, key), kNoEvent) << "the shortcut row shows " << key;
+      }
+    }
     for (size_t i = 0; i < menu.Entries.size(); ++i) {
       const MenuItem& item = menu.Entries[i];
       SCOPED_TRACE(Label(id, i));

@@ -51,7 +51,8 @@ TEST(Menus, EveryMenuShowsItsRowsInItsColours) {
       EXPECT_EQ(s.Attr(1, 1), colours.Title);
       EXPECT_EQ(ItemAttr(s, id, 1), colours.Selected + kBlink);
       if (!menu.Shortcuts.empty()) {
-        EXPECT_EQ(s.RowBytes(2).substr(0, menu.Shortcuts.size()), menu.Shortcuts);
+        const std::string shortcuts = ShortcutText(menu);
+        EXPECT_EQ(s.RowBytes(2).substr(0, shortcuts.size()), shortcuts);
         EXPECT_EQ(s.Attr(2, 1), colours.Shortcut);
       }
     }

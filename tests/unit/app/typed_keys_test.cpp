@@ -73,5 +73,31 @@ TEST(TypedKeys, AltWithSearchKeysInBuildB) {
   EXPECT_EQ(s.Lines(), (Lines{"colour", "x", "colour"}));
 }
 
+TEST(TypedKeys, BuildBsAltFunctionKeysWhateverElseIsHeld) {
+  // Shift and Ctrl held with Alt change nothing: F4..F10 run their command.
+  for (const char* key : {"Alt+F7", "Alt+Shift+F7", "Ctrl+Alt+F7", "Ctrl+Alt+Shift+F7"}) {
+    SCOPED_TRACE(key);
+    Session s({.Variant = Build::B, .Text = "color\nx\ncolor\n"});
+    s.Keys(std::string("Down Down ") + key);
+    s.Type("COLOR");
+    s.Keys("Enter");
+    EXPECT_EQ(s.Line(), 1) << "upwards, ignoring case";
+  }
+  // The other function keys with Alt have no command (they play key macros),
+  // and build A has none of these keys.
+  for (const char* key : {"Alt+F1", "Alt+F3", "Alt+F11", "Ctrl+Alt+F12"})
+    EXPECT_EQ(FindCommand(Build::B, KeyValue(Build::B, key)), nullptr) << key;
+  for (const char* key : {"Alt+F4", "Alt+F7", "Alt+F8", "Alt+F10"})
+    EXPECT_EQ(FindCommand(Build::A, KeyValue(Build::A, key)), nullptr) << key;
+}
+
+TEST(TypedKeys, AfterCtrlQBuildBsAltFunctionKeysGoToLiteralEntry) {
+  // As for any key without a command of its own, no search begins.
+  Session s({.Variant = Build::B, .Text = "color\n"});
+  s.Ed().Typing.LiteralPending = true;
+  s.Keys("Alt+F7");
+  EXPECT_EQ(s.RowBytes(2).find("search"), std::string::npos) << s.RowBytes(2);
+}
+
 }  // namespace
 }  // namespace vesk

@@ -53,6 +53,11 @@ TEST(KeyNames, OtherSpellingsOfTheSameKey) {
       {"Esc-Space", "Esc-blank"},
       {"Alt+Shift+X", "Alt+X"},
       {"Shift+Ctrl+F7", "Ctrl+Shift+F7"},
+      // The menus' short spellings.
+      {"^F10", "Ctrl+F10"},
+      {"^+Enter", "Ctrl+Enter"},
+      {"^Q", "Ctrl+Q"},
+      {"Ctrl+BkSpace", "Ctrl+BackSpace"},
   };
   for (Build build : {Build::A, Build::B}) {
     for (const auto& [a, b] : same) {

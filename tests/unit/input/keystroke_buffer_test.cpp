@@ -98,9 +98,9 @@ TEST(KeystrokeBuffer, PromptHooksEndPlaybackAndReportOverflow) {
   m.KeystrokeSlots[1] = CharacterEvent('x');
   m.KeystrokeSlots[2] = 0x02000000;  // an end mark whatever its upper bytes
   m.PlayIndex = 1;
-  EXPECT_EQ(FetchKey(ed), Fetched::Played);
+  EXPECT_EQ(FetchKey(ed, From::BufferOrKeyboard), Fetched::Played);
   EXPECT_EQ(ed.Keys.CurrentKey, CharacterEvent('x'));
-  EXPECT_EQ(FetchKey(ed), Fetched::PlaybackEnded);
+  EXPECT_EQ(FetchKey(ed, From::BufferOrKeyboard), Fetched::PlaybackEnded);
   EXPECT_FALSE(Playing(ed));
 
   m.RecordCount = 31;

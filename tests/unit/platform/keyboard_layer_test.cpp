@@ -1,7 +1,7 @@
 // Terminal bytes through the keyboard layer and ReadKey to the final KeyEvent.
-// Expected values are written down from the key tables, not taken from the
-// code's own table. Esc is written \033 so that a following digit or letter
-// cannot run into the escape.
+// Expected values are written out as literals, not taken from KeyNameTable,
+// so that a wrong value there shows here. Esc is written \033 so that a
+// following digit or letter cannot run into the escape.
 
 #include "platform/keyboard_layer.h"
 
@@ -38,7 +38,7 @@ void CheckCases(const std::vector<KeyCase>& cases) {
       SCOPED_TRACE(std::string(c.Name) + (build == Build::A ? " in A" : " in B"));
       uint32_t want = build == Build::A ? c.A : c.B;
       EXPECT_EQ(Hex(Type(build, c.Reads)), Hex(std::vector<uint32_t>{want}));
-      // The name stands for the same event, where the tables give the key one.
+      // The name stands for the same event, where the key has one in the build.
       uint32_t named = KeyValue(build, c.Name);
       if (named != kNoEvent) {
         EXPECT_EQ(Hex(named), Hex(want));
