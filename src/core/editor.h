@@ -238,8 +238,6 @@ struct SearchState {
   int SavedColumn = 0;
   bool SavedInsertMode = true;
   std::string ChangeFileName;  // the pair file used last
-  LineString SearchString;
-  int SearchMode = 0;
 };
 
 // Paragraph formatting (text/paragraph).
