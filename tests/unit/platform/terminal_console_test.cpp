@@ -1,5 +1,6 @@
-// TerminalConsole against a terminal emulator: the bytes it writes go into
-// libvterm, and what the emulator then shows must be the flushed cell buffer.
+// The terminal session on a pseudo-terminal: the bytes it writes go into libvterm, and what
+// the emulator then shows must be the flushed cell buffer; its modes, input, suspend and
+// resume. How pictures are encoded is tested on the encoder alone (screen_encoder_test.cpp).
 
 #include "platform/terminal_console.h"
 
@@ -14,19 +15,22 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/key_names.h"
-#include "base/charset.h"
 #include "platform/linux_console.h"
 #include "support/vterm_screen.h"
+#include "unit/platform/picture_checks.h"
 
 namespace vesk {
 namespace {
 
-using test::VtCell;
+using test::Colours;
+using test::Glyph;
+using test::Hex;
+using test::RandomByte;
+using test::ShowsCells;
 using test::VtermScreen;
 
 struct Pty {
@@ -91,70 +95,6 @@ struct Rig {
   std::unique_ptr<TerminalConsole> Con;
 };
 
-// How a terminal shows a PC attribute, written out per kind of terminal
-// independently of the console's own mapping.
-enum class Colours { Sixteen, Eight, None };
-
-struct Look {
-  int Fg, Bg;
-  bool Bold, Blink, Reverse;
-};
-
-Look ExpectedLook(uint8_t attribute, Colours colours) {
-  static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int fg = attribute & 15;
-  int bg = (attribute >> 4) & 7;
-  bool blink = attribute & 0x80;
-  switch (colours) {
-    case Colours::Sixteen:
-      return {ansi[fg & 7] + (fg >= 8 ? 8 : 0), ansi[bg], false, blink, false};
-    case Colours::Eight:
-      return {ansi[fg & 7], ansi[bg], fg >= 8, blink, false};
-    case Colours::None:
-      return {-1, -1, fg >= 8, blink, bg != 0};
-  }
-  return {};
-}
-
-std::string Glyph(uint8_t b) {
-  std::string s;
-  AppendUtf8(s, CellGlyph(b));
-  return s;
-}
-
-std::string Hex(unsigned v) {
-  std::ostringstream s;
-  s << std::hex << v;
-  return s.str();
-}
-
-// Emulator screen == the cells, cell by cell. A blank's foreground, bold and
-// blink cannot be seen and are not compared.
-testing::AssertionResult ShowsCells(const VtermScreen& vt, const std::vector<Cell>& cells,
-                                    int width, int height, Colours colours) {
-  for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col) {
-      Cell cell = cells[static_cast<size_t>(row * width + col)];
-      VtCell got = vt.CellAt(row, col);
-      Look want = ExpectedLook(static_cast<uint8_t>(cell >> 8), colours);
-      std::string text = Glyph(static_cast<uint8_t>(cell));
-      bool blank = text == " ";
-      bool same =
-          got.Text == text && got.Bg == want.Bg && got.Reverse == want.Reverse &&
-          (blank || (got.Fg == want.Fg && got.Bold == want.Bold && got.Blink == want.Blink));
-      if (!same)
-        return testing::AssertionFailure()
-               << "row " << row << " col " << col << ": want cell 0x" << Hex(cell) << " ('" << text
-               << "' fg " << want.Fg << " bg " << want.Bg << " bold " << want.Bold << " blink "
-               << want.Blink << " rev " << want.Reverse << "), emulator shows '" << got.Text
-               << "' fg " << got.Fg << " bg " << got.Bg << " bold " << got.Bold << " blink "
-               << got.Blink << " rev " << got.Reverse << "\n"
-               << vt.Dump();
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
 struct TermCase {
   const char* Term;
   Colours Kind;
@@ -169,34 +109,10 @@ const TermCase kTerms[] = {
     {"vt100", Colours::None, false},             // no colours at all
 };
 
-uint8_t RandomByte(std::mt19937& rng) {
-  switch (rng() % 6) {
-    case 0:
-      return static_cast<uint8_t>(0xC0 + rng() % 64);  // Cyrillic
-    case 1:
-      return static_cast<uint8_t>(0x80 + rng() % 64);  // box drawing, pseudo-graphics
-    case 2:
-      return static_cast<uint8_t>(rng() % 32);  // control-character cells
-    case 3:
-      return 0x20;
-    case 4:
-      return rng() % 2 ? 0x7F : 0x91;
-    default:
-      return static_cast<uint8_t>(0x21 + rng() % 94);
-  }
-}
-
-uint8_t RandomAttribute(std::mt19937& rng) {
-  static const uint8_t common[] = {0x07, 0x07, 0x70, 0x1E, 0x0C, 0x4B,
-                                   0xF0, 0x8F, 0x00, 0x0F, 0x17};
-  if (rng() % 4 == 0) return static_cast<uint8_t>(rng());
-  return common[rng() % std::size(common)];
-}
-
-// Seeded random frames: runs of text across row ends, single cells, the
-// last column and row, whole-screen fills, cursor moves, forced repaints, and
-// cells changed after the last flush (which must not show). After every
-// update the emulator must show exactly the last flushed picture.
+// Seeded random frames through the session, on the terminals' own descriptions: cursor
+// moves, intermediate and forced flushes, and cells changed after the last flush (which must
+// not show). After every update the emulator must show exactly the last flushed picture, and
+// every update is one write.
 void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int frames) {
   SCOPED_TRACE(std::string(tc.Term) + " " + std::to_string(cols) + "x" + std::to_string(rows));
   Rig rig(tc.Term, cols, rows);
@@ -210,73 +126,9 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
   };
   for (int frame = 0; frame < frames; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
-    int steps = 1 + static_cast<int>(rng() % 4);
-    for (int s = 0; s < steps; ++s) {
-      switch (rng() % 8) {
-        case 0: {  // a run of text, possibly past the row end
-          int start = static_cast<int>(rng() % static_cast<unsigned>(con.CellCount()));
-          int len = 1 + static_cast<int>(rng() % static_cast<unsigned>(width * 2));
-          uint8_t a = RandomAttribute(rng);
-          for (int i = start; i < std::min(start + len, con.CellCount()); ++i)
-            put(i, RandomByte(rng), a);
-          break;
-        }
-        case 1:  // scattered cells
-          for (int k = 0; k < 10; ++k)
-            put(static_cast<int>(rng() % static_cast<unsigned>(con.CellCount())), RandomByte(rng),
-                RandomAttribute(rng));
-          break;
-        case 2:  // the last column and the last row, bottom-right included
-          for (int r = 0; r < height; ++r)
-            if (rng() % 2) put(r * width + width - 1, RandomByte(rng), RandomAttribute(rng));
-          for (int c = 0; c < width; ++c)
-            if (rng() % 2) put((height - 1) * width + c, RandomByte(rng), RandomAttribute(rng));
-          put(con.CellCount() - 1, RandomByte(rng), RandomAttribute(rng));
-          break;
-        case 3:  // whole screen
-          if (rng() % 2) {
-            con.ClearScreen();
-          } else {
-            uint8_t a = RandomAttribute(rng);
-            for (int i = 0; i < con.CellCount(); ++i) put(i, RandomByte(rng), a);
-          }
-          break;
-        case 4:  // one row in one attribute, as the status line is drawn
-        {
-          int r = static_cast<int>(rng() % static_cast<unsigned>(height));
-          uint8_t a = RandomAttribute(rng);
-          for (int c = 0; c < width; ++c) put(r * width + c, RandomByte(rng), a);
-          break;
-        }
-        case 5:
-          if (rng() % 5 == 0)
-            con.PlaceCursor(0, 0);  // hides it
-          else
-            con.PlaceCursor(1 + static_cast<int>(rng() % static_cast<unsigned>(width)),
-                            1 + static_cast<int>(rng() % static_cast<unsigned>(height)));
-          break;
-        case 6: {  // a band of rows moved up or down, as the window scrolls
-          int k = 1 + static_cast<int>(rng() % 3);
-          int top = static_cast<int>(rng() % static_cast<unsigned>(height));
-          int bottom = top + static_cast<int>(rng() % static_cast<unsigned>(height - top));
-          if (bottom - top < k) break;
-          Cell* cells = con.Cells();
-          if (rng() % 2) {
-            std::copy(cells + (top + k) * width, cells + (bottom + 1) * width, cells + top * width);
-            for (int i = (bottom - k + 1) * width; i < (bottom + 1) * width; ++i)
-              put(i, RandomByte(rng), 0x07);
-          } else {
-            std::copy_backward(cells + top * width, cells + (bottom + 1 - k) * width,
-                               cells + (bottom + 1) * width);
-            for (int i = top * width; i < (top + k) * width; ++i) put(i, RandomByte(rng), 0x07);
-          }
-          break;
-        }
-        default:  // an intermediate flush
-          con.FlushScreen(false);
-          break;
-      }
-    }
+    test::ChangePicture(
+        rng, con.Cells(), width, height, [&](int col, int row) { con.PlaceCursor(col, row); },
+        [&] { con.FlushScreen(false); });
     con.FlushScreen(rng() % 20 == 0);
     std::copy(con.Cells(), con.Cells() + con.CellCount(), flushed.begin());
     // Drawn after the flush: must not reach the terminal.
@@ -291,34 +143,6 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
 
 TEST(TerminalConsoleOutput, EmulatorShowsEveryFlushedFrame) {
   for (const TermCase& tc : kTerms) RunRandomFrames(tc, 40, 10, 20240601u, 300);
-}
-
-TEST(TerminalConsoleOutput, EmulatorShowsFramesOnLargerScreens) {
-  RunRandomFrames(kTerms[0], 80, 25, 7u, 120);
-  RunRandomFrames(kTerms[3], 80, 25, 8u, 120);
-  // Wider than the editor's rows: drawn in the first 132 columns.
-  RunRandomFrames(kTerms[1], 150, 12, 9u, 80);
-}
-
-// The emulator wraps late at the last cell like most terminals; on one that
-// scrolls as soon as the bottom-right cell is written, that cell must be put
-// in place by inserting, never by writing it.
-TEST(TerminalConsoleOutput, BottomRightCellIsInsertedWhereWritingItWouldScroll) {
-  Rig rig("ansi", 40, 10);  // automatic margins without the delayed wrap
-  TerminalConsole& con = *rig.Con;
-  con.PlaceCursor(1, 1);
-  con.FlushScreen(false);
-  rig.Update();
-  con.At(10, 39) = 0x0741;
-  con.At(10, 40) = 0x1EC1;
-  con.FlushScreen(false);
-  std::string out = rig.Update();
-  EXPECT_NE(out.find("\x1b[1@"), std::string::npos) << "inserted, not written";
-  EXPECT_EQ(out.find("\x1b[10;40H"), std::string::npos)
-      << "the last cell itself is never addressed";
-  EXPECT_EQ(rig.Vt.CellAt(9, 39).Text, Glyph(0xC1));
-  EXPECT_EQ(rig.Vt.CellAt(9, 38).Text, "A");
-  EXPECT_EQ(rig.Vt.CellAt(9, 39).Bg, 4);
 }
 
 TEST(TerminalConsoleOutput, CursorFollowsPlaceCursor) {
@@ -374,111 +198,6 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   rig.Update();
   EXPECT_EQ(rig.Writes, writes + 1);
   EXPECT_EQ(rig.Vt.RowText(9).substr(0, 50), std::string(50, 'a'));
-}
-
-// The emulator shows the console's whole flushed 80x25 picture (16 colours).
-testing::AssertionResult ShowsFlushed(Rig& rig) {
-  const TerminalConsole& con = *rig.Con;
-  return ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
-                    con.Width(), con.Height(), Colours::Sixteen);
-}
-
-// A screen of text lines as the text window shows them.
-void FillLines(TerminalConsole& con, int firstRow, int lastRow, int seed) {
-  for (int r = firstRow; r <= lastRow; ++r) {
-    std::string text = "line " + std::to_string(seed + r) + " of the text that fills most of a row";
-    text.resize(70, '.');
-    for (int c = 1; c <= con.Width(); ++c)
-      con.At(r, c) = static_cast<Cell>(0x0700 | (c <= 70 ? text[static_cast<size_t>(c - 1)] : ' '));
-  }
-}
-
-// An 80x25 terminal already showing rows 3..25 of text lines.
-struct TextScreen : Rig {
-  TextScreen() : Rig("xterm-256color", 80, 25) {
-    FillLines(*Con, 3, 25, 0);
-    Con->FlushScreen(false);
-    Update();
-  }
-};
-
-TEST(TerminalConsoleOutput, MovedLinesScrollAndBlankEndsAreErased) {
-  TextScreen rig;
-  TerminalConsole& con = *rig.Con;
-
-  // The window moves down by one line: the terminal scrolls, one line is drawn.
-  FillLines(con, 3, 25, 1);
-  con.FlushScreen(false);
-  std::string scroll = rig.Update();
-  EXPECT_NE(scroll.find("\x1b[3;25r"), std::string::npos) << "a scroll region";
-  EXPECT_LT(scroll.size(), 120u);
-  ASSERT_TRUE(ShowsFlushed(rig));
-  // And up by two.
-  FillLines(con, 3, 25, -1);
-  con.FlushScreen(false);
-  EXPECT_LT(rig.Update().size(), 200u);
-  ASSERT_TRUE(ShowsFlushed(rig));
-
-  // A row that becomes blank is erased, not overwritten with blanks.
-  for (int c = 1; c <= 80; ++c) con.At(10, c) = kBlankCell;
-  con.FlushScreen(false);
-  std::string erase = rig.Update();
-  EXPECT_NE(erase.find("\x1b[K"), std::string::npos);
-  EXPECT_LT(erase.size(), 20u);
-  ASSERT_TRUE(ShowsFlushed(rig));
-}
-
-TEST(TerminalConsoleOutput, ANewPageCostsLittleMoreThanItsText) {
-  TextScreen rig;
-  TerminalConsole& con = *rig.Con;
-  // Every line different, with the first column in another colour as the
-  // cursor column is marked: one colour change each way, short moves.
-  FillLines(con, 3, 25, 1000);
-  for (int r = 3; r <= 25; ++r) con.At(r, 1) = static_cast<Cell>(0x1700 | (con.At(r, 1) & 0xFF));
-  con.FlushScreen(false);
-  std::string page = rig.Update();
-  size_t text = 0;
-  for (int r = 3; r <= 25; ++r)
-    for (int c = 1; c <= 70; ++c) text += con.At(r, c) != 0x0720;
-  EXPECT_LT(page.size(), text + 23 * 6) << page.size() << " bytes for " << text << " cells";
-  ASSERT_TRUE(ShowsFlushed(rig));
-}
-
-TEST(TerminalConsoleOutput, ShadeAndFrameRunsUseTheLineDrawingSetWhereItWorks) {
-  // Row 2: a shade run; row 3: a frame piece, two single shades, and a shade
-  // run in another colour; both must show exactly.
-  struct Case {
-    const char* Term;
-    bool LineDrawing;  // tmux's description says it fails under UTF-8
-  };
-  for (const Case& c : {Case{"xterm-256color", true}, Case{"tmux-256color", false}}) {
-    SCOPED_TRACE(c.Term);
-    Rig rig(c.Term, 40, 10);
-    TerminalConsole& con = *rig.Con;
-    rig.Update();
-    for (int col = 1; col <= 40; ++col) con.At(2, col) = 0x0791;  // shade
-    con.At(3, 1) = 0x0781;                                        // vertical frame piece
-    con.At(3, 3) = 0x0791;
-    con.At(3, 5) = 0x0791;
-    for (int col = 10; col <= 19; ++col) con.At(3, col) = 0x1E91;
-    con.FlushScreen(false);
-    std::string out = rig.Update();
-    // xterm's description can repeat a character: the run is one shade and
-    // a count.
-    const bool set = out.find("\x1b(0a\x1b[39b") != std::string::npos;
-    EXPECT_EQ(set, c.LineDrawing);
-    EXPECT_EQ(out.find("a\x1b[9b") != std::string::npos, c.LineDrawing);
-    // The set is left before anything else is written.
-    if (set) {
-      EXPECT_EQ(out.rfind("\x1b(0"), out.rfind("\x1b(0a\x1b[9b"));
-    }
-    EXPECT_LT(out.size(), c.LineDrawing ? 120u : 220u) << out.size();
-    ASSERT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()),
-                           40, 10, Colours::Sixteen));
-    // Text written after the frame must not come out as line drawing.
-    con.WriteLine("aq");
-    EXPECT_NE(rig.Vt.RowText(0).find("aq"), std::string::npos) << rig.Vt.Dump();
-  }
 }
 
 TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
