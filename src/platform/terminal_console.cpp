@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "base/charset.h"
+#include "base/utf8.h"
 #include "platform/linux_console.h"
 #include "platform/terminal_signals.h"
 
@@ -460,18 +461,11 @@ std::string TerminalConsole::ReadLine() {
   // Typed UTF-8 becomes the text's KOI8-R; what KOI8-R lacks becomes "?".
   std::string koi;
   for (size_t i = 0; i < line.size();) {
-    auto b = static_cast<unsigned char>(line[i]);
-    int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    char32_t cp = len == 1 ? b : static_cast<char32_t>(b & (0x3F >> (len - 1)));
-    bool valid = len == 1 ? b < 0x80 : i + static_cast<size_t>(len) <= line.size();
-    for (int k = 1; valid && k < len; ++k) {
-      auto c = static_cast<unsigned char>(line[i + static_cast<size_t>(k)]);
-      valid = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    int k = valid ? Koi8FromUnicode(cp) : -1;
+    const Utf8Char c = DecodeUtf8(std::string_view(line).substr(i));
+    const bool whole = c.What == Utf8Char::Kind::Ok;
+    const int k = whole ? Koi8FromUnicode(c.Cp) : -1;
     koi += k >= 0 ? static_cast<char>(k) : '?';
-    i += valid ? static_cast<size_t>(len) : 1;
+    i += whole ? c.Length : 1;
   }
   return koi;
 }
