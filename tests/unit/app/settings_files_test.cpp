@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "core/editor.h"
 #include "base/messages.h"
 

@@ -11,7 +11,7 @@
 #include "support/data_dir.h"
 #include "base/key_names.h"
 #include "support/session.h"
-#include "unit/text/text_fixture.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {

@@ -14,7 +14,7 @@
 #include "base/key_event.h"
 #include "base/key_names.h"
 #include "support/session.h"
-#include "unit/text/text_fixture.h"
+#include "support/text_fixture.h"
 
 namespace vesk {
 namespace {
