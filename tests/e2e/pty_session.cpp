@@ -47,9 +47,6 @@ long long ProcField(const std::string& text, const std::string& name, int base) 
   return static_cast<long long>(std::strtoull(text.c_str() + at, nullptr, base));
 }
 
-// Bytes the process has read so far, from any file; -1 when not known.
-long long BytesRead(pid_t pid) { return ProcField(ProcFile(pid, "io"), "rchar", 10); }
-
 // A signal sent to the process and not yet taken.
 bool SignalPending(pid_t pid) {
   std::string status = ProcFile(pid, "status");
@@ -222,8 +219,6 @@ void PtySession::HangUp() {
 
 void PtySession::Send(std::string_view bytes) {
   if (master_ < 0) return;
-  if (unconfirmed_ == 0 && pid_ > 0) readAtSend_ = BytesRead(pid_);
-  unconfirmed_ += static_cast<long long>(bytes.size());
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -317,16 +312,14 @@ bool PtySession::WaitForExit(int timeoutMs) {
 bool PtySession::WaitingForKey(bool timed) {
   if (!Running()) return false;
   // Bytes written to the terminal reach the program's input queue a moment
-  // later: they count as taken once the program has read as many.
-  int queued = 0;
-  if (ioctl(slave_, FIONREAD, &queued) != 0 || queued > 0) return false;
-  if (unconfirmed_ > 0) {
-    long long read = BytesRead(pid_);
-    if (read >= 0 && readAtSend_ >= 0 && read - readAtSend_ < unconfirmed_) return false;
-  }
-  if (SignalPending(pid_) || PollWait(pid_) != (timed ? 2 : 1)) return false;
-  unconfirmed_ = 0;
-  return true;
+  // later, through the kernel's buffers; a poll of the terminal's own side
+  // first moves them there, so "nothing to read" means the program has read
+  // every byte sent.
+  struct pollfd p {
+    slave_, POLLIN, 0
+  };
+  if (poll(&p, 1, 0) != 0) return false;
+  return !SignalPending(pid_) && PollWait(pid_) == (timed ? 2 : 1);
 }
 
 bool PtySession::WaitForIdle(int timeoutMs) {

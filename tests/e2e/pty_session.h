@@ -126,10 +126,6 @@ class PtySession {
   struct termios before_ {};
   VtermScreen screen_;
   std::string output_;
-  // Bytes sent since the program was last seen waiting for a key, and the
-  // program's count of bytes read (all reads) when the first of them was sent.
-  long long unconfirmed_ = 0;
-  long long readAtSend_ = 0;
 };
 
 }  // namespace vesk::test
