@@ -5,14 +5,18 @@
 # A long run: scripts/fuzz.sh 3600 load_fuzz
 # A crash stops the run; its input is kept in build-fuzz/findings/ and should
 # become a test.
+# VESK_FUZZ_BUILD=dir uses a build directory already set up with clang and
+# -DVESK_FUZZ=ON (scripts/test.sh passes its sanitized build) instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
 shift || true
-build="$root/build-fuzz"
+build=${VESK_FUZZ_BUILD:-$root/build-fuzz}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
+if [ -z "${VESK_FUZZ_BUILD:-}" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
+fi
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for src in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing (Debian, as root).
+#   scripts/setup.sh           for everything scripts/test.sh runs
+#   scripts/setup.sh --quick   for the quick loop: no clang, but ccache
 set -euo pipefail
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-term git \
-  clang libclang-rt-dev; do  # clang and its libFuzzer run the fuzz targets
+pkgs=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-term git)
+if [ "${1:-}" = --quick ]; then
+  pkgs+=(ccache)  # rebuilds of what was built before come from its cache
+else
+  pkgs+=(clang libclang-rt-dev)  # the sanitized tests and the fuzz targets (libFuzzer)
+fi
+for pkg in "${pkgs[@]}"; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 if ((${#need[@]})); then

@@ -17,7 +17,8 @@
 namespace vesk::test {
 namespace {
 
-// One key press at a time: a burst would lose keys to the type-ahead drop.
+// One key press at a time, each taken before the next is sent: a burst
+// would lose keys to the type-ahead drop.
 void Keys(PtySession& s, const std::vector<std::string>& keys) {
   for (const std::string& k : keys) {
     if (k.size() > 2 && k[0] == 'k') {
@@ -25,7 +26,7 @@ void Keys(PtySession& s, const std::vector<std::string>& keys) {
     } else {
       s.Send(k);
     }
-    s.Settle(80);
+    ASSERT_TRUE(s.WaitForIdle()) << "after " << k << s.Dump();
   }
 }
 
@@ -50,14 +51,15 @@ TEST(Clipboard, TwoEditorsPassABoxAndALineBlock) {
     ASSERT_TRUE(to.WaitForRow(4, "end")) << to.Dump();
 
     // A box of two rows, "123" and "bcd", copied with Ctrl+C.
-    Keys(from, {"kcuf1", "\x1b" "b", "kcud1", "kcuf1", "kcuf1", "\x1b" "b", "\x03"});
-    Keys(to, {"kcuf1", "\x16"});
+    ASSERT_NO_FATAL_FAILURE(
+        Keys(from, {"kcuf1", "\x1b" "b", "kcud1", "kcuf1", "kcuf1", "\x1b" "b", "\x03"}));
+    ASSERT_NO_FATAL_FAILURE(Keys(to, {"kcuf1", "\x16"}));
     ASSERT_TRUE(to.WaitForRow(4, "ebcdnd")) << to.Dump();
     EXPECT_TRUE(to.WaitForRow(3, "x123yz")) << to.Dump();
 
     // The third line as a line block, pasted above the first line.
-    Keys(from, {"kcud1", "\x1b" "l", "\x03"});
-    Keys(to, {"kcuu1", "khome", "\x16"});
+    ASSERT_NO_FATAL_FAILURE(Keys(from, {"kcud1", "\x1b" "l", "\x03"}));
+    ASSERT_NO_FATAL_FAILURE(Keys(to, {"kcuu1", "khome", "\x16"}));
     ASSERT_TRUE(to.WaitForRow(3, "line three")) << to.Dump();
 
     to.SendKey("kf2");

@@ -177,7 +177,7 @@ TEST(Utf8FilesE2E, CharactersKoi8LacksKeepTheFileUnconvertedAndMixedBytesAreNotS
   ASSERT_TRUE(s.WaitForRow(1, "no longer pure UTF-8! Save it all the same?")) << s.Dump();
   const std::string before = Stamp(s.Path("e.txt"));
   s.Send("2");
-  s.Settle();
+  ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // answered: back to editing, nothing written
   EXPECT_EQ(Stamp(s.Path("e.txt")), before);
   EXPECT_EQ(s.ReadFile("e.txt"), file);
   s.SendKey("kf2");

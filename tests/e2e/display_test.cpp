@@ -63,8 +63,7 @@ TEST(ChoiceBar, TheQuitQuestionTakesAFunctionKeyOrArrowsWithEnter) {
     ASSERT_TRUE(s.WaitForRow(1, "To save into file ?")) << s.Dump();
     s.SendKey("kf3");
     ASSERT_TRUE(s.WaitForRow(1, "line=1")) << s.Dump();
-    s.Settle();
-    EXPECT_TRUE(s.Running());
+    EXPECT_TRUE(s.WaitForIdle()) << "still editing: " << s.Dump();
 
     // Right moves the highlight to item 2, Enter takes it: quit without saving.
     s.Send("\x1b");

@@ -74,17 +74,19 @@ TEST(Paste, BracketedPasteInsertsTheLinesAsText) {
     s.WriteFile("a.txt", "head|tail\n");
     s.Start();
     ASSERT_TRUE(s.WaitForRow(3, "head|tail")) << s.Dump();
-    for (int i = 0; i < 5; ++i) {
+    // Five separate presses of Right, each taken before the next.
+    const int col = s.Screen().CursorCol();
+    for (int i = 1; i <= 5; ++i) {
       s.Send("\x1b[C");  // Right
-      s.Settle(30);
+      ASSERT_TRUE(s.WaitFor([&] { return s.Screen().CursorCol() == col + i; })) << s.Dump();
     }
     s.Send("\x1b[200~if (x)\r\tgo();\r\xd0\x96\x1b[201~");  // "Ж" in UTF-8
     ASSERT_TRUE(s.WaitForRow(5, "Жtail")) << s.Dump();
     s.SendKey("kf2");
-    s.Settle();
+    const std::string saved = "head|if (x)\n\tgo();\n\xf6tail\n";
+    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("a.txt") == saved; })) << s.ReadFile("a.txt");
     s.Send("\x1b");
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
-    EXPECT_EQ(s.ReadFile("a.txt"), "head|if (x)\n\tgo();\n\xf6tail\n");
   }
 }
 
@@ -125,7 +127,11 @@ TEST(Git, CommitsTwiceThroughTheEditor) {
   ASSERT_TRUE(second.WaitForText("Please enter the commit message")) << second.Dump();
   second.Send("second message");
   second.SendKey("kf2");
-  second.Settle();
+  // Saved where git reads the message; then Esc quits without a question.
+  const std::string message = "repo/.git/COMMIT_EDITMSG";
+  ASSERT_TRUE(second.WaitFor(
+      [&] { return first.ReadFile(message).find("second message") != std::string::npos; }))
+      << first.ReadFile(message);
   second.Send("\x1b");
   ASSERT_TRUE(second.WaitForExit(10000)) << second.Dump();
   EXPECT_EQ(second.ExitCode(), 0) << second.Dump();

@@ -47,7 +47,8 @@ TEST(FileCommands, GetFileUngetAndWriteBlockByTheirKeys) {
     EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("block.txt") == "one\ntwo\n"; }))
         << s.ReadFile("block.txt");
     s.Send("\x1b");  // unmark
-    s.Settle(800);
+    // Past the wait for a key that could follow that Esc: the next is a key of its own.
+    ASSERT_TRUE(s.WaitForIdle()) << s.Dump();
     Quit(s);
     EXPECT_EQ(s.ReadFile("a.txt"), "one\ntwo\n");
     EXPECT_EQ(s.TerminalLeftAsFound(), "");

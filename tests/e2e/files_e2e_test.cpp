@@ -81,7 +81,8 @@ TEST(Files, ANameThatCannotBeReadIsAskedForAgainAndLeftAlone) {
   ASSERT_TRUE(s.WaitForText("Cannot read this file")) << s.Dump();
   ASSERT_TRUE(s.WaitForRow(2, "ENTER FILE NAME OR ESC:")) << s.Dump();
   s.Send("\x1b");  // no name: an empty, unnamed text
-  s.Settle(800);   // past the wait for a key that could follow Esc
+  // Past the wait for a key that could follow that Esc: the next is a key of its own.
+  ASSERT_TRUE(s.WaitForIdle()) << s.Dump();
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForExit()) << s.Dump();
   EXPECT_EQ(s.ExitCode(), 0);

@@ -12,10 +12,12 @@ namespace {
 
 constexpr const char* kPrograms[] = {VESK_PROGRAM_A, VESK_PROGRAM_B};
 
-// Esc, then the key soon after: the key with Alt.
+// Esc, then the key soon after, as a person types them: sent on its own once
+// the program has taken the Esc and waits for a key that may follow it, so
+// that the two make the key with Alt.
 void SendEscKey(PtySession& s, const std::string& key) {
   s.Send("\x1b");
-  s.Settle(100);
+  ASSERT_TRUE(s.WaitForEscWait()) << s.Dump();
   s.Send(key);
 }
 
@@ -28,12 +30,12 @@ TEST(Macros, DefinedWrittenAtQuitReadByTheNextRunAndPlayed) {
       s.WriteFile("a.txt", "text\n");
       s.Start();
       ASSERT_TRUE(s.WaitForRow(3, "text")) << s.Dump();
-      SendEscKey(s, "b");  // no macro yet: the editor asks for its text
-      s.Settle(200);
+      ASSERT_NO_FATAL_FAILURE(SendEscKey(s, "b"));  // no macro yet: the editor asks for its text
+      ASSERT_TRUE(s.WaitForIdle()) << s.Dump();
       s.Send("hello");
       ASSERT_TRUE(s.WaitForRow(2, "hello")) << s.Dump();
       s.Send("\r");
-      s.Settle(200);
+      ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // defined: back to editing
       s.Send("\x1b");
       ASSERT_TRUE(s.WaitForRow(1, "To save macros into file ?")) << s.Dump();
       s.Send("1");
@@ -50,10 +52,10 @@ TEST(Macros, DefinedWrittenAtQuitReadByTheNextRunAndPlayed) {
     s.WriteFile("b.txt", "\n");
     s.WriteFile("keydef.vsk", keydef);
     s.Start();
-    s.Settle(200);
-    SendEscKey(s, "b");
+    ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // started, keydef.vsk read
+    ASSERT_NO_FATAL_FAILURE(SendEscKey(s, "b"));
     ASSERT_TRUE(s.WaitForRow(3, "hello")) << s.Dump();
-    s.Settle(500);
+    ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // the macro played to its end
     s.Send("\x1b");
     ASSERT_TRUE(s.WaitForRow(1, "To save into file ?")) << s.Dump();
     s.Send("2");
@@ -81,20 +83,20 @@ TEST(Macros, BoundAndWrittenThroughTheMacrosMenu) {
       s.Send("1");
       ASSERT_TRUE(s.WaitForRow(1, "Macros")) << s.Dump();
       s.Send("1");  // define: the key comes next
-      s.Settle(200);
-      SendEscKey(s, "b");  // Alt+B
+      ASSERT_TRUE(s.WaitForIdle()) << s.Dump();
+      ASSERT_NO_FATAL_FAILURE(SendEscKey(s, "b"));  // Alt+B
       ASSERT_TRUE(s.WaitForRow(2, "Word for macro")) << s.Dump();
       s.Send("menu word");
       ASSERT_TRUE(s.WaitForRow(2, "menu word")) << s.Dump();
       s.Send("\r");
-      s.Settle(200);
+      ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // bound: back to editing
       s.SendKey("kf10");
       ASSERT_TRUE(s.WaitForRow(1, "Main menu:")) << s.Dump();
       s.Send("316");  // Service, Macros, write keydef.vsk
       ASSERT_TRUE(s.WaitForRow(2, "keydef.vsk")) << s.Dump();
       s.Send("\r");
       ASSERT_TRUE(s.WaitFor([&] { return !s.ReadFile("keydef.vsk").empty(); })) << s.Dump();
-      s.Settle(200);
+      ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // written and closed, back to editing
       s.Send("\x1b");  // nothing left to save: quits at once
       ASSERT_TRUE(s.WaitForExit()) << s.Dump();
       EXPECT_EQ(s.ExitCode(), 0);
@@ -105,12 +107,13 @@ TEST(Macros, BoundAndWrittenThroughTheMacrosMenu) {
     s.WriteFile("b.txt", "\n");
     s.WriteFile("keydef.vsk", keydef);
     s.Start();
-    s.Settle(200);
-    SendEscKey(s, "b");
+    ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // started, keydef.vsk read
+    ASSERT_NO_FATAL_FAILURE(SendEscKey(s, "b"));
     ASSERT_TRUE(s.WaitForRow(3, "menu word")) << s.Dump() << keydef;
-    s.Settle(300);
+    ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // the macro played to its end
     s.SendKey("kf2");
-    s.Settle(300);
+    ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("b.txt") == "menu word\n"; }))
+        << s.ReadFile("b.txt");
     s.Send("\x1b");
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
     EXPECT_EQ(s.ReadFile("b.txt"), "menu word\n");

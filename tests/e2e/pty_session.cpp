@@ -8,12 +8,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <term.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +31,43 @@ namespace {
 long long NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ProcFile(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The value after "name:" in a /proc file of "name: value" lines; -1 if absent.
+long long ProcField(const std::string& text, const std::string& name, int base) {
+  size_t at = text.find("\n" + name + ":");
+  if (at == std::string::npos) at = text.rfind(name + ":", 0) == 0 ? 0 : std::string::npos;
+  if (at == std::string::npos) return -1;
+  at = text.find(':', at) + 1;
+  return static_cast<long long>(std::strtoull(text.c_str() + at, nullptr, base));
+}
+
+// A signal sent to the process and not yet taken.
+bool SignalPending(pid_t pid) {
+  std::string status = ProcFile(pid, "status");
+  return ProcField(status, "SigPnd", 16) > 0 || ProcField(status, "ShdPnd", 16) > 0;
+}
+
+// The process sleeps (state S) in poll or ppoll: 1 without a deadline,
+// 2 with one, 0 otherwise ("running", another call, or stopped).
+int PollWait(pid_t pid) {
+  std::string stat = ProcFile(pid, "stat");
+  size_t paren = stat.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') return 0;
+  // "number arg1 arg2 ... sp pc", the arguments in hex.
+  std::istringstream call(ProcFile(pid, "syscall"));
+  long number = -1;
+  std::string args[3];
+  if (!(call >> number >> args[0] >> args[1] >> args[2])) return 0;
+  unsigned long long third = std::strtoull(args[2].c_str(), nullptr, 16);
+  if (number == SYS_poll) return static_cast<int>(static_cast<uint32_t>(third)) < 0 ? 1 : 2;
+  if (number == SYS_ppoll) return third == 0 ? 1 : 2;  // the time-out's address
+  return 0;
 }
 
 std::string MakeTempDir() {
@@ -270,9 +309,25 @@ bool PtySession::WaitForExit(int timeoutMs) {
   return true;
 }
 
-void PtySession::Settle(int ms) {
-  long long deadline = NowMs() + ms;
-  while (NowMs() < deadline) Pump(10);
+bool PtySession::WaitingForKey(bool timed) {
+  if (!Running()) return false;
+  // Bytes written to the terminal reach the program's input queue a moment
+  // later, through the kernel's buffers; a poll of the terminal's own side
+  // first moves them there, so "nothing to read" means the program has read
+  // every byte sent.
+  struct pollfd p {
+    slave_, POLLIN, 0
+  };
+  if (poll(&p, 1, 0) != 0) return false;
+  return !SignalPending(pid_) && PollWait(pid_) == (timed ? 2 : 1);
+}
+
+bool PtySession::WaitForIdle(int timeoutMs) {
+  return WaitFor([&] { return WaitingForKey(false); }, timeoutMs);
+}
+
+bool PtySession::WaitForEscWait(int timeoutMs) {
+  return WaitFor([&] { return WaitingForKey(true); }, timeoutMs);
 }
 
 std::string PtySession::Dump() const {

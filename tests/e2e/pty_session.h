@@ -67,16 +67,28 @@ class PtySession {
   std::string Key(const std::string& capability) const;
   void SendKey(const std::string& capability) { Send(Key(capability)); }
 
+  // How long a wait lasts before it counts as failed. Only a failing test
+  // waits that long, so it is generous: a loaded machine and a sanitized
+  // program are slow, and a program shows "New file." for three seconds.
+  static constexpr int kWaitMs = 10000;
+
   // Reads the program's output until cond holds, the program has ended and
   // said everything, or the time is up.
-  bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000);
-  bool WaitForText(std::string_view text, int timeoutMs = 5000);
+  bool WaitFor(const std::function<bool()>& cond, int timeoutMs = kWaitMs);
+  bool WaitForText(std::string_view text, int timeoutMs = kWaitMs);
   // Screen row (1-based, as the editor counts) contains text.
-  bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000);
+  bool WaitForRow(int row, std::string_view text, int timeoutMs = kWaitMs);
   // Waits for the program to end; false on time-out.
-  bool WaitForExit(int timeoutMs = 5000);
-  // Gives the program time to react where nothing visible is expected.
-  void Settle(int ms = 150);
+  bool WaitForExit(int timeoutMs = kWaitMs);
+  // Where nothing visible is expected: waits until the program has read
+  // every byte sent, has taken every signal sent to it, and sleeps waiting
+  // for the next key with no deadline (so also past its wait for a key that
+  // could follow Esc).
+  bool WaitForIdle(int timeoutMs = kWaitMs);
+  // Waits until the program has read every byte sent and sleeps waiting for
+  // a key with a deadline: an Esc was its last key, and a key sent now comes
+  // soon after it (within the Esc wait).
+  bool WaitForEscWait(int timeoutMs = kWaitMs);
 
   bool Running();
   int ExitCode() const { return exitCode_; }      // -1 unless it exited
@@ -98,6 +110,9 @@ class PtySession {
  private:
   void Pump(int timeoutMs);
   void Reap(bool block);
+  // The program has read what was sent and waits in poll for the terminal,
+  // with a deadline (timed) or without.
+  bool WaitingForKey(bool timed);
 
   ProgramOptions options_;
   std::string dir_;

@@ -48,7 +48,8 @@ TEST(Terminal, InterruptAndQuitFromOutsideAreIgnored) {
   ASSERT_NO_FATAL_FAILURE(StartOnText(s));
   kill(s.Pid(), SIGINT);
   kill(s.Pid(), SIGQUIT);
-  s.Settle(300);
+  // Both taken, and the program waits for keys again.
+  EXPECT_TRUE(s.WaitForIdle()) << s.Dump();
   EXPECT_TRUE(s.Running());
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForExit()) << s.Dump();
@@ -64,7 +65,7 @@ TEST(Terminal, ControlKeysReachTheEditorAsKeys) {
   EXPECT_TRUE(s.WaitForRow(1, "column=3")) << s.Dump();
   // Ctrl+C and Ctrl+Z are commands too: none may interrupt or stop the program.
   s.Send("\x03\x1a");
-  s.Settle(300);
+  EXPECT_TRUE(s.WaitForIdle()) << "both keys taken, the program waiting for more: " << s.Dump();
   ASSERT_TRUE(s.Running());
   EXPECT_FALSE(s.Stopped());
 }
