@@ -11,6 +11,7 @@ if [ "${1:-}" = --quick ]; then
   pkgs+=(ccache)  # rebuilds of what was built before come from its cache
 else
   pkgs+=(clang libclang-rt-dev)  # the sanitized tests and the fuzz targets (libFuzzer)
+  pkgs+=(clang-format)            # the layout check
 fi
 for pkg in "${pkgs[@]}"; do
   have_pkg "$pkg" || need+=("$pkg")

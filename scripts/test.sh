@@ -21,6 +21,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 # src/ reads as layers: no include runs upward, and only the terminal session
 # speaks terminfo.
 "$root/scripts/check_layers.sh"
+# Every file laid out as .clang-format and .editorconfig say.
+"$root/scripts/check_format.sh"
 
 echo "== tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON >/dev/null

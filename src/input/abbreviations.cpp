@@ -254,7 +254,7 @@ void ExtendWord(Editor& ed) {
   m.ExtendIndex = search.Line;
   m.ExtendDirection = Way::Up;
   while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.LineCount) {
-    OfferCandidate(ed, search, w, m.ExtendLowerCase);
+    OfferCandidate(ed, search, w, m.ExtendLowerCase == 0 ? kFromText : kFromTextLowerCase);
     if (m.ExtendPosition >= 1) break;
     if (m.ExtendPosition < 0) {
       m.ExtendPosition = 0;

@@ -51,14 +51,22 @@ TEST(Clipboard, TwoEditorsPassABoxAndALineBlock) {
     ASSERT_TRUE(to.WaitForRow(4, "end")) << to.Dump();
 
     // A box of two rows, "123" and "bcd", copied with Ctrl+C.
-    ASSERT_NO_FATAL_FAILURE(
-        Keys(from, {"kcuf1", "\x1b" "b", "kcud1", "kcuf1", "kcuf1", "\x1b" "b", "\x03"}));
+    ASSERT_NO_FATAL_FAILURE(Keys(from, {"kcuf1",
+                                        "\x1b"
+                                        "b",
+                                        "kcud1", "kcuf1", "kcuf1",
+                                        "\x1b"
+                                        "b",
+                                        "\x03"}));
     ASSERT_NO_FATAL_FAILURE(Keys(to, {"kcuf1", "\x16"}));
     ASSERT_TRUE(to.WaitForRow(4, "ebcdnd")) << to.Dump();
     EXPECT_TRUE(to.WaitForRow(3, "x123yz")) << to.Dump();
 
     // The third line as a line block, pasted above the first line.
-    ASSERT_NO_FATAL_FAILURE(Keys(from, {"kcud1", "\x1b" "l", "\x03"}));
+    ASSERT_NO_FATAL_FAILURE(Keys(from, {"kcud1",
+                                        "\x1b"
+                                        "l",
+                                        "\x03"}));
     ASSERT_NO_FATAL_FAILURE(Keys(to, {"kcuu1", "khome", "\x16"}));
     ASSERT_TRUE(to.WaitForRow(3, "line three")) << to.Dump();
 

@@ -110,8 +110,9 @@ TEST(ColouringE2E, AColouredLineLooksTheSameWhenOpenedAgain) {
   ASSERT_TRUE(s.WaitForRow(1, "non-blinking")) << s.Dump();
   s.Send("1");
   // Column 3: the cursor's column is marked in its own colours.
-  EXPECT_TRUE(s.WaitFor([&] { return s.Cell(3, 3).Bg == kBlue && s.Cell(3, 3).Fg == kBrightYellow; }))
-      << s.Dump();
+  EXPECT_TRUE(s.WaitFor([&] {
+    return s.Cell(3, 3).Bg == kBlue && s.Cell(3, 3).Fg == kBrightYellow;
+  })) << s.Dump();
   s.SendKey("kf2");
   ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("c.txt") == "Title\x01\x0e\t\n"; }))
       << s.ReadFile("c.txt");

@@ -98,9 +98,8 @@ TEST(Git, CommitsTwiceThroughTheEditor) {
   const std::string editor =
       std::string(VESK_PROGRAM_A) + " -E -W -X" + shared + "/ -I" + shared + "/";
   const std::vector<std::pair<std::string, std::string>> env = {
-      {"GIT_EDITOR", editor},         {"GIT_AUTHOR_NAME", "T"},
-      {"GIT_AUTHOR_EMAIL", "t@t"},    {"GIT_COMMITTER_NAME", "T"},
-      {"GIT_COMMITTER_EMAIL", "t@t"}, {"GIT_CONFIG_NOSYSTEM", "1"}};
+      {"GIT_EDITOR", editor},      {"GIT_AUTHOR_NAME", "T"},       {"GIT_AUTHOR_EMAIL", "t@t"},
+      {"GIT_COMMITTER_NAME", "T"}, {"GIT_COMMITTER_EMAIL", "t@t"}, {"GIT_CONFIG_NOSYSTEM", "1"}};
   // Sessions own their directories, so the repository is made in one that
   // both runs use: the first session's.
   PtySession first({.Program = "/usr/bin/git",
@@ -129,9 +128,9 @@ TEST(Git, CommitsTwiceThroughTheEditor) {
   second.SendKey("kf2");
   // Saved where git reads the message; then Esc quits without a question.
   const std::string message = "repo/.git/COMMIT_EDITMSG";
-  ASSERT_TRUE(second.WaitFor(
-      [&] { return first.ReadFile(message).find("second message") != std::string::npos; }))
-      << first.ReadFile(message);
+  ASSERT_TRUE(second.WaitFor([&] {
+    return first.ReadFile(message).find("second message") != std::string::npos;
+  })) << first.ReadFile(message);
   second.Send("\x1b");
   ASSERT_TRUE(second.WaitForExit(10000)) << second.Dump();
   EXPECT_EQ(second.ExitCode(), 0) << second.Dump();

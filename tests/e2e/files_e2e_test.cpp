@@ -3,10 +3,9 @@
 // changes beside the file, and a name that cannot be read.
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "pty_session.h"
@@ -115,8 +114,7 @@ TEST(Files, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
   // still changed.
   ASSERT_TRUE(s.WaitForText("ENTER FILE NAME OR ESC")) << s.Dump();
   s.Send("\x1b");
-  ASSERT_TRUE(s.WaitFor([&] { return !s.Screen().Contains("ENTER FILE NAME"); }))
-      << s.Dump();
+  ASSERT_TRUE(s.WaitFor([&] { return !s.Screen().Contains("ENTER FILE NAME"); })) << s.Dump();
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForRow(1, "To save into file ?")) << s.Dump();
   s.Send("2");

@@ -97,7 +97,7 @@ TEST(Macros, BoundAndWrittenThroughTheMacrosMenu) {
       s.Send("\r");
       ASSERT_TRUE(s.WaitFor([&] { return !s.ReadFile("keydef.vsk").empty(); })) << s.Dump();
       ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // written and closed, back to editing
-      s.Send("\x1b");  // nothing left to save: quits at once
+      s.Send("\x1b");                            // nothing left to save: quits at once
       ASSERT_TRUE(s.WaitForExit()) << s.Dump();
       EXPECT_EQ(s.ExitCode(), 0);
       keydef = s.ReadFile("keydef.vsk");

@@ -1,13 +1,12 @@
 #include "pty_session.h"
 
-#include <sys/resource.h>
-
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <term.h>

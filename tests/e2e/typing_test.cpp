@@ -44,7 +44,8 @@ TEST(Typing, AParagraphWrapsAtTheMarginAndIsSavedAsShown) {
     std::string file;
     for (const auto& line : want) file += line + "\n";
     EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("notes.40") == file; }))
-        << "file holds:\n" << s.ReadFile("notes.40");
+        << "file holds:\n"
+        << s.ReadFile("notes.40");
     s.Send("\x1b");
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
     EXPECT_EQ(s.ExitCode(), 0);
