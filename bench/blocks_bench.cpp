@@ -50,7 +50,7 @@ void DeleteBlockOfLines(benchmark::State& state) {
     state.ResumeTiming();
     DeleteBlock(*t.Ed);
     state.PauseTiming();
-    if (t.Ed->Text.LineCount != LineTable::kMaxLines - k) state.SkipWithError("lines left");
+    if (t.Ed->Text.Lines.Count() != LineTable::kMaxLines - k) state.SkipWithError("lines left");
     t.Ed.reset();
     state.ResumeTiming();
   }
@@ -84,7 +84,7 @@ void CopyBlockOfLines(benchmark::State& state) {
     state.ResumeTiming();
     CopyBlockCommand(*t.Ed, false);
     state.PauseTiming();
-    if (t.Ed->Text.LineCount != 2 * k + 1) state.SkipWithError("the copy failed");
+    if (t.Ed->Text.Lines.Count() != 2 * k + 1) state.SkipWithError("the copy failed");
     t.Ed.reset();
     state.ResumeTiming();
   }

@@ -96,7 +96,7 @@ void BM_LoadRussian(benchmark::State& state) {
                                               : files.Koi8();
     if (mode == kDosConverted) con.PushKey('1');
     LoadFile(ed);
-    lines = ed.Text.LineCount;
+    lines = ed.Text.Lines.Count();
     converted = ed.Files.FileCodePage == CodePage::ASCII;
     benchmark::DoNotOptimize(lines);
   }

@@ -85,8 +85,8 @@ void BM_LoadFile(benchmark::State& state) {
     Editor ed(con, Build::A);
     Prepare(ed, file.Path());
     LoadFile(ed);
-    benchmark::DoNotOptimize(ed.Text.LineCount);
-    lines = ed.Text.LineCount;
+    benchmark::DoNotOptimize(ed.Text.Lines.Count());
+    lines = ed.Text.Lines.Count();
     lineBytes = ed.Memory.Used();
   }
   if (lines != kLines) state.SkipWithError("the file did not load whole");

@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int b = 0; b < 256; ++b)
       if (out[in[b]] != b) __builtin_trap();
   FileWriter counter(-1);
-  if (!WriteTextLines(ed, 1, ed.Text.LineCount, counter, kKeepControls)) __builtin_trap();
+  if (!WriteTextLines(ed, 1, ed.Text.Lines.Count(), counter, kKeepControls)) __builtin_trap();
   return 0;
 }

@@ -90,8 +90,8 @@ inline bool Loaded(Editor& ed) {
 
 // The line count within its limit and every counted line stored.
 inline void CheckText(const Editor& ed) {
-  if (ed.Text.LineCount < 0 || ed.Text.LineCount > LineTable::kMaxLines) std::abort();
-  for (int n = 1; n <= ed.Text.LineCount; ++n)
+  if (ed.Text.Lines.Count() < 0 || ed.Text.Lines.Count() > LineTable::kMaxLines) std::abort();
+  for (int n = 1; n <= ed.Text.Lines.Count(); ++n)
     if (ed.Text.Lines.Block(n) == nullptr) std::abort();
 }
 

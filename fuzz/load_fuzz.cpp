@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CheckText(ed);
   std::string out;
   FileWriter counter(-1);
-  if (!WriteTextLines(ed, 1, ed.Text.LineCount, counter, kKeepControls)) __builtin_trap();
+  if (!WriteTextLines(ed, 1, ed.Text.Lines.Count(), counter, kKeepControls)) __builtin_trap();
   // Each stored line comes back with its own LF: never more bytes than lines
   // allow (in UTF-8 a character takes up to three bytes).
   const uint64_t perLine = ed.Files.FileCodePage == FileState::CodePage::UTF8 ? 3 * 255 + 1 : 256;
-  if (counter.Written() > static_cast<uint64_t>(ed.Text.LineCount) * perLine) __builtin_trap();
+  if (counter.Written() > static_cast<uint64_t>(ed.Text.Lines.Count()) * perLine) __builtin_trap();
   return 0;
 }

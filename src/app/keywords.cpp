@@ -80,7 +80,7 @@ C MarkAll(Editor& ed) {
   const int line = ed.Cursor.CurrentLine;
   ed.Cursor.CurrentLine = 1;
   ExtendLineBlock(ed);
-  ed.Cursor.CurrentLine = ed.Text.LineCount;
+  ed.Cursor.CurrentLine = ed.Text.Lines.Count();
   ExtendLineBlock(ed);
   ed.Cursor.CurrentLine = line;
   return C::AfterCommand;

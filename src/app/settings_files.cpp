@@ -46,7 +46,7 @@ constexpr long kSignedMin = -32768, kSignedMax = 32767, kWordMax = 65535, kByteM
 // names a line or a column is brought inside the text and the line.
 void ClampSettings(Editor& ed) {
   CursorState& c = ed.Cursor;
-  int last = std::max(ed.Text.LineCount, 1);
+  int last = std::max(ed.Text.Lines.Count(), 1);
   auto line = [&](int v) { return std::clamp(v, 1, last); };
   auto optionalLine = [&](int v) { return std::clamp(v, 0, last); };
   c.TopLine = line(c.TopLine);

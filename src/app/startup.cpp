@@ -195,7 +195,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       LoadFile(ed);
     } else {
       ed.Files.FileName.clear();
-      ed.Text.LineCount = 0;
+      ed.Text.Lines.SetCount(0);
     }
 
     ComputeTabStops(ed);
@@ -205,7 +205,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
     ed.Cursor.TopLine = 1;
     ed.Cursor.CurrentLine = 1;
 
-    if (ed.Text.LineCount == 0) {
+    if (ed.Text.Lines.Count() == 0) {
       int n = 1;
       AddLine(ed, ed.Text.MinLineAllocation, n);
     }

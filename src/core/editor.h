@@ -124,11 +124,9 @@ struct TextValues {
   int LeftMargin() const { return TabStops[1]; }
 };
 
-// The lines themselves. The line table operations (core/line_table) and the
-// block moves (text/blocks_table) keep LineCount in step with the table.
+// The lines themselves; Lines.Count() of them hold the text.
 struct TextState : TextValues {
   LineTable Lines;
-  int LineCount = 0;  // lines 1..LineCount hold the text
 };
 
 // Modes of typing (text/typing).

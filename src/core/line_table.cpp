@@ -28,7 +28,7 @@ std::unique_ptr<uint8_t[]> NewBlock(int allocation) {
 }
 
 bool IsLine(const Editor& ed, int n) {
-  return ed.Text.Lines.Reserved() && n >= 1 && n <= ed.Text.LineCount;
+  return ed.Text.Lines.Reserved() && n >= 1 && n <= ed.Text.Lines.Count();
 }
 
 void ShiftForInsert(Editor& ed, int n) {
@@ -262,7 +262,7 @@ bool ReserveLineTable(Editor& ed) {
   if (m.LargestFreeBlock() - LineTable::kTableBytes < LineTable::kEntry0Bytes) return false;
   ed.Text.Lines.Reserve();
   m.Take(LineTable::kTableBytes + LineTable::kEntry0Bytes);
-  ed.Text.LineCount = 0;
+  ed.Text.Lines.SetCount(0);
   return true;
 }
 
@@ -297,12 +297,12 @@ std::string_view TryAddLine(Editor& ed, int length, int& n) {
   const int at = n;
   // A position outside the table is a caller's fault; refuse it quietly rather
   // than write outside the table.
-  if (!t.Lines.Reserved() || at < 1 || at > t.LineCount + 1) {
+  if (!t.Lines.Reserved() || at < 1 || at > t.Lines.Count() + 1) {
     t.ErrorFlag = 1;
     n = at - 1;
     return {};
   }
-  if (t.LineCount >= LineTable::kMaxLines) {
+  if (t.Lines.Count() >= LineTable::kMaxLines) {
     t.ErrorFlag = 1;
     n = at - 1;
     return msg::TooManyLines;
@@ -313,9 +313,9 @@ std::string_view TryAddLine(Editor& ed, int length, int& n) {
     n = at - 1;
     return msg::NotEnoughMemory;
   }
-  if (t.LineCount > 0) t.Modified = true;
-  ++t.LineCount;
-  t.Lines.InsertEntry(at, t.LineCount, NewBlock(length));
+  if (t.Lines.Count() > 0) t.Modified = true;
+  t.Lines.SetCount(t.Lines.Count() + 1);
+  t.Lines.InsertEntry(at, t.Lines.Count(), NewBlock(length));
   ed.Memory.Take(static_cast<size_t>(length) + 1);
   ShiftForInsert(ed, at);
   return {};
@@ -346,17 +346,17 @@ void DeleteLine(Editor& ed, int& n) {
   const int at = n;
   if (!IsLine(ed, at)) return;
   SaveLineForRestore(ed, at);
-  if (t.LineCount == 1) {
+  if (t.Lines.Count() == 1) {
     // The text never has zero lines: the only line is blanked instead.
     ed.Cursor.CursorColumn = 1;
     BlankToEnd(ed);
     return;
   }
   ed.Memory.Give(static_cast<size_t>(t.Lines.Allocated(at)) + 1);
-  t.Lines.EraseEntry(at, t.LineCount);
+  t.Lines.EraseEntry(at, t.Lines.Count());
   ShiftForDelete(ed, at);
-  --t.LineCount;
-  const int clamped = std::min(at, t.LineCount);
+  t.Lines.SetCount(t.Lines.Count() - 1);
+  const int clamped = std::min(at, t.Lines.Count());
   n = clamped;
   ed.History.LineSaved = false;
   if (ed.Cursor.CurrentLine > clamped) --ed.Cursor.CurrentLine;
@@ -368,11 +368,11 @@ void DeleteLine(Editor& ed, int& n) {
 void FreeAllLines(Editor& ed) {
   TextState& t = ed.Text;
   if (!t.Lines.Reserved()) return;
-  for (int n = 1; n <= t.LineCount; ++n) {
+  for (int n = 1; n <= t.Lines.Count(); ++n) {
     ed.Memory.Give(static_cast<size_t>(t.Lines.Allocated(n)) + 1);
     t.Lines.SetBlock(n, nullptr);
   }
-  t.LineCount = 0;
+  t.Lines.SetCount(0);
 }
 
 bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation) {
@@ -380,11 +380,11 @@ bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation) {
   if (!t.Lines.Reserved()) return false;
   int c = std::clamp(std::max(allocation, text.Length()), 0, 255);
   if (ed.Memory.Free() <= static_cast<size_t>(c)) return false;
-  if (t.LineCount >= LineTable::kMaxLines) return false;
-  ++t.LineCount;
+  if (t.Lines.Count() >= LineTable::kMaxLines) return false;
+  t.Lines.SetCount(t.Lines.Count() + 1);
   // Trailing blanks need no storage: the allocation reads as blanks anyway.
   const int stored = std::min(text.LastNonBlank(), c);
-  t.Lines.SetLoaded(t.LineCount, &text.b[1], stored, c);
+  t.Lines.SetLoaded(t.Lines.Count(), &text.b[1], stored, c);
   ed.Memory.Take(static_cast<size_t>(c) + 1);
   return true;
 }

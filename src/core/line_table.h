@@ -40,6 +40,10 @@ class LineTable {
   // below is the start-up path that checks the budget first).
   void Reserve();
   bool Reserved() const { return entries_ != nullptr; }
+  // Lines 1..Count() hold the text. The line operations below and the block
+  // moves (text/blocks_table) keep it in step with the entries.
+  int Count() const { return count_; }
+  void SetCount(int count) { count_ = count; }
 
   // The block of entry n: byte 0 is the allocated length. A loaded line gets
   // its block here, so the pointer stays valid until the entry is replaced or
@@ -105,6 +109,7 @@ class LineTable {
   std::vector<Chunk> store_;
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
   int used_ = 0;          // no entry past this one was ever set
+  int count_ = 0;         // lines of the text
   int sharedLines_ = 0;   // lines in the store; it is given back when none is left
 };
 

@@ -164,7 +164,7 @@ std::string_view CodePageName(CodePage page) {
 
 void RecodeLines(Editor& ed, int first, int last, const ByteMap& map) {
   first = std::max(first, 1);
-  last = std::min(last, ed.Text.LineCount);
+  last = std::min(last, ed.Text.Lines.Count());
   for (int n = first; n <= last; ++n) {
     const uint8_t* block = ed.Text.Lines.Block(n);
     // Only bytes from 128 on change: a line without them is left alone.
@@ -180,7 +180,7 @@ void RecodeLines(Editor& ed, int first, int last, const ByteMap& map) {
 HighBytes CountHighBytes(const Editor& ed, int first, int last) {
   HighBytes h;
   first = std::max(first, 1);
-  last = std::min(last, ed.Text.LineCount);
+  last = std::min(last, ed.Text.Lines.Count());
   for (int n = first; n <= last; ++n) {
     const uint8_t* block = ed.Text.Lines.Block(n);
     for (int i = 1; i <= block[0]; ++i) {
@@ -198,7 +198,7 @@ void DetectAndRecode(Editor& ed, int first, int last, bool whole) {
   if (h.Count < kDetectMinimum) return;
   long average = h.Sum / h.Count;
   if (average >= kDetectAverageLimit) return;
-  int to = whole ? ed.Text.LineCount : std::min(last, ed.Text.LineCount);
+  int to = whole ? ed.Text.Lines.Count() : std::min(last, ed.Text.Lines.Count());
   std::string question(msg::DetectX);
   question += std::to_string(average);
   question += msg::DetectQuestion;
@@ -212,7 +212,7 @@ void DetectAndRecode(Editor& ed, int first, int last, bool whole) {
     return;
   }
   RecodeLines(ed, first, to, Recoding(from, CodePage::KOI8));
-  if (first == 1 && to == ed.Text.LineCount) ed.Files.FileCodePage = from;
+  if (first == 1 && to == ed.Text.Lines.Count()) ed.Files.FileCodePage = from;
 }
 
 void AskCodePageForLines(Editor& ed, int first, int last) {
@@ -226,8 +226,8 @@ void DetectAfterLoading(Editor& ed) {
     return;
   }
   if (ed.Files.FileCodePage == CodePage::UTF8) return;
-  if (ed.Startup.AskCodePage && ed.Text.LineCount > 0)
-    DetectAndRecode(ed, 1, std::min(ed.Text.LineCount, kDetectLines), true);
+  if (ed.Startup.AskCodePage && ed.Text.Lines.Count() > 0)
+    DetectAndRecode(ed, 1, std::min(ed.Text.Lines.Count(), kDetectLines), true);
 }
 
 Continuation RecodingCommand(Editor& ed) {
@@ -240,7 +240,7 @@ Continuation RecodingCommand(Editor& ed) {
   const BlockState& b = ed.Blocks;
   bool block = b.LineBlockFirst > 0;
   int first = 1;
-  int last = t.LineCount;
+  int last = t.Lines.Count();
   if (block) {
     first = b.LineBlockFirst;
     last = b.LineBlockLast;

@@ -60,7 +60,7 @@ bool TryWriteCopy(Editor& ed, const std::string& path, int mode) {
     for (int i = 0; i < kNameTrailingBlanks; ++i) shown.Append(static_cast<uint8_t>(' '));
     PutText(ed, 1, 1, shown, kNameAttribute);
   }
-  WriteLines(ed, 1, ed.Text.LineCount, path, mode);
+  WriteLines(ed, 1, ed.Text.Lines.Count(), path, mode);
   return true;
 }
 

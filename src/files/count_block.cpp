@@ -89,7 +89,7 @@ Continuation CountBlock(Editor& ed) {
   }
   const int width = b.BoxLastColumn - b.BoxFirstColumn + 1;
   int64_t total = 0;
-  for (int n = b.BoxFirstLine; n <= b.BoxLastLine && n <= ed.Text.LineCount; ++n) {
+  for (int n = b.BoxFirstLine; n <= b.BoxLastLine && n <= ed.Text.Lines.Count(); ++n) {
     const LineString line = GetLine(ed, n);
     LineString t;
     for (int k = 0; k < width; ++k) t.Append(line.CharAt(b.BoxFirstColumn + k));

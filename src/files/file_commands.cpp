@@ -68,7 +68,7 @@ Continuation WriteBlockCommand(Editor& ed) {
     if (WriteLines(ed, first, last, name, kKeepControls, append)) break;
   }
   // Written whole, the text belongs to the new file from now on.
-  if (first == 1 && last == ed.Text.LineCount) ed.Files.FileName = name;
+  if (first == 1 && last == ed.Text.Lines.Count()) ed.Files.FileName = name;
   return Continuation::RestoreMessageRow;
 }
 
@@ -115,7 +115,7 @@ Continuation GetFileCommand(Editor& ed) {
 
 Continuation UngetCommand(Editor& ed) {
   const int n = ed.Cursor.CurrentLine;
-  for (int count = ed.Keys.UngetLast - n; count > 0 && n + 1 <= ed.Text.LineCount; --count) {
+  for (int count = ed.Keys.UngetLast - n; count > 0 && n + 1 <= ed.Text.Lines.Count(); --count) {
     int at = n + 1;
     DeleteLine(ed, at);
   }

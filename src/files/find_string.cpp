@@ -80,7 +80,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
                       bool interactive, int column, bool upwards) {
   TextState& t = ed.Text;
   t.ErrorFlag = 0;
-  const int count = t.LineCount;
+  const int count = t.Lines.Count();
   if (!t.Lines.Reserved() || from < 1 || from > count) return Fail(ed, interactive);
   to = std::clamp(to, 1, count);
   const int step = upwards || to < from ? -1 : 1;

@@ -85,7 +85,7 @@ Pass ReadLinesFrom(Editor& ed, Reader& reader) {
     int c = std::max(t.MinLineAllocation, line.Length());
     t.ErrorFlag = 0;
     bool memoryShort = ed.Memory.Free() <= static_cast<size_t>(c);
-    if (!memoryShort && t.LineCount >= LineTable::kMaxLines) {
+    if (!memoryShort && t.Lines.Count() >= LineTable::kMaxLines) {
       ShowMessage(ed, LineString(msg::TooManyLines), 1);
       ed.Files.LostAtLoad = true;
       t.ErrorFlag = 15;
@@ -240,7 +240,7 @@ bool SaveTextReporting(Editor& ed) {
     t.ErrorFlag = 1;
     return false;
   }
-  while (!WriteLinesWith(ed, 1, t.LineCount, f.FileName, kKeepControls, false, options)) {
+  while (!WriteLinesWith(ed, 1, t.Lines.Count(), f.FileName, kKeepControls, false, options)) {
     options.CreateMode = -1;
     std::string name = f.FileName;
     if (!OpenWithPrompt(ed, name, 1)) {
@@ -354,7 +354,7 @@ void LoadFile(Editor& ed) {
 bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int controlMode) {
   const TextState& t = ed.Text;
   first = std::max(first, 1);
-  last = std::min(last, t.LineCount);
+  last = std::min(last, t.Lines.Count());
   std::string bytes, scratch;
   bytes.reserve(1024);
   const CodePage page = ed.Files.FileCodePage;
@@ -392,7 +392,7 @@ void AutoSave(Editor& ed) {
 
 std::string WriteHangupCopy(Editor& ed) {
   const TextState& t = ed.Text;
-  if (!t.Modified || !t.Lines.Reserved() || t.LineCount < 1) return {};
+  if (!t.Modified || !t.Lines.Reserved() || t.Lines.Count() < 1) return {};
   const std::string& name = ed.Files.FileName;
   std::string prefix = SharedFilesPrefix();
   std::vector<std::string> bases;
@@ -412,7 +412,7 @@ std::string WriteHangupCopy(Editor& ed) {
       if (err == EEXIST) continue;
       if (err != 0) break;  // this directory will not take it; try the next place
       FileWriter w(fd.Get());
-      bool ok = WriteTextLines(ed, 1, t.LineCount, w, kKeepControls) && w.Flush() &&
+      bool ok = WriteTextLines(ed, 1, t.Lines.Count(), w, kKeepControls) && w.Flush() &&
                 ::fsync(fd.Get()) == 0 && fd.Close() == 0;
       if (ok) return path;
       fd.Reset();

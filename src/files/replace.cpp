@@ -136,7 +136,7 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
   bool emptyFirstLine = r.ReplaceFind.Empty() && TextLength(GetLine(ed, first)) == 0;
   for (;;) {
     // Wrapped words may add lines to the text and to the block as it goes.
-    const int last = inBlock ? ed.Blocks.LineBlockLast : ed.Text.LineCount;
+    const int last = inBlock ? ed.Blocks.LineBlockLast : ed.Text.Lines.Count();
     FindResult found = FindResult::Found;
     if (emptyFirstLine) {
       emptyFirstLine = false;
@@ -168,7 +168,7 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
 void FinishReplacement(Editor& ed, ReplaceEnd end) {
   const SearchState& r = ed.Search;
   CursorState& c = ed.Cursor;
-  const int count = std::max(ed.Text.LineCount, 1);
+  const int count = std::max(ed.Text.Lines.Count(), 1);
   const int last = c.CurrentLine;
   c.CurrentLine = std::clamp(r.SavedLine, 1, count);
   c.TopLine = std::clamp(r.SavedTopLine, 1, count);

@@ -35,7 +35,7 @@ void RunSearch(Editor& ed, bool up, bool fromTop) {
     from = 1;
     column = 0;
   }
-  FindString(ed, ed.Search.SearchString, from, up ? 1 : ed.Text.LineCount, ed.Search.SearchMode,
+  FindString(ed, ed.Search.SearchString, from, up ? 1 : ed.Text.Lines.Count(), ed.Search.SearchMode,
              true, column, up);
 }
 

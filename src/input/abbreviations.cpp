@@ -253,7 +253,7 @@ void ExtendWord(Editor& ed) {
   m.ExtendLowerCase = 0;
   m.ExtendIndex = search.Line;
   m.ExtendDirection = Way::Up;
-  while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.LineCount) {
+  while (m.ExtendIndex >= 1 && m.ExtendIndex <= ed.Text.Lines.Count()) {
     OfferCandidate(ed, search, w, m.ExtendLowerCase == 0 ? kFromText : kFromTextLowerCase);
     if (m.ExtendPosition >= 1) break;
     if (m.ExtendPosition < 0) {
@@ -265,7 +265,7 @@ void ExtendWord(Editor& ed) {
       m.ExtendDirection = Way::Down;
       m.ExtendIndex = search.Line + 1;
     }
-    if (m.ExtendIndex > ed.Text.LineCount && m.ExtendLowerCase == 0) {
+    if (m.ExtendIndex > ed.Text.Lines.Count() && m.ExtendLowerCase == 0) {
       m.ExtendIndex = search.Line;
       m.ExtendDirection = Way::Up;
       w = LowCaseString(w);

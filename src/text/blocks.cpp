@@ -99,8 +99,8 @@ bool RowsFit(Editor& ed, const std::vector<LineString>& rows, int removed) {
 
 // Target line top + r, added at the end of the text when it does not exist.
 bool TargetLine(Editor& ed, int t) {
-  if (t <= ed.Text.LineCount) return true;
-  int n = ed.Text.LineCount + 1;
+  if (t <= ed.Text.Lines.Count()) return true;
+  int n = ed.Text.Lines.Count() + 1;
   AddLine(ed, ed.Text.MinLineAllocation, n);
   return ed.Text.ErrorFlag == 0;
 }
@@ -195,10 +195,10 @@ void MoveBoxToAnotherLine(Editor& ed) {
   for (int i = 1; i <= piece.Length() && typed; ++i) {
     const int line = c.CurrentLine;
     const int column = c.CursorColumn;
-    const int count = ed.Text.LineCount;
+    const int count = ed.Text.Lines.Count();
     const LineString before = CurrentLineText(ed);
     InsertChar(ed, piece[i]);
-    typed = line != c.CurrentLine || column != c.CursorColumn || count != ed.Text.LineCount ||
+    typed = line != c.CurrentLine || column != c.CursorColumn || count != ed.Text.Lines.Count() ||
             !(before == GetLine(ed, line));
   }
   // A wrap of the typing may have pushed text in front of the box on its line.

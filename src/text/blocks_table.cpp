@@ -76,7 +76,7 @@ void ShiftForDeletions(Editor& ed, int n, int count) {
   } else if (line > n) {
     line = n;
   }
-  line = std::min(line, ed.Text.LineCount);
+  line = std::min(line, ed.Text.Lines.Count());
 }
 
 }  // namespace
@@ -85,8 +85,8 @@ int InsertLineCopies(Editor& ed, int at, int first, int last) {
   TextState& t = ed.Text;
   LineTable& table = t.Lines;
   t.ErrorFlag = 0;
-  if (!table.Reserved() || at < 1 || at > t.LineCount + 1 || first < 1 || last > t.LineCount ||
-      first > last) {
+  if (!table.Reserved() || at < 1 || at > t.Lines.Count() + 1 || first < 1 ||
+      last > t.Lines.Count() || first > last) {
     return 0;
   }
 
@@ -96,7 +96,7 @@ int InsertLineCopies(Editor& ed, int at, int first, int last) {
   int refused = -1;  // allocation of the first line that did not fit
   for (int src = last; src >= first; --src) {
     const int allocation = table.Allocated(src);
-    if (t.LineCount + static_cast<int>(copies.size()) >= LineTable::kMaxLines ||
+    if (t.Lines.Count() + static_cast<int>(copies.size()) >= LineTable::kMaxLines ||
         ed.Memory.LargestFreeBlock() <= static_cast<size_t>(allocation)) {
       refused = allocation;
       break;
@@ -109,12 +109,12 @@ int InsertLineCopies(Editor& ed, int at, int first, int last) {
 
   const int m = static_cast<int>(copies.size());
   if (m > 0) {
-    for (int j = t.LineCount; j >= at; --j) table.SetBlock(j + m, Take(table, j));
+    for (int j = t.Lines.Count(); j >= at; --j) table.SetBlock(j + m, Take(table, j));
     // copies holds the lines last first.
     for (int i = 0; i < m; ++i)
       table.SetBlock(at + i, std::move(copies[static_cast<size_t>(m - 1 - i)]));
-    if (t.LineCount > 0) t.Modified = true;
-    t.LineCount += m;
+    if (t.Lines.Count() > 0) t.Modified = true;
+    t.Lines.SetCount(t.Lines.Count() + m);
     ShiftForInsertions(ed, at, m);
   }
   if (refused >= 0) {
@@ -128,10 +128,10 @@ int InsertLineCopies(Editor& ed, int at, int first, int last) {
 void DeleteLines(Editor& ed, int n, int count) {
   TextState& t = ed.Text;
   LineTable& table = t.Lines;
-  if (!table.Reserved() || n < 1 || n > t.LineCount || count < 1) return;
-  count = std::min(count, t.LineCount - n + 1);
+  if (!table.Reserved() || n < 1 || n > t.Lines.Count() || count < 1) return;
+  count = std::min(count, t.Lines.Count() - n + 1);
   // The text keeps one line: the last of all is blanked by DeleteLine itself.
-  const int removed = std::min(count, t.LineCount - 1);
+  const int removed = std::min(count, t.Lines.Count() - 1);
 
   if (removed > 0) {
     for (int i = 0; i < removed; ++i) {
@@ -142,12 +142,13 @@ void DeleteLines(Editor& ed, int n, int count) {
       auto block = Take(table, n + i);
       ed.Memory.Give(static_cast<size_t>(block[0]) + 1);
     }
-    for (int j = n + removed; j <= t.LineCount; ++j) table.SetBlock(j - removed, Take(table, j));
-    t.LineCount -= removed;
+    for (int j = n + removed; j <= t.Lines.Count(); ++j)
+      table.SetBlock(j - removed, Take(table, j));
+    t.Lines.SetCount(t.Lines.Count() - removed);
     ShiftForDeletions(ed, n, removed);
   }
   if (count > removed) {
-    int last = std::min(n, t.LineCount);
+    int last = std::min(n, t.Lines.Count());
     DeleteLine(ed, last);
   }
 }
@@ -155,7 +156,7 @@ void DeleteLines(Editor& ed, int n, int count) {
 void MoveLines(Editor& ed, int first, int last, int after) {
   TextState& t = ed.Text;
   LineTable& table = t.Lines;
-  const int count = t.LineCount;
+  const int count = t.Lines.Count();
   if (!table.Reserved() || first < 1 || last > count || first > last || after < 0 ||
       after > count || (after >= first && after < last)) {
     return;
@@ -183,9 +184,9 @@ void MoveLines(Editor& ed, int first, int last, int after) {
   // Stored line numbers: the insertion of the copies after `after`, then the
   // deletion of the originals where the insertion left them.
   t.Modified = true;
-  t.LineCount = count + k;
+  t.Lines.SetCount(count + k);
   ShiftForInsertions(ed, after + 1, k);
-  t.LineCount = count;
+  t.Lines.SetCount(count);
   ShiftForDeletions(ed, after < first ? first + k : first, k);
 }
 

@@ -32,7 +32,7 @@ void ExtendLineBlock(Editor& ed) {
 void ExtendBox(Editor& ed, int column) {
   BlockState& b = ed.Blocks;
   const int line = ed.Cursor.CurrentLine;
-  if (ed.Text.Lines.Reserved() && line >= 1 && line <= ed.Text.LineCount &&
+  if (ed.Text.Lines.Reserved() && line >= 1 && line <= ed.Text.Lines.Count() &&
       ed.Text.Lines.Allocated(line) < column) {
     --column;
   }

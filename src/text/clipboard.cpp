@@ -33,9 +33,9 @@ void NextLine(Editor& ed) {
 
 // Adds a line after the current one; false when the text is full.
 bool SplitAtCursor(Editor& ed) {
-  const int count = ed.Text.LineCount;
+  const int count = ed.Text.Lines.Count();
   SplitLine(ed);
-  return ed.Text.LineCount > count;
+  return ed.Text.Lines.Count() > count;
 }
 
 void PasteLines(Editor& ed, ClipboardFile& file) {
@@ -44,8 +44,8 @@ void PasteLines(Editor& ed, ClipboardFile& file) {
   if (b.LineBlockFirst > 0) {
     // The pasted lines replace the block; a blank line keeps the text
     // after it when the block ends the text.
-    if (b.LineBlockLast == ed.Text.LineCount) {
-      int n = ed.Text.LineCount + 1;
+    if (b.LineBlockLast == ed.Text.Lines.Count()) {
+      int n = ed.Text.Lines.Count() + 1;
       AddLine(ed, 254, n);
       if (ed.Text.ErrorFlag > 0) return;
     }
@@ -84,7 +84,7 @@ void PasteBox(Editor& ed, ClipboardFile& file) {
     LineString next;
     more = file.Next(next);
     if (!more) break;
-    if (c.CurrentLine >= ed.Text.LineCount) {
+    if (c.CurrentLine >= ed.Text.Lines.Count()) {
       c.CursorColumn = TextLength(CurrentLineText(ed)) + 1;
       if (!SplitAtCursor(ed)) break;
     }

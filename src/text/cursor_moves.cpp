@@ -112,7 +112,7 @@ void LineUp(Editor& ed) {
 
 void LineDown(Editor& ed) {
   CursorState& c = ed.Cursor;
-  if (c.CurrentLine >= ed.Text.LineCount) {
+  if (c.CurrentLine >= ed.Text.Lines.Count()) {
     ShowMessage(ed, LineString(msg::LastLine), 1);
     return;
   }
@@ -141,7 +141,7 @@ void MoveLines(Editor& ed, int distance) {
     const int steps = std::min(-distance, ed.Cursor.CurrentLine - 1);
     for (int i = 0; i < steps; ++i) LineUp(ed);
   } else {
-    const int steps = std::min(distance, ed.Text.LineCount - ed.Cursor.CurrentLine);
+    const int steps = std::min(distance, ed.Text.Lines.Count() - ed.Cursor.CurrentLine);
     for (int i = 0; i < steps; ++i) LineDown(ed);
   }
 }
@@ -165,11 +165,11 @@ void PageDown(Editor& ed) {
   if (c.CurrentLine <= 0) c.CurrentLine = 1;
   LeaveLine(ed);
   const int t = c.TopLine + c.PageLines;
-  if (t <= ed.Text.LineCount) {
+  if (t <= ed.Text.Lines.Count()) {
     c.TopLine = t;
-    c.CurrentLine = std::min(c.CurrentLine + c.PageLines, ed.Text.LineCount);
+    c.CurrentLine = std::min(c.CurrentLine + c.PageLines, ed.Text.Lines.Count());
   } else {
-    c.TopLine = c.CurrentLine = ed.Text.LineCount;
+    c.TopLine = c.CurrentLine = ed.Text.Lines.Count();
   }
 }
 
@@ -180,7 +180,7 @@ void ScreenTop(Editor& ed) {
 
 void ScreenBottom(Editor& ed) {
   LeaveLine(ed);
-  ed.Cursor.CurrentLine = std::min(ed.Cursor.TopLine + ed.Cursor.PageLines, ed.Text.LineCount);
+  ed.Cursor.CurrentLine = std::min(ed.Cursor.TopLine + ed.Cursor.PageLines, ed.Text.Lines.Count());
 }
 
 void ScreenTopOrBottom(Editor& ed) {
@@ -196,22 +196,22 @@ void FileTopScreen(Editor& ed) {
   PushPositionHistory(ed);
   const int row = CursorRow(ed);
   ed.Cursor.TopLine = 1;
-  ed.Cursor.CurrentLine = std::min(row - 2, ed.Text.LineCount);
+  ed.Cursor.CurrentLine = std::min(row - 2, ed.Text.Lines.Count());
 }
 
 void FileBottomScreen(Editor& ed) {
-  const int t = ed.Text.LineCount - ed.Cursor.PageLines;
+  const int t = ed.Text.Lines.Count() - ed.Cursor.PageLines;
   if (t <= 0) return;
   LeaveLine(ed);
   PushPositionHistory(ed);
   const int row = CursorRow(ed);
   ed.Cursor.TopLine = t;
-  ed.Cursor.CurrentLine = std::min(t + row - 3, ed.Text.LineCount);
+  ed.Cursor.CurrentLine = std::min(t + row - 3, ed.Text.Lines.Count());
 }
 
 void ScrollTextUp(Editor& ed) {
   CursorState& c = ed.Cursor;
-  if (c.TopLine < ed.Text.LineCount && c.CurrentLine > c.TopLine) ++c.TopLine;
+  if (c.TopLine < ed.Text.Lines.Count() && c.CurrentLine > c.TopLine) ++c.TopLine;
 }
 
 void ScrollTextDown(Editor& ed) {
@@ -232,7 +232,7 @@ void GoToLineNumber(Editor& ed) {
   }
   if (n <= 0) return;
   PushPositionHistory(ed);
-  if (n <= ed.Text.LineCount && n != ed.Cursor.CurrentLine) {
+  if (n <= ed.Text.Lines.Count() && n != ed.Cursor.CurrentLine) {
     LeaveLine(ed);
     ed.Cursor.CurrentLine = ed.Cursor.TopLine = static_cast<int>(n);
   }
@@ -389,7 +389,7 @@ void WordRight(Editor& ed) {
 }
 
 void EnterMove(Editor& ed) {
-  if (ed.Cursor.CurrentLine >= ed.Text.LineCount) {
+  if (ed.Cursor.CurrentLine >= ed.Text.Lines.Count()) {
     AddEmptyLine(ed);
     return;
   }

@@ -28,7 +28,7 @@ constexpr int kMaxLength = 255;
 // Alt+G, the block deletion, in each build.
 
 bool TableFull(Editor& ed) {
-  if (ed.Text.LineCount < LineTable::kMaxLines) return false;
+  if (ed.Text.Lines.Count() < LineTable::kMaxLines) return false;
   ShowMessage(ed, LineString(msg::TooManyLines), 1);
   return true;
 }
@@ -94,7 +94,7 @@ Continuation DeleteKey(Editor& ed) {
 void DeleteLineCommand(Editor& ed) {
   CursorState& c = ed.Cursor;
   int row = std::max(CursorScreenRow(ed), 3);
-  if (c.CurrentLine >= ed.Text.LineCount) {
+  if (c.CurrentLine >= ed.Text.Lines.Count()) {
     if (!AskYes(ed, msg::DeleteLastLineQuestion)) return;
     if (row > 3) --row;
   }
@@ -103,7 +103,7 @@ void DeleteLineCommand(Editor& ed) {
   SaveLineForRestore(ed, c.CurrentLine);
   int n = c.CurrentLine;
   DeleteLine(ed, n);
-  if (c.CurrentLine == ed.Text.LineCount && row == 3) c.TopLine = c.CurrentLine;
+  if (c.CurrentLine == ed.Text.Lines.Count() && row == 3) c.TopLine = c.CurrentLine;
   DrawMessageRow(ed);
 }
 
@@ -147,7 +147,7 @@ void SplitLine(Editor& ed) {
 
 void JoinLine(Editor& ed) {
   const int L = ed.Cursor.CurrentLine;
-  if (L >= ed.Text.LineCount) return;
+  if (L >= ed.Text.Lines.Count()) return;
   const int col = std::max(ed.Cursor.CursorColumn, 1);
   const int rm = ed.Text.RightMargin;
   const LineString line = CurrentLineText(ed);

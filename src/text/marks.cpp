@@ -22,7 +22,7 @@ namespace {
 constexpr int kRingSize = 16;
 constexpr int kMaxColumn = 256;
 
-bool ValidLine(const Editor& ed, int n) { return n >= 1 && n <= ed.Text.LineCount; }
+bool ValidLine(const Editor& ed, int n) { return n >= 1 && n <= ed.Text.Lines.Count(); }
 
 // A jump puts the target line at the top of the window.
 void JumpTo(Editor& ed, int n) {
@@ -96,7 +96,7 @@ void ToggleF12Mark(Editor& ed) {
 }
 
 void GoToNextF12Line(Editor& ed) {
-  const int count = ed.Text.LineCount;
+  const int count = ed.Text.Lines.Count();
   const int from = ed.Cursor.CurrentLine;
   for (int i = 1; i < count; ++i) {
     const int n = (from - 1 + i) % count + 1;
@@ -111,7 +111,7 @@ void GetBack(Editor& ed) {
   CursorState& c = ed.Cursor;
   const int i = c.PositionHistoryIndex;
   const CursorState::Position record = c.PositionHistory[static_cast<size_t>(i)];
-  if (record.Column > 0 && record.Line >= 1 && record.Line <= ed.Text.LineCount) {
+  if (record.Column > 0 && record.Line >= 1 && record.Line <= ed.Text.Lines.Count()) {
     PushPositionHistory(ed);
     c.PositionHistoryIndex = i;
     if (record.Line != c.CurrentLine) ed.History.LineSaved = false;

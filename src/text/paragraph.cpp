@@ -49,7 +49,7 @@ LineString SqueezeBlanks(const LineString& s) {
 // The first line of the paragraph at or after the cursor.
 int FindParagraphStart(const Editor& ed) {
   int n = ed.Cursor.CurrentLine;
-  const int count = ed.Text.LineCount;
+  const int count = ed.Text.Lines.Count();
   while (IsBlankLine(ed, n) && n < count) ++n;
   while (n > 1 && !IsBlankLine(ed, n) && !BeginsParagraph(ed, n)) --n;
   if (IsBlankLine(ed, n) && n < count) ++n;
@@ -61,7 +61,7 @@ int FindParagraphStart(const Editor& ed) {
 void NormaliseLines(Editor& ed, int first) {
   CursorState& c = ed.Cursor;
   int column = ed.Text.TabStops[2];
-  for (int n = first; n <= ed.Text.LineCount; ++n) {
+  for (int n = first; n <= ed.Text.Lines.Count(); ++n) {
     if (n > first && (IsBlankLine(ed, n) || BeginsParagraph(ed, n))) break;
     SaveLineForRestore(ed, n);
     ReplaceLine(ed, SqueezeBlanks(GetLine(ed, n)), n);
@@ -172,7 +172,7 @@ void FormatParagraph(Editor& ed) {
   c.CursorColumn = t.TabStops[2];
   NormaliseLines(ed, first);
 
-  while (c.CurrentLine < t.LineCount) {
+  while (c.CurrentLine < t.Lines.Count()) {
     const int next = c.CurrentLine + 1;
     if (c.CursorColumn <= R && (IsBlankLine(ed, next) || BeginsParagraph(ed, next))) break;
     const int s = TextLength(CurrentLineText(ed));
@@ -180,14 +180,14 @@ void FormatParagraph(Editor& ed) {
     SplitOverlong(ed);
     const int now = TextLength(CurrentLineText(ed));
     if (now != s && now <= R) continue;  // more may fit now
-    if (c.CurrentLine >= t.LineCount) break;
+    if (c.CurrentLine >= t.Lines.Count()) break;
     if (ed.Format.JustifyMode == FormatState::Justify::Right) JustifyCurrentLine(ed);
     ++c.CurrentLine;
     c.CursorColumn = L;
     JustifyToCursor(ed, L);
   }
 
-  if (c.CurrentLine < t.LineCount) ++c.CurrentLine;
+  if (c.CurrentLine < t.Lines.Count()) ++c.CurrentLine;
   c.CursorColumn = L;
   ed.History.LineSaved = false;
   ed.Typing.InsertMode = insertMode;
@@ -215,7 +215,7 @@ void ExpandTabs(Editor& ed) {
   TextState& t = ed.Text;
   t.Modified = true;
   bool left = false;
-  for (int n = 1; n <= t.LineCount; ++n) {
+  for (int n = 1; n <= t.Lines.Count(); ++n) {
     LineString w = GetLine(ed, n);
     bool changed = false;
     for (int j = 1; j < w.Length(); ++j) {

@@ -109,7 +109,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   TextState& t = ed.Text;
   CursorState& cur = ed.Cursor;
   const int L = cur.CurrentLine;
-  if (L < 1 || L > t.LineCount) return Continuation::Reposition;
+  if (L < 1 || L > t.Lines.Count()) return Continuation::Reposition;
   const int LL = t.MinLineAllocation;
   const int RM = t.RightMargin;
   const int LM = t.LeftMargin();
@@ -134,7 +134,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
       const LineString next = GetLine(ed, L + 1);
       const int first = FirstNonBlank(next);
       const bool joinsNext =
-          L + 1 <= t.LineCount && first != 0 && first != PI && WordEndRight(next, LM, 0) <= RM;
+          L + 1 <= t.Lines.Count() && first != 0 && first != PI && WordEndRight(next, LM, 0) <= RM;
       if (!joinsNext) {
         int n = L + 1;
         AddLine(ed, LL, n);
@@ -181,7 +181,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
     if (LM + n <= RM) {
       W = L + 1;
       const int first = FirstNonBlank(GetLine(ed, W));
-      if (W > t.LineCount || first == 0 || first == PI) {
+      if (W > t.Lines.Count() || first == 0 || first == PI) {
         int w = W;
         AddLine(ed, LL, w);
         if (t.ErrorFlag > 0) return Continuation::Redraw;

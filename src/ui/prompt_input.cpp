@@ -500,7 +500,7 @@ class PromptLine {
     started_ = true;
     const BlockState& b = ed_.Blocks;
     if (b.BoxFirstLine > 0 && b.BoxFirstLine == b.BoxLastLine &&
-        b.BoxFirstLine <= ed_.Text.LineCount) {
+        b.BoxFirstLine <= ed_.Text.Lines.Count()) {
       const LineString line = GetLine(ed_, b.BoxFirstLine);
       answer_.SetLength(0);
       for (int c = std::max(b.BoxFirstColumn, 1); c <= std::min(b.BoxLastColumn, 255); ++c)

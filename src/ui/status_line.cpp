@@ -39,7 +39,7 @@ void AppendField(LineString& s, std::string_view label, long long value, int las
 uint8_t CharacterUnderCursor(const Editor& ed) {
   int n = ed.Cursor.CurrentLine;
   int column = ed.Cursor.CursorColumn;
-  if (n < 1 || n > ed.Text.LineCount || column < 1) return ' ';
+  if (n < 1 || n > ed.Text.Lines.Count() || column < 1) return ' ';
   LineString line = GetLine(ed, n);
   return column <= line.Length() ? line[column] : ' ';
 }
@@ -49,7 +49,7 @@ LineString StatusText(const Editor& ed) {
   s.PadTo(kNameWidth);
   AppendField(s, "line=", ed.Cursor.CurrentLine, 31);
   AppendField(s, "column=", ed.Cursor.CursorColumn, 42);
-  AppendField(s, "size=", ed.Text.LineCount, 52);
+  AppendField(s, "size=", ed.Text.Lines.Count(), 52);
   AppendField(s, "memory=", static_cast<long long>(ed.Memory.Free() / 1024), 63);
   if (s[63] == ' ') s.SetLength(62);
   s.Append("K   ");

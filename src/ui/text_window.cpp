@@ -243,7 +243,7 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
 }
 
 LineString LineToDraw(const Editor& ed, int n) {
-  if (n > ed.Text.LineCount) return ed.Text.BlankLine;
+  if (n > ed.Text.Lines.Count()) return ed.Text.BlankLine;
   if (n == 0 && !ed.Text.Lines.Reserved()) return {};
   return GetLine(ed, n);
 }
@@ -268,7 +268,7 @@ void DrawWindow(Editor& ed) {
   int height = DrawHeight(ed);
   int width = DrawWidth(ed);
   int top = ed.Cursor.TopLine;
-  int last = std::min(top + ed.Screen.ScreenHeight - 3, ed.Text.LineCount);
+  int last = std::min(top + ed.Screen.ScreenHeight - 3, ed.Text.Lines.Count());
   int row = 3;
   for (int n = top; n <= last && row <= height; ++n, ++row) {
     if (n < 1) {

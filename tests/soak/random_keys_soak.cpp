@@ -55,7 +55,7 @@ constexpr std::string_view kNestedInputs[] = {
 // The text as a save writes it: each line without trailing blanks and NULs, then LF.
 std::string AsSaved(const Editor& ed) {
   std::string out;
-  for (int n = 1; n <= ed.Text.LineCount; ++n) {
+  for (int n = 1; n <= ed.Text.Lines.Count(); ++n) {
     std::string s = GetLine(ed, n).Str();
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
     out += s + "\n";
@@ -82,9 +82,9 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   // only once the command is done.
   const bool settled = ed.Keys.WaitingInMainLoop;
   std::ostringstream why;
-  if (t.LineCount < 1 || t.LineCount > LineTable::kMaxLines)
-    why << "line count " << t.LineCount;
-  else if (c.CurrentLine < 1 || c.CurrentLine > t.LineCount)
+  if (t.Lines.Count() < 1 || t.Lines.Count() > LineTable::kMaxLines)
+    why << "line count " << t.Lines.Count();
+  else if (c.CurrentLine < 1 || c.CurrentLine > t.Lines.Count())
     why << "current line " << c.CurrentLine;
   else if (c.TopLine < 1 ||
            (settled && (c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)))
@@ -95,11 +95,11 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
                        c.CursorColumn > c.HorizontalShift + ed.Screen.ScreenWidth))
     why << "cursor column " << c.CursorColumn << " outside the shifted window "
         << c.HorizontalShift;
-  else if (b.LineBlockFirst < 0 || b.LineBlockLast < 0 || b.LineBlockFirst > t.LineCount ||
-           b.LineBlockLast > t.LineCount)
+  else if (b.LineBlockFirst < 0 || b.LineBlockLast < 0 || b.LineBlockFirst > t.Lines.Count() ||
+           b.LineBlockLast > t.Lines.Count())
     why << "line block " << b.LineBlockFirst << ".." << b.LineBlockLast;
-  else if (b.BoxFirstLine < 0 || b.BoxLastLine < 0 || b.BoxFirstLine > t.LineCount ||
-           b.BoxLastLine > t.LineCount || b.BoxFirstColumn < 0 || b.BoxLastColumn < 0 ||
+  else if (b.BoxFirstLine < 0 || b.BoxLastLine < 0 || b.BoxFirstLine > t.Lines.Count() ||
+           b.BoxLastLine > t.Lines.Count() || b.BoxFirstColumn < 0 || b.BoxLastColumn < 0 ||
            b.BoxFirstColumn > 256 || b.BoxLastColumn > 256)
     why << "box " << b.BoxFirstLine << "," << b.BoxFirstColumn << ".." << b.BoxLastLine << ","
         << b.BoxLastColumn;
@@ -110,7 +110,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   else if (c.PositionHistoryIndex < 0 || c.PositionHistoryIndex > 15)
     why << "position history index " << c.PositionHistoryIndex;
   if (!why.str().empty() || !wholeText) return why.str();
-  for (int n = 1; n <= t.LineCount; ++n) {
+  for (int n = 1; n <= t.Lines.Count(); ++n) {
     const uint8_t* block = t.Lines.Block(n);
     if (block == nullptr) {
       why << "line " << n << " missing";

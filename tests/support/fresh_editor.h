@@ -24,7 +24,7 @@ inline std::string TextLine(const Editor& ed, int n) {
 
 inline std::vector<std::string> TextLines(const Editor& ed) {
   std::vector<std::string> out;
-  for (int n = 1; n <= ed.Text.LineCount; ++n) out.push_back(TextLine(ed, n));
+  for (int n = 1; n <= ed.Text.Lines.Count(); ++n) out.push_back(TextLine(ed, n));
   return out;
 }
 

@@ -37,7 +37,7 @@ struct TextEditor : FreshEditor {
   // Bytes the budget should hold for the table and the current lines.
   size_t ExpectedUse() const {
     size_t used = LineTable::kTableBytes + LineTable::kEntry0Bytes;
-    for (int n = 1; n <= Ed.Text.LineCount; ++n) used += static_cast<size_t>(Allocated(n)) + 1;
+    for (int n = 1; n <= Ed.Text.Lines.Count(); ++n) used += static_cast<size_t>(Allocated(n)) + 1;
     return used;
   }
   // Leaves exactly `free` bytes of memory.

@@ -82,10 +82,10 @@ TEST(MainLoop, EveryKeyPressTypedAheadTakesEffect) {
     s.TypeAhead(dels);
     EXPECT_EQ(s.Lines()[0], "klmnopqrstuvwxyz");
     s.TypeAhead("Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y");
-    EXPECT_EQ(s.Ed().Text.LineCount, 5);
+    EXPECT_EQ(s.Ed().Text.Lines.Count(), 5);
     EXPECT_EQ(s.Lines()[0], "line 11");
     s.TypeAhead("Alt+R Alt+R Alt+R");
-    EXPECT_EQ(s.Ed().Text.LineCount, 8);
+    EXPECT_EQ(s.Ed().Text.Lines.Count(), 8);
   }
 }
 
@@ -96,7 +96,7 @@ TEST(MainLoop, AKeyTypedAfterACommandIsNotThrownAway) {
   s.TypeAhead("End Space x");
   EXPECT_EQ(s.Lines()[0], "one x");
   s.TypeAhead("Alt+R Down");
-  EXPECT_EQ(s.Ed().Text.LineCount, 3);
+  EXPECT_EQ(s.Ed().Text.Lines.Count(), 3);
   EXPECT_EQ(s.Line(), 2);
 }
 

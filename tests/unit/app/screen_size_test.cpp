@@ -128,7 +128,7 @@ TEST(ScreenSize, TheCursorColumnStaysInTheNarrowerWindow) {
   MemoryConsole con(80, 25);
   Editor ed(con, Build::A);
   SetStartValues(ed);
-  ed.Text.LineCount = 1;
+  ed.Text.Lines.SetCount(1);
   ed.Cursor.CursorColumn = 70;
   ASSERT_FALSE(KeepCursorVisible(ed));
   con.PushResize(40, 25);

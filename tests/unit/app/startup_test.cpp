@@ -98,7 +98,7 @@ TEST(StartUp, WithoutArgumentsTheTextIsOneEmptyUnnamedLine) {
   Session s({.NoFile = true});
   EXPECT_EQ(s.Ed().Files.FileName, "");
   EXPECT_EQ(s.Lines(), std::vector<std::string>{""});
-  EXPECT_EQ(s.Ed().Text.LineCount, 1);
+  EXPECT_EQ(s.Ed().Text.Lines.Count(), 1);
   EXPECT_FALSE(s.Ed().Text.Modified);
   EXPECT_TRUE(s.Ed().Files.SettingsFile.ends_with("/VeskINI"));
 }

@@ -112,9 +112,9 @@ struct Model {
 
 ::testing::AssertionResult Agrees(const TextEditor& t, const Model& m) {
   const Editor& ed = t.Ed;
-  if (ed.Text.LineCount != m.Count())
+  if (ed.Text.Lines.Count() != m.Count())
     return ::testing::AssertionFailure()
-           << "LineCount " << ed.Text.LineCount << " vs " << m.Count();
+           << "LineCount " << ed.Text.Lines.Count() << " vs " << m.Count();
   for (int n = 1; n <= m.Count(); ++n) {
     const int id = m.IdAt(n);
     if (t.Line(n) != m.Text.at(id))

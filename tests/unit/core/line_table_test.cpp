@@ -64,7 +64,7 @@ TEST(FirstNonBlank, FindsTheFirstByteThatIsNotABlank) {
 
 TEST(LineTableStorage, LinesAreBlankPaddedToTheirAllocation) {
   TextEditor t({"abc", ""}, 7);
-  ASSERT_EQ(t.Ed.Text.LineCount, 2);
+  ASSERT_EQ(t.Ed.Text.Lines.Count(), 2);
   EXPECT_EQ(GetLine(t.Ed, 1).Str(), "abc    ");
   EXPECT_EQ(GetLine(t.Ed, 2).Str(), "       ");
   EXPECT_EQ(t.Ed.Text.Lines.Block(1)[0], 7);
@@ -80,7 +80,7 @@ TEST(LineTableStorage, Entry0HoldsAtMost132Characters) {
   EXPECT_EQ(GetLine(t.Ed, 0).Str(), std::string(132, 's'));
   StoreEntry0(t.Ed, LineString("status"));
   EXPECT_EQ(GetLine(t.Ed, 0).Str(), "status");
-  EXPECT_EQ(t.Ed.Text.LineCount, 1) << "entry 0 is not a line of the text";
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 1) << "entry 0 is not a line of the text";
 }
 
 TEST(LineTableStorage, ReservingChecksTheMemoryBudget) {
@@ -121,7 +121,7 @@ TEST(AddLine, TheFirstLineOfAnEmptyTextDoesNotMarkItModified) {
   TextEditor t(Lines{});
   int n = 1;
   AddLine(t.Ed, 254, n);
-  EXPECT_EQ(t.Ed.Text.LineCount, 1);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 1);
   EXPECT_FALSE(t.Ed.Text.Modified);
   n = 2;
   AddLine(t.Ed, 254, n);
@@ -147,7 +147,7 @@ TEST(AddLine, RefusesTheLineAfterTheLastUsableEntry) {
   for (int i = 1; i <= LineTable::kMaxLines; ++i) {
     ASSERT_TRUE(AppendLoadedLine(t.Ed, LineString(std::to_string(i)), 0));
   }
-  ASSERT_EQ(t.Ed.Text.LineCount, 24575);
+  ASSERT_EQ(t.Ed.Text.Lines.Count(), 24575);
   EXPECT_FALSE(AppendLoadedLine(t.Ed, LineString("more"), 0));
   EXPECT_FALSE(t.Con.Showed(msg::TooManyLines)) << "loading shows its own messages";
 
@@ -159,7 +159,7 @@ TEST(AddLine, RefusesTheLineAfterTheLastUsableEntry) {
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
   EXPECT_EQ(n, 100);
   EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
-  EXPECT_EQ(t.Ed.Text.LineCount, 24575);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 24575);
   EXPECT_EQ(t.Ed.Cursor.PointedLine[1], 200);
   EXPECT_EQ(t.Ed.Memory.Used(), used);
   EXPECT_EQ(t.Line(101), "101");
@@ -171,7 +171,7 @@ TEST(AddLine, RefusesTheLineAfterTheLastUsableEntry) {
   n = 101;
   AddLine(t.Ed, 10, n);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
-  EXPECT_EQ(t.Ed.Text.LineCount, 24575);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 24575);
   EXPECT_EQ(t.Line(102), "101");
   EXPECT_EQ(t.Line(24575), "24574");
 }
@@ -183,7 +183,7 @@ TEST(AddLine, ReportsAShortageOfMemoryAtTheExactBoundary) {
   AddLine(t.Ed, 100, n);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
   EXPECT_EQ(n, 1);
-  EXPECT_EQ(t.Ed.Text.LineCount, 1);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 1);
   EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
   EXPECT_FALSE(t.Ed.Text.Modified);
 
@@ -191,7 +191,7 @@ TEST(AddLine, ReportsAShortageOfMemoryAtTheExactBoundary) {
   n = 2;
   AddLine(t.Ed, 100, n);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
-  EXPECT_EQ(t.Ed.Text.LineCount, 2);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 2);
   EXPECT_EQ(t.Ed.Memory.Free(), 0u);
 }
 
@@ -321,10 +321,10 @@ TEST(LineNumbers, FollowInsertionsAndDeletions) {
     int n = c.N;
     if (c.What == Add) {
       AddLine(t.Ed, 10, n);
-      EXPECT_EQ(t.Ed.Text.LineCount, 11);
+      EXPECT_EQ(t.Ed.Text.Lines.Count(), 11);
     } else {
       DeleteLine(t.Ed, n);
-      EXPECT_EQ(t.Ed.Text.LineCount, 9);
+      EXPECT_EQ(t.Ed.Text.Lines.Count(), 9);
     }
     EXPECT_EQ(read(), c.After);
     EXPECT_EQ(n, c.NAfter);
@@ -427,7 +427,7 @@ TEST(DeleteLine, TheOnlyLineIsBlankedNotRemoved) {
   t.Ed.Cursor.CursorColumn = 5;
   int n = 1;
   DeleteLine(t.Ed, n);
-  EXPECT_EQ(t.Ed.Text.LineCount, 1);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 1);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(t.Lines(), (Lines{""}));
   EXPECT_EQ(t.Ed.Cursor.CursorColumn, 1);
@@ -455,7 +455,7 @@ TEST(DeleteLine, FreesTheLineAndSavesItForRestore) {
 TEST(FreeAllLines, EmptiesTheTableAndGivesBackTheMemory) {
   TextEditor t({"a", "b", "c"});
   FreeAllLines(t.Ed);
-  EXPECT_EQ(t.Ed.Text.LineCount, 0);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 0);
   EXPECT_EQ(t.Ed.Memory.Used(), LineTable::kTableBytes + LineTable::kEntry0Bytes);
   ASSERT_TRUE(AppendLoadedLine(t.Ed, LineString("again"), 7));
   EXPECT_EQ(t.Lines(), (Lines{"again"}));
@@ -486,7 +486,7 @@ TEST(AppendLoadedLine, FailsQuietlyWhenMemoryIsShort) {
   TextEditor t({"a"}, 7);
   t.LeaveFree(7);
   EXPECT_FALSE(AppendLoadedLine(t.Ed, LineString("abc"), 7));
-  EXPECT_EQ(t.Ed.Text.LineCount, 1);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 1);
   EXPECT_TRUE(t.Con.MessageRows.empty());
   t.LeaveFree(8);
   EXPECT_TRUE(AppendLoadedLine(t.Ed, LineString("abc"), 7));
@@ -572,9 +572,9 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
           line = GetLine(t.Ed, n).Str();
           break;
       }
-      ASSERT_EQ(t.Ed.Text.LineCount, static_cast<int>(model.size()));
+      ASSERT_EQ(t.Ed.Text.Lines.Count(), static_cast<int>(model.size()));
     }
-    for (int n = 1; n <= t.Ed.Text.LineCount; ++n) {
+    for (int n = 1; n <= t.Ed.Text.Lines.Count(); ++n) {
       const auto& want = model[static_cast<size_t>(n - 1)];
       ASSERT_EQ(GetLine(t.Ed, n).Str(), want) << "line " << n;
       const LineTable& table = t.Ed.Text.Lines;

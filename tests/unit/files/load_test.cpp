@@ -100,7 +100,7 @@ TEST(LoadFile, LinesGetTheExtensionsAllocation) {
   FilesEditor t;
   t.Ed.Files.FileName = dir / "notes.20";
   LoadFile(t.Ed);
-  ASSERT_EQ(t.Ed.Text.LineCount, 2);
+  ASSERT_EQ(t.Ed.Text.Lines.Count(), 2);
   EXPECT_EQ(t.Ed.Text.Lines.Allocated(1), 20);
   EXPECT_EQ(t.Ed.Text.Lines.Allocated(2), 40);
   EXPECT_EQ(t.Ed.Text.BlankLine.Length(), 20);
@@ -111,7 +111,7 @@ TEST(LoadFile, AMissingFileIsCreatedEmpty) {
   FilesEditor t;
   t.Ed.Files.FileName = dir / "new.txt";
   LoadFile(t.Ed);
-  EXPECT_EQ(t.Ed.Text.LineCount, 0);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 0);
   EXPECT_EQ(t.Ed.Files.FileName, dir / "new.txt");
   EXPECT_TRUE(t.Con.Showed(msg::NewFile));
   EXPECT_EQ(ReadBytes(dir / "new.txt"), "");
@@ -126,7 +126,7 @@ TEST(LoadFile, AnImpossibleNameAsksAgainAndEscLeavesAnUnnamedText) {
   EXPECT_TRUE(t.Con.Showed(msg::InvalidFileName));
   EXPECT_TRUE(t.Con.Showed(msg::EnterFileName));
   EXPECT_EQ(t.Ed.Files.FileName, "");
-  EXPECT_EQ(t.Ed.Text.LineCount, 0);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 0);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{});
 }
 
@@ -168,7 +168,7 @@ TEST(LoadFile, AnUnreadableFileIsLeftAlone) {
     LoadFile(t.Ed);
     EXPECT_TRUE(t.Con.Showed(msg::CannotReadFile));
     EXPECT_EQ(t.Ed.Files.FileName, "");
-    EXPECT_EQ(t.Ed.Text.LineCount, 0);
+    EXPECT_EQ(t.Ed.Text.Lines.Count(), 0);
     EXPECT_EQ(StatOf(path).st_mode & S_IFMT, kind);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"it"});
   }
@@ -197,7 +197,7 @@ TEST(LoadFile, StopsAtTheLineLimitAndAsksBeforeSaving) {
   FilesEditor t;
   t.Ed.Files.FileName = dir / "big.txt";
   LoadFile(t.Ed);
-  ASSERT_EQ(t.Ed.Text.LineCount, LineTable::kMaxLines);
+  ASSERT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
   EXPECT_EQ(t.Line(LineTable::kMaxLines), std::to_string(LineTable::kMaxLines));
   EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
   EXPECT_TRUE(t.Ed.Files.LostAtLoad);
@@ -257,7 +257,7 @@ TEST(LoadFile, ShortMemoryReadsTheFileAgainCompactly) {
   EXPECT_EQ(t.Ed.Text.Lines.Allocated(11), 7);
   EXPECT_TRUE(t.Ed.Files.LostAtLoad);
   size_t used = LineTable::kTableBytes + LineTable::kEntry0Bytes;
-  for (int n = 1; n <= t.Ed.Text.LineCount; ++n) used += t.Ed.Text.Lines.Allocated(n) + 1;
+  for (int n = 1; n <= t.Ed.Text.Lines.Count(); ++n) used += t.Ed.Text.Lines.Allocated(n) + 1;
   EXPECT_EQ(t.Ed.Memory.Used(), used) << "the first pass's lines were given back";
 }
 

@@ -133,7 +133,7 @@ TEST(SaveText, AFailedSaveKeepsTheOldFileAndTheChanges) {
   EXPECT_TRUE(t.Con.Showed(msg::EnterFileName));
   EXPECT_TRUE(t.Ed.Text.Modified);
   EXPECT_TRUE(t.Ed.History.LineSaved);
-  EXPECT_EQ(t.Ed.Text.LineCount, 2000);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 2000);
   EXPECT_EQ(t.Ed.Files.FileName, dir / "f.txt");
 }
 

@@ -226,7 +226,7 @@ TEST(Utf8Loading, ShortMemoryReadsTheUtf8FileAgainCompactly) {
   t.Ed.Files.FileName = dir / "t.txt";
   LoadFile(t.Ed);
   ASSERT_TRUE(t.Ed.Files.CompactLoad);
-  ASSERT_EQ(t.Ed.Text.LineCount, 100);
+  ASSERT_EQ(t.Ed.Text.Lines.Count(), 100);
   EXPECT_EQ(t.Line(100), "99 " + kKoiHello);
   t.Ed.Text.Modified = true;
   SaveText(t.Ed);
@@ -245,7 +245,7 @@ TEST(Utf8Loading, TheByteOrderMarkIsKeptOutOfTheTextAndWrittenBack) {
 
   // A mark alone is an empty UTF-8 text.
   Loaded empty("\xEF\xBB\xBF");
-  EXPECT_EQ(empty.T.Ed.Text.LineCount, 0);
+  EXPECT_EQ(empty.T.Ed.Text.Lines.Count(), 0);
   EXPECT_EQ(empty.T.Ed.Files.FileCodePage, CodePage::UTF8);
 }
 

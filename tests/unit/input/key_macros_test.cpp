@@ -243,7 +243,7 @@ TEST(KeyMacros, AltF10TypesCodeZeroAndAltF9WritesTheBufferInBuildB) {
   InTempDirectory cwd;
   Session s({.Variant = Build::B});
   s.Keys("Alt+F10");
-  EXPECT_EQ(s.Ed().Text.LineCount, 1);
+  EXPECT_EQ(s.Ed().Text.Lines.Count(), 1);
   EXPECT_EQ(GetLine(s.Ed(), 1)[1], 0);
   s.Keys("Alt+F9 Enter");
   EXPECT_EQ(std::filesystem::file_size(cwd.Path("kbdbufer.vsk")), 128u);

@@ -214,7 +214,7 @@ TEST(ClipboardPaste, AHugeFileStopsWhereTheTextIsFull) {
   for (int i = 0; i < 30000; ++i) big += "row\n";
   WriteBytes(t.Ed.Files.ClipFile, big);
   PasteClipboard(t.Ed);
-  EXPECT_EQ(t.Ed.Text.LineCount, LineTable::kMaxLines);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
   EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
   EXPECT_EQ(t.Line(1), "row");
   EXPECT_EQ(t.Line(LineTable::kMaxLines), "first");

@@ -32,7 +32,7 @@ struct Pair {
 
 void ExpectSame(const Editor& a, const Editor& b) {
   EXPECT_EQ(TextLines(a), TextLines(b));
-  for (int n = 1; n <= std::min(a.Text.LineCount, b.Text.LineCount); ++n)
+  for (int n = 1; n <= std::min(a.Text.Lines.Count(), b.Text.Lines.Count()); ++n)
     EXPECT_EQ(a.Text.Lines.Allocated(n), b.Text.Lines.Allocated(n)) << "line " << n;
   EXPECT_EQ(a.Cursor.CurrentLine, b.Cursor.CurrentLine);
   EXPECT_EQ(a.Cursor.PointedLine, b.Cursor.PointedLine);
@@ -165,7 +165,7 @@ TEST(BulkLines, AMoveNeedsNoRoomForASecondCopy) {
   TextEditor t(lines);
   t.LeaveFree(0);
   MoveLines(t.Ed, 1, 20000, LineTable::kMaxLines);
-  EXPECT_EQ(t.Ed.Text.LineCount, LineTable::kMaxLines);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
   EXPECT_EQ(t.Line(LineTable::kMaxLines - 20000), "last");
   EXPECT_EQ(t.Line(LineTable::kMaxLines - 19999), "first");
   EXPECT_FALSE(t.Con.Showed(msg::TooManyLines));
@@ -183,7 +183,7 @@ TEST(BulkLines, AFullTableTakesTheBlocksLastLinesAndSaysSo) {
   EXPECT_EQ(t.Line(1), "b");
   EXPECT_EQ(t.Line(2), "c");
   EXPECT_EQ(t.Line(3), "a");
-  EXPECT_EQ(t.Ed.Text.LineCount, LineTable::kMaxLines);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(DeleteLineCommand, TheLastLineIsDeletedOnlyAfterAYes) {
     s.Keys("2");
     EXPECT_EQ(s.Lines(), (Lines{"one", "two", "three"}));
     s.Keys("Ctrl+Y Esc");
-    EXPECT_EQ(s.Ed().Text.LineCount, 3);
+    EXPECT_EQ(s.Ed().Text.Lines.Count(), 3);
     s.Keys("Ctrl+Y 1");
     EXPECT_EQ(s.Lines(), (Lines{"one", "two"}));
     EXPECT_EQ(s.Line(), 2);
@@ -140,7 +140,7 @@ TEST(AddAndDuplicate, AFullTableRefusesNewLines) {
     t.Con.MessageRows.clear();
     command(t.Ed);
     EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
-    EXPECT_EQ(t.Ed.Text.LineCount, LineTable::kMaxLines);
+    EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
     EXPECT_EQ(t.Ed.Cursor.CurrentLine, 100);
   }
   EXPECT_EQ(t.Line(100), "x");

@@ -134,14 +134,15 @@ TEST(RestoreNextChangedLine, AFailedInsertionKeepsTheRingAndTheCursor) {
     TextEditor t({"x"});
     Change(t, "y");
     if (c.FullTable) {
-      while (t.Ed.Text.LineCount < LineTable::kMaxLines) AppendLoadedLine(t.Ed, LineString(), 0);
+      while (t.Ed.Text.Lines.Count() < LineTable::kMaxLines)
+        AppendLoadedLine(t.Ed, LineString(), 0);
     } else {
       t.LeaveFree(254);  // the saved line needs 255 bytes
     }
-    const int count = t.Ed.Text.LineCount;
+    const int count = t.Ed.Text.Lines.Count();
     RestoreNextChangedLine(t.Ed);
     EXPECT_TRUE(t.Con.Showed(c.Message));
-    EXPECT_EQ(t.Ed.Text.LineCount, count);
+    EXPECT_EQ(t.Ed.Text.Lines.Count(), count);
     EXPECT_EQ(t.Ed.History.RestoreIndex, 0);
     // The cursor stays on its line rather than moving up to line 0.
     EXPECT_EQ(t.Ed.Cursor.CurrentLine, 1);
@@ -213,7 +214,7 @@ TEST(InsertRestoreSlot, InsertsTheChosenSlotAboveTheCurrentLine) {
   EXPECT_FALSE(t.Ed.History.LineSaved);
   for (int bad : {16, -1, 255}) {
     InsertRestoreSlot(t.Ed, bad);
-    EXPECT_EQ(t.Ed.Text.LineCount, 3) << bad;
+    EXPECT_EQ(t.Ed.Text.Lines.Count(), 3) << bad;
   }
 }
 

@@ -181,7 +181,7 @@ TEST(GetBack, SkipsAPlaceWhoseLineIsGone) {
   GoTo(s, 9);
   GoTo(s, 2);
   s.Keys("Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y Ctrl+Y");
-  ASSERT_EQ(s.Ed().Text.LineCount, 5);
+  ASSERT_EQ(s.Ed().Text.Lines.Count(), 5);
   s.Keys("Ctrl+F3");
   EXPECT_EQ(s.Line(), 2);
   s.Keys("Ctrl+F3");
