@@ -103,7 +103,7 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Macros.ExtendPosition = 0;
   if (IsUngetKey(ed, key)) return UngetCommand(ed);
-  if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Keys.UngetLast = 0;
+  if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Files.UngetLast = 0;
   RecordLastState(ed);
 
   if (key == key::Paste) return PasteFromTerminal(ed);

@@ -152,11 +152,8 @@ struct HistoryState {
 // Keys as the main loop sees them (app/main_loop).
 struct KeyState {
   uint32_t CurrentKey = 0;  // the key event being handled
-  // The last line Get file inserted, while the next key may still take the
-  // lines out again (Unget); 0 otherwise.
-  int UngetLast = 0;
-  int KeyCounter = 0;     // keys since the last automatic save
-  int AutoSaveEvery = 0;  // option -M: save after that many keys; 0 never
+  int KeyCounter = 0;       // keys since the last automatic save
+  int AutoSaveEvery = 0;    // option -M: save after that many keys; 0 never
   // The main loop itself waits for the key (no command, prompt or question
   // is running): the window and the cursor are then in their settled state.
   bool WaitingInMainLoop = false;
@@ -187,6 +184,9 @@ struct FileState {
   // File commands: the name Write block and Get file offer (FileName when
   // empty at the moment of use, then the user's last answer).
   std::string TransferName;
+  // The last line Get file inserted, while the next key may still take the
+  // lines out again (Unget); 0 otherwise.
+  int UngetLast = 0;
 
   // UTF-8 files (files/utf8_files): the text in memory stays KOI8-R.
   struct Utf8State {

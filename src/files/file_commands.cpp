@@ -105,7 +105,7 @@ Continuation GetFileCommand(Editor& ed) {
     error = insert(reader);
   }
   if (error != 0) ShowMessage(ed, WithName(msg::ReadError, name), 1);
-  ed.Keys.UngetLast = k;
+  ed.Files.UngetLast = k;
   file.Reset();
   // A file of another code page: the question over the inserted lines only.
   const bool utf8 = kind == Utf8Kind::Utf8 || kind == Utf8Kind::Foreign;
@@ -115,11 +115,11 @@ Continuation GetFileCommand(Editor& ed) {
 
 Continuation UngetCommand(Editor& ed) {
   const int n = ed.Cursor.CurrentLine;
-  for (int count = ed.Keys.UngetLast - n; count > 0 && n + 1 <= ed.Text.Lines.Count(); --count) {
+  for (int count = ed.Files.UngetLast - n; count > 0 && n + 1 <= ed.Text.Lines.Count(); --count) {
     int at = n + 1;
     DeleteLine(ed, at);
   }
-  ed.Keys.UngetLast = 0;
+  ed.Files.UngetLast = 0;
   return Continuation::Redraw;
 }
 

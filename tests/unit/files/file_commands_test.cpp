@@ -88,7 +88,7 @@ TEST(GetFile, WhenMemoryRunsOutTheLinesSoFarStayAndUngetKnowsThem) {
   GetFileCommand(t.Ed);
   EXPECT_EQ(t.Lines(), (Lines{"x", "a", "b", "y"}));
   EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
-  EXPECT_EQ(t.Ed.Keys.UngetLast, 3);
+  EXPECT_EQ(t.Ed.Files.UngetLast, 3);
   UngetCommand(t.Ed);
   EXPECT_EQ(t.Lines(), (Lines{"x", "y"}));
 }
