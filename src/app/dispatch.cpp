@@ -71,8 +71,9 @@ Continuation EditShorts(Editor& ed) {
 // As the key Esc, then F5 or F6 (the folded form build B's reader makes of it).
 template <int FKey>
 Continuation AsEscFunctionKey(Editor& ed) {
-  const uint32_t event = KeyValue(ed.Variant, FKey == 5 ? "Esc-F5" : "Esc-F6");
-  if (const DispatchRow* row = FindCommand(ed.Variant, event)) return row->Command(ed);
+  static const NamedKey escKey(FKey == 5 ? "Esc-F5" : "Esc-F6");
+  if (const DispatchRow* row = FindCommand(ed.Variant, escKey.In(ed.Variant)))
+    return row->Command(ed);
   return TypedCharacter(ed);
 }
 
@@ -173,8 +174,7 @@ std::span<const DispatchRow> DispatchTable() {
 }
 
 uint32_t RowEvent(Build build, const DispatchRow& row) {
-  const std::string_view key = RowKey(build, row);
-  return key == kNoKey ? kNoEvent : KeyValue(build, key);
+  return BoundKeyValue(build, row.Key, row.KeyInB);
 }
 
 const DispatchRow* FindCommand(Build build, uint32_t event) {

@@ -40,11 +40,7 @@ namespace {
 constexpr std::string_view kDelimiterSet = ".,:;?!/\\()-*+=<>{}[]_\"'";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-// The key codes of Alt+Z, whose word marking is one column shorter.
-
-uint8_t Ch(const LineString& s, int i) { return i >= 0 && i <= 255 ? s[i] : ' '; }
 bool IsBlank(uint8_t c) { return c == ' '; }
-bool IsControl(uint8_t c) { return c < 32; }
 
 }  // namespace
 
@@ -96,13 +92,13 @@ int PreviousWordStart(const LineString& s, int p) {
   // changes nothing.
   p = std::clamp(p, 0, 256);
   auto left = [&](bool (*is)(uint8_t)) {
-    while (p > 0 && is(Ch(s, p))) --p;
+    while (p > 0 && is(ByteAt(s, p))) --p;
   };
-  if (p > 0 && IsDelimiter(Ch(s, p))) left(IsDelimiter);
+  if (p > 0 && IsDelimiter(ByteAt(s, p))) left(IsDelimiter);
   left(IsWordChar);
   left(IsControl);
   // From here on: the word before the one just left.
-  if (p > 0 && !IsDelimiter(Ch(s, p))) {
+  if (p > 0 && !IsDelimiter(ByteAt(s, p))) {
     --p;
     left(IsBlank);
   }
@@ -116,14 +112,14 @@ int WordEndRight(const LineString& s, int p, int mode) {
   const int t = TextLength(s);
   p = std::max(p, 1);
   auto right = [&](bool (*is)(uint8_t)) {
-    while (p <= t && is(Ch(s, p))) ++p;
+    while (p <= t && is(ByteAt(s, p))) ++p;
   };
-  if (p <= t && IsDelimiter(Ch(s, p)) && Ch(s, p + 1) == ' ') ++p;
+  if (p <= t && IsDelimiter(ByteAt(s, p)) && ByteAt(s, p + 1) == ' ') ++p;
   if (mode == 1) right(IsBlank);
   right(IsControl);
   right(IsWordChar);
   if (mode == 0 || mode == 2) {
-    if (p <= t && IsDelimiter(Ch(s, p))) right(IsDelimiter);
+    if (p <= t && IsDelimiter(ByteAt(s, p))) right(IsDelimiter);
     if (mode == 0) right(IsBlank);
   }
   return p;

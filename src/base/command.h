@@ -24,7 +24,7 @@ struct DispatchRow {
 
 // The name of the row's key in a build (kNoKey: none).
 constexpr std::string_view RowKey(Build build, const DispatchRow& row) {
-  return build == Build::B && !row.KeyInB.empty() ? row.KeyInB : row.Key;
+  return BoundKey(build, row.Key, row.KeyInB);
 }
 
 }  // namespace vesk

@@ -726,6 +726,11 @@ std::vector<uint32_t> RawBurstForName(Build build, std::string_view name) {
   return burst;
 }
 
+uint32_t BoundKeyValue(Build build, std::string_view key, std::string_view keyInB) {
+  const std::string_view name = BoundKey(build, key, keyInB);
+  return name == kNoKey ? kNoEvent : KeyValue(build, name);
+}
+
 NamedKeys::NamedKeys(std::initializer_list<std::string_view> a,
                      std::initializer_list<std::string_view> b) {
   for (std::string_view name : a) a_.push_back(KeyValue(Build::A, name));

@@ -52,6 +52,14 @@ std::span<const KeyNameRow> KeyNameTable();
 // (a row of the table without a value for the build, or an unknown name).
 uint32_t KeyValue(Build build, std::string_view name);
 
+// A binding names its key once for both builds (key), and a second time only
+// where build B's key differs (keyInB). The key in a build, and its event
+// (kNoEvent for kNoKey).
+constexpr std::string_view BoundKey(Build build, std::string_view key, std::string_view keyInB) {
+  return build == Build::B && !keyInB.empty() ? keyInB : key;
+}
+uint32_t BoundKeyValue(Build build, std::string_view key, std::string_view keyInB);
+
 // A key the code tests for by its name, its event in each build looked up
 // once (construct it as a static).
 class NamedKey {

@@ -11,14 +11,6 @@
 
 namespace vesk {
 
-namespace {
-
-// Positions past the end of the string (and past 255) read as blanks.
-uint8_t Ch(const LineString& s, int i) { return i >= 0 && i <= 255 ? s[i] : ' '; }
-bool IsControl(uint8_t c) { return c < 32; }
-
-}  // namespace
-
 WordSpan FindWordAtCursor(const Editor& ed, int mode) {
   WordSpan span;
   span.Line = CurrentLineText(ed);
@@ -33,7 +25,7 @@ WordSpan FindWordAtCursor(const Editor& ed, int mode) {
 
   r = WordEndRight(w, r, 2);
   int i = std::min(PreviousWordStart(w, r), column);
-  while (IsDelimiter(Ch(w, i))) ++i;
+  while (IsDelimiter(ByteAt(w, i))) ++i;
   span.Found = true;
   span.First = i;
   span.End = r;
@@ -51,12 +43,12 @@ int WordAtCursor(const Editor& ed, LineString& out, int mode) {
   if (mode == 1) {
     r = column;
   } else if (mode == 2) {
-    if (Ch(w, r) == ' ') ++r;
+    if (ByteAt(w, r) == ' ') ++r;
   } else if (mode == 0) {
-    while (r > 1 && Ch(w, r) != ' ' && IsDelimiter(Ch(w, r - 1))) --r;
-    while (IsControl(Ch(w, i))) ++i;
+    while (r > 1 && ByteAt(w, r) != ' ' && IsDelimiter(ByteAt(w, r - 1))) --r;
+    while (IsControl(ByteAt(w, i))) ++i;
   }
-  for (int k = i; k <= r - 1; ++k) out.Append(Ch(w, k));
+  for (int k = i; k <= r - 1; ++k) out.Append(ByteAt(w, k));
   return column - i + 1;
 }
 

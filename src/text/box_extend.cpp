@@ -72,16 +72,15 @@ void MarkWordAtCursor(Editor& ed, int keyCode) {
   if (!span.Found) return;
   const LineString& w = span.Line;
   const int column = ed.Cursor.CursorColumn;
-  auto ch = [&](int i) -> uint8_t { return i >= 0 && i <= 255 ? w[i] : ' '; };
   // Alt+Z's box ends before the word's last character.
   static const NamedKey altZKey("Alt+Z");
   const bool altZ = keyCode == static_cast<int>(altZKey.In(ed.Variant) & 0xFFFF);
   int r = span.End;
   ExtendBox(ed, span.First);
-  if (IsWordChar(ch(r))) --r;
-  if (altZ || ch(r) < 32) --r;
+  if (IsWordChar(ByteAt(w, r))) --r;
+  if (altZ || IsControl(ByteAt(w, r))) --r;
   ExtendBox(ed, r);
-  if (!(altZ && ch(column) == ' ')) ExtendBox(ed, column);
+  if (!(altZ && ByteAt(w, column) == ' ')) ExtendBox(ed, column);
 }
 
 }  // namespace vesk

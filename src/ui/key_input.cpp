@@ -22,7 +22,7 @@ bool Playing(const Editor& ed) { return ed.Macros.PlayIndex > 0; }
 
 Fetched FetchKey(Editor& ed, From from) {
   if (from == From::KeyboardOnly) {
-    // Leaves PlayedKey alone: the key being played is still the loop's.
+    // Playback stays where it is: the loop's next key still comes from it.
     ReadKey(ed);
     return Fetched::Typed;
   }

@@ -135,16 +135,12 @@ constexpr KeyRow kKeys[] = {
     {kNoKey, Act::SearchStart, "Shift+Del"},
 };
 
-uint32_t EventOf(Build build, const KeyRow& row) {
-  const std::string_view key = build == Build::B && !row.KeyInB.empty() ? row.KeyInB : row.Key;
-  return key == kNoKey ? kNoEvent : KeyValue(build, key);
-}
-
 // The events of kKeys in a build, looked up once.
 using KeyEvents = std::array<uint32_t, std::size(kKeys)>;
 KeyEvents ResolveKeys(Build build) {
   KeyEvents events{};
-  for (size_t i = 0; i < events.size(); ++i) events[i] = EventOf(build, kKeys[i]);
+  for (size_t i = 0; i < events.size(); ++i)
+    events[i] = BoundKeyValue(build, kKeys[i].Key, kKeys[i].KeyInB);
   return events;
 }
 
