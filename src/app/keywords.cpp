@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/help.h"
+#include "app/main_loop.h"
 #include "app/menus.h"
 #include "base/key_names.h"
 #include "base/messages.h"
@@ -117,8 +118,14 @@ C KeywordKey(Editor& ed) {
 
 C TypeBackslash(Editor& ed) { return TypeCharacter(ed, '\\'); }
 
+// After Ctrl+Q the second menu key types its control character, as keys without a command do.
+C MenusUnlessLiteral(Editor& ed) {
+  return ed.Typing.LiteralPending ? TypedCharacter(ed) : MainMenu(ed);
+}
+
 const DispatchRow kRows[] = {
     {"F10", "Menus", MainMenu},
+    {kSecondMenuKey, "Menus", MenusUnlessLiteral},
     {"F1", "Help", Help},
     // Alt+H is help in the second program; the first one sees help only in
     // the folded form, its one-press Alt+H being the While keyword.

@@ -4,6 +4,7 @@
 
 #include "app/dispatch.h"
 #include "app/keywords.h"
+#include "app/menus.h"
 #include "app/screen_size.h"
 #include "base/key_event.h"
 #include "core/editor.h"
@@ -103,7 +104,9 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Macros.ExtendPosition = 0;
   if (IsUngetKey(ed, key)) return UngetCommand(ed);
-  if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Files.UngetLast = 0;
+  static const NamedKey kMenuKey(kSecondMenuKey);
+  if ((key & 0xFFFF) != (key::F10 & 0xFFFF) && key != kMenuKey.In(ed.Variant))
+    ed.Files.UngetLast = 0;
   RecordLastState(ed);
 
   if (key == key::Paste) return PasteFromTerminal(ed);

@@ -148,7 +148,7 @@ void DrawCreditsScreen(Editor& ed) {
   bool wide = ed.Screen.ScreenWidth > 80;
   int c = wide ? 19 : 8;
   int shift = wide ? 10 : 0;
-  PutText(ed, 34 + shift, 6, LineString(msg::CreditsMenu), 0x0C);
+  PutText(ed, 29 + shift, 6, LineString(msg::CreditsMenu), 0x0C);
   PutText(ed, c, 12, LineString(msg::CreditsLine1), 0x1E);
   PutText(ed, 27 + shift, 14, LineString(msg::CreditsLine2), 0x61);
   PutText(ed, 32 + shift, 16, LineString(msg::CreditsPressKey), 0x0D);

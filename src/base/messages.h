@@ -16,7 +16,7 @@ inline constexpr std::string_view SaveQuestion =
 inline constexpr std::string_view ShortsOk = " shorts.vsk - OK!";
 
 // Credits screen.
-inline constexpr std::string_view CreditsMenu = "Menu - F10";
+inline constexpr std::string_view CreditsMenu = "Menu - F10 or Ctrl+O";
 inline constexpr std::string_view CreditsLine1 =
     " vesktext - a text editor for Russian and English texts and sources ";
 inline constexpr std::string_view CreditsLine2 = " KOI8-R, DOS 866 and Windows 1251 ";
@@ -83,6 +83,9 @@ inline constexpr std::string_view HelpFileName = "vesktext.hlp";
 inline constexpr std::string_view KeyInfoHeaderBefore = "  To get back, press ";
 inline constexpr std::string_view KeyInfoHeaderAfter =
     ". Now press any key or blank to restore a line.";
+// Its second line: the way out that every terminal can send.
+inline constexpr std::string_view KeyInfoLeaveAgain =
+    "  Or press one key three times running, such as q q q.";
 inline constexpr std::string_view KeyInfoRestorePrompt =
     "  Number of a line you want to restore, or some letters to get back, and Enter.";
 inline constexpr std::string_view KeyInfoBuildA =
