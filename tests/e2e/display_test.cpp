@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kPrograms[] = {VESK_PROGRAM_A, VESK_PROGRAM_B};
 
 // Terminal palette numbers of the PC colours used below.
-constexpr int kBlack = 0, kRed = 1, kCyan = 6, kBrightBlue = 12, kBrightYellow = 11;
+constexpr int kBlack = 0, kRed = 1, kCyan = 6, kBlue = 4, kBrightBlue = 12, kBrightYellow = 11;
 constexpr int kBrightMagenta = 13;
 
 TEST(Display, ColourMarkupOfTheTextIsShownInItsColours) {
@@ -19,7 +19,7 @@ TEST(Display, ColourMarkupOfTheTextIsShownInItsColours) {
     SCOPED_TRACE(program);
     PtySession s({.Program = program, .File = "c.txt"});
     s.WriteFile("c.txt",
-                "Title\x01\x0E\t\n"            // whole line: yellow on bright blue (9)
+                "Title\x01\x0E\t\n"            // whole line: yellow on blue
                 "one \x02\x04word and more\n"  // one word in red
                 "text # a remark\n");          // a comment in the comment colour
     s.Start();
@@ -27,11 +27,12 @@ TEST(Display, ColourMarkupOfTheTextIsShownInItsColours) {
 
     EXPECT_EQ(s.Cell(3, 1).Text, "T");
     EXPECT_EQ(s.Cell(3, 1).Fg, kBrightYellow);
-    // The background's bright bit is the attribute's blink bit: a bright background
-    // where the terminal has sixteen colours, never blinking text.
+    // The cursor's cell has the blink bit: a bright background where the terminal has
+    // sixteen colours, never blinking text.
     EXPECT_EQ(s.Cell(3, 1).Bg, kBrightBlue);
     EXPECT_FALSE(s.Cell(3, 1).Blink);
-    EXPECT_EQ(s.Cell(3, 60).Bg, kBrightBlue) << "the colour covers the whole row";
+    EXPECT_EQ(s.Cell(3, 2).Bg, kBlue);
+    EXPECT_EQ(s.Cell(3, 60).Bg, kBlue) << "the colour covers the whole row";
     EXPECT_EQ(s.Row(3).find("Title "), 0u) << "the code bytes are not shown";
 
     // The code and its colour byte take two cells: blank in one program, their
