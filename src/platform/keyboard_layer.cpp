@@ -235,7 +235,9 @@ int Vt220Key(int n, int& extra, bool consoleShifted) {
   }
 }
 
-Seq InterpretCsi(std::string_view params, char final, size_t length, bool consoleShifted) {
+// keyReports: kitty's keyboard protocol was asked for, which sends F1..F4 as ^[[P..^[[S.
+Seq InterpretCsi(std::string_view params, char final, size_t length, bool consoleShifted,
+                 bool keyReports) {
   const Seq unknown{SeqKind::Unknown, length};
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return unknown;  // private forms
   int p[4] = {-1, -1, -1, -1};
@@ -283,8 +285,10 @@ Seq InterpretCsi(std::string_view params, char final, size_t length, bool consol
     case 'Q':
     case 'R':
     case 'S':
-      // Only with the modifier: a bare ^[[P is another terminal's key.
-      if (count == 2 && p[0] == 1) return KeySeq(length, kKeyF1 + (final - 'P'), mods);
+      // Only with the modifier: a bare ^[[P is another terminal's key (the Linux console's
+      // Pause), unless kitty's protocol is on.
+      if ((count == 2 && p[0] == 1) || (keyReports && count <= 1 && p[0] <= 1))
+        return KeySeq(length, kKeyF1 + (final - 'P'), mods);
       return unknown;
     case 'Z':
       return plainPrefix ? KeySeq(length, kKeyTab, mods | kModShift) : unknown;
@@ -320,7 +324,7 @@ Seq InterpretCsi(std::string_view params, char final, size_t length, bool consol
 }
 
 // s begins with Esc "[".
-Seq ParseCsi(std::string_view s, bool consoleShifted) {
+Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports) {
   size_t i = 2;
   if (i == s.size()) return {SeqKind::Incomplete};
   if (s[i] == '[') {  // the Linux console's F1..F5
@@ -350,7 +354,8 @@ Seq ParseCsi(std::string_view s, bool consoleShifted) {
     if (i >= kMaxSequence) return {SeqKind::Unknown, i};
     return {SeqKind::Incomplete};
   }
-  return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted);
+  return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted,
+                      keyReports);
 }
 
 // s begins with Esc "O".
@@ -625,7 +630,7 @@ struct KeyboardLayer::Impl {
     const bool consoleShifted = kl.shift_ >= 0 && (kl.shift_ & 1);
     Seq r{SeqKind::NotSequence};
     if (s[1] == '[')
-      r = ParseCsi(s, consoleShifted);
+      r = ParseCsi(s, consoleShifted, kl.keyReports_);
     else if (s[1] == 'O')
       r = ParseSs3(s);
     if (r.Kind == SeqKind::Key) {

@@ -119,6 +119,7 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
     layer_ = std::make_unique<KeyboardLayer>(options_.Variant, Utf8());
     AddTerminfoKeys();
     layer_->ExpectPastes(!modes_.PasteOn.empty());
+    layer_->ExpectKeyReports(!modes_.KeysOn.empty());
     onVirtualConsole_ = linux_console::IsVirtualConsole(options_.InFd);
 
     if (tcgetattr(options_.InFd, &original_) != 0)

@@ -288,6 +288,19 @@ TEST(KeyboardLayer, KeyReportsMeanWhatThePlainBytesMean) {
   }
 }
 
+// kitty's protocol sends F1..F4 without parameters as ^[[P..^[[S; without it a bare ^[[P
+// is another key (the Linux console's Pause), no F1.
+TEST(KeyboardLayer, BareFunctionKeysOfKittysProtocol) {
+  for (Build build : {Build::A, Build::B}) {
+    KeyboardLayer layer(build, true);
+    layer.ExpectKeyReports(true);
+    EXPECT_EQ(
+        Hex(Type(build, {"\033[P\033[Q\033[R\033[S\033[1;2P"}, kNoConsoleShift, true, &layer)),
+        Hex({0x0200FF01, 0x0200FF02, 0x0200FF03, 0x0200FF04, KeyValue(build, "Shift+F1")}));
+    EXPECT_NE(Hex(Type(build, {"\033[P"})), Hex({0x0200FF01}));
+  }
+}
+
 // Where the terminal's BackSpace sends DEL, the BS byte is Ctrl+BackSpace, and Esc with it
 // Ctrl+Alt+BackSpace, the emergency exit (not Alt+BackSpace).
 TEST(KeyboardLayer, BsIsCtrlBackSpaceWhereBackSpaceIsDel) {
