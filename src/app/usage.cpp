@@ -21,7 +21,8 @@ std::string UsageText(const std::string& program) {
          "           or left unchanged; no per-file settings are read or written\n"
          "  --help, --version   print this text or the version\n"
          "Keys: F2 save, Esc quit (asks first when there are unsaved changes), F10 or\n"
-         "      Ctrl+O menu, F1 help; Enter moves to the next line, F3 or Alt+S make new lines.\n"
+         "      Ctrl+O menu, F1 help; Enter moves to the next line, F3 or Alt+S make\n"
+         "      new lines.\n"
          "Programs: vesktext (terminal emulators), vesktext-console (the Linux console).\n"
          "Exit codes: 0 no unsaved changes, 1 changes saved at exit, 2 start-up failure,\n"
          "            3 changes discarded at exit.\n";
