@@ -679,10 +679,16 @@ TEST(KeyboardLayer, ArbitraryBytesGiveWholeKeyPresses) {
   for (int round = 0; round < 300; ++round) {
     const Build build = round % 2 ? Build::A : Build::B;
     KeyboardLayer layer(build, round % 3 != 0);
+    layer.TakeBsAsCtrlBackSpace(round % 5 < 2);
+    layer.ExpectKeyReports(round % 7 < 3);
     std::string bytes;
     for (int i = 0; i < 64; ++i) {
-      unsigned r = rng() % 8;
-      bytes += static_cast<char>(r == 0 ? 0x1B : r == 1 ? '[' : r == 2 ? 'O' : rng() % 256);
+      unsigned r = rng() % 10;
+      bytes += static_cast<char>(r == 0   ? 0x1B
+                                 : r == 1 ? '['
+                                 : r == 2 ? 'O'
+                                 : r == 3 ? "0123456789;:u~"[rng() % 14]
+                                          : rng() % 256);
     }
     for (size_t i = 0; i < bytes.size();) {
       size_t n = 1 + rng() % 6;
