@@ -15,9 +15,10 @@ inline constexpr std::string_view kKeyInfoLeaveKey = "Alt+Ctrl+Tab";
 // leaves as well, as the second line says.
 inline constexpr int kKeyInfoLeaveRepeats = 3;
 
-// Runs the screen; the folded event equal to CurrentKey (as the screen
-// opens) leaves it, and so does any folded event kKeyInfoLeaveRepeats times running. Afterwards the
-// character byte of CurrentKey is 0 and the whole screen needs drawing again.
+// Runs the screen; the folded event equal to CurrentKey (as the screen opens)
+// leaves it, and so does any folded event kKeyInfoLeaveRepeats times running.
+// Afterwards the character byte of CurrentKey is 0 and the whole screen needs
+// drawing again.
 void KeyInfoScreen(Editor& ed);
 
 }  // namespace vesk

@@ -221,10 +221,11 @@ void TerminalConsole::ReadModes() {
     m.MetaOff = "\x1b[?1034;1036r";
   }
   if (dialect.Xterm) {
-    // modifyOtherKeys at level 1: Enter and Tab with modifiers and Ctrl+Shift+letters come
-    // as sequences, every other key as before. kitty's protocol (pushed on the alternate
-    // screen's own stack): disambiguate (1) and the shifted keys (4). At the end both go
-    // before sgr0, which undoes what a terminal that misreads them took for attributes.
+    // modifyOtherKeys at level 1: Enter and Tab with modifiers come as sequences, every
+    // other key as before (level 2 would also change the Ctrl+letters and Ctrl+I, Ctrl+M). kitty's
+    // protocol (pushed on the alternate screen's own stack): disambiguate (1) and the shifted keys
+    // (4). At the end both go before sgr0, which undoes what a terminal that misreads them took for
+    // attributes.
     m.KeysOn = "\x1b[>4;1m\x1b[>5u";
     m.KeysOff = "\x1b[<u\x1b[>4m";
   }
