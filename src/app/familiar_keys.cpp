@@ -23,6 +23,7 @@
 #include "text/line_editing.h"
 #include "text/typing.h"
 #include "ui/message_row.h"
+#include "ui/status_line.h"
 
 namespace vesk {
 
@@ -131,6 +132,8 @@ Continuation SaveAndTell(Editor& ed) {
   SaveCommand(ed);
   const bool wrote = (wasModified || wasUnnamed) && !ed.Text.Modified &&
                      !ed.Files.FileName.empty() && ed.Text.ErrorFlag == 0;
+  // The changed mark goes from the status line as the message comes.
+  DrawStatusLine(ed);
   if (wrote) {
     const int lines = ed.Text.Lines.Count();
     std::string text = std::string(msg::Saved) + WithThousands(lines) +
