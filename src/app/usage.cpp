@@ -10,7 +10,7 @@ namespace vesk {
 
 std::string UsageText(const std::string& program) {
   return "Usage: " + program +
-         " [options] [file ...]   (-- before a file whose name begins with -)\n"
+         " [options] [file ...]   (-- before a file named -...)\n"
          "A text editor for Russian and English texts and program sources, kept in KOI8-R.\n"
          "Several files are edited one after another: leaving one opens the next.\n"
          "Options (letters in either case):\n"
@@ -22,17 +22,14 @@ std::string UsageText(const std::string& program) {
          "  -U       new and all-ASCII files in UTF-8 (-U0: in KOI8-R, the default)\n"
          "  -E       for other programs ($EDITOR, git): exit 0 whenever the file is saved\n"
          "           or left unchanged; no per-file settings are read or written\n"
-         "  -F       familiar keys (-F0: off): Enter splits the line, Tab types a TAB,\n"
-         "           Ctrl+S save, Ctrl+Q quit, Ctrl+F find, Ctrl+G find again,\n"
-         "           Ctrl+A mark all, Ctrl+\\ completes a word, Ctrl+P types a character\n"
-         "           by its code; Esc never quits; TABs are shown as indentation\n"
+         "  -F       familiar mode (-F0 off): Enter splits, Tab types a TAB, Ctrl+S save,\n"
+         "           Ctrl+Q quit, Ctrl+F find, Ctrl+G again, Ctrl+A mark all, Ctrl+\\\n"
+         "           completes, Ctrl+P a character by code; Esc never quits\n"
          "  --help, --version   print this text or the version\n"
-         "Options are also read from $XDG_CONFIG_HOME/vesktext/options (else\n"
-         "~/.config/vesktext/options), one or more to a line, # starts a comment;\n"
-         "the command line comes after them and wins.\n"
+         "Options are read first from ~/.config/vesktext/options (XDG_CONFIG_HOME),\n"
+         "one or more to a line, # a comment; the command line comes after and wins.\n"
          "Keys: F2 save, Esc quit (asks first when there are unsaved changes), F10 menu,\n"
          "      F1 help; Enter moves to the next line, F3 or Alt+S make new lines.\n"
-         "Programs: vesktext (terminal emulators), vesktext-console (the Linux console).\n"
          "Exit codes: 0 no unsaved changes, 1 changes saved at exit, 2 start-up failure\n"
          "            or a bad option, 3 changes discarded at exit.\n";
 }
