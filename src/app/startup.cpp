@@ -220,8 +220,12 @@ int EditOneFile(Editor& ed, const CommandLine& line, const std::string* file) {
   if (!ed.Startup.SettingsPrefixGiven) ed.Files.SettingsFile = shared(SettingsFileName(ed));
   // Where an older run kept the settings of this file: under its base name.
   std::string olderSettings;
-  if (ed.Startup.Familiar && file && !ed.Files.SettingsFile.empty())
-    olderSettings = DirName(ed.Files.SettingsFile) + "/" + BaseName(*file) + ".VsIni";
+  if (ed.Startup.Familiar && file && !ed.Files.SettingsFile.empty() &&
+      !ed.Startup.ForOtherPrograms) {
+    const std::string dir = ed.Startup.SettingsPrefixGiven ? ed.Startup.SettingsPrefix : prefix;
+    olderSettings = dir + BaseName(*file) + ".VsIni";
+    if (!PathFits(olderSettings)) olderSettings.clear();
+  }
 
   bool newFile = false;
   if (file) {

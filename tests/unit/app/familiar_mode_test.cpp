@@ -219,10 +219,10 @@ TEST(FamiliarSettings, KeptPerFullPath) {
   fs::create_directories(dir + "/a");
   fs::create_directories(dir + "/b");
   const std::string shared = "-I" + dir + "/";
-  auto edit = [&](const std::string& file, const std::string& keys) {
+  auto edit = [&](const std::string& file, const std::string& keys, const char* more = "-W") {
     Session s({.Text = std::nullopt,
                .FileName = "../" + BaseName(first.Dir()) + "/" + file,
-               .Options = {"-W", "-F", shared}});
+               .Options = {"-W", "-F", shared, more}});
     s.Keys(keys);
     return std::pair(s.Line(), s.Column());
   };
@@ -239,6 +239,7 @@ TEST(FamiliarSettings, KeptPerFullPath) {
   fs::create_directories(dir + "/c");
   std::ofstream(dir + "/c/t.txt") << "1\n2\n3\n4\n5\n";
   std::ofstream(dir + "/t.txt.VsIni") << "1\n3\n2\n";
+  EXPECT_EQ(edit("c/t.txt", "", "-E"), P(1, 1)) << "-E reads no settings, old or new";
   EXPECT_EQ(edit("c/t.txt", ""), P(3, 2));
   // A new file of that name starts at line 1, column 1.
   fs::create_directories(dir + "/d");
