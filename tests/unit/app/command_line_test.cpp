@@ -112,3 +112,55 @@ TEST(OptionsFile, ComesFirstAndTheCommandLineWins) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Files named before the session's own, in a directory of the test's.
+struct TwoFiles {
+  std::string Dir;
+  TwoFiles() {
+    char templ[] = "/tmp/vesktest_XXXXXX";
+    Dir = mkdtemp(templ) ? templ : "/tmp";
+    std::ofstream(Dir + "/one.txt") << "one\n";
+    std::ofstream(Dir + "/two.txt") << "two\n";
+  }
+  ~TwoFiles() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+};
+
+TEST(SeveralFiles, EachInTurnWithTheGravestEndingAsExitCode) {
+  TwoFiles files;
+  Session s({.Text = "three\n", .Options = {"-W", files.Dir + "/one.txt", files.Dir + "/two.txt"}});
+  EXPECT_EQ(s.Lines(), Lines{"one"});
+  EXPECT_EQ(s.RowText(2).find(" file 1 of 3 "), 0u) << s.RowText(2);
+  s.Type("x");
+  s.Keys("Esc 2");  // changes discarded: 3
+  EXPECT_EQ(s.Lines(), Lines{"two"});
+  EXPECT_EQ(s.RowText(2).find(" file 2 of 3 "), 0u) << s.RowText(2);
+  s.Type("y");
+  s.Keys("Esc 1");  // changes saved: 1
+  EXPECT_EQ(s.Lines(), Lines{"three"});
+  EXPECT_EQ(s.Ed().Startup.FileNumber, 3);
+  s.Keys("Esc");
+  ASSERT_TRUE(s.Ended());
+  EXPECT_EQ(s.ExitCode(), 3);
+  EXPECT_EQ(s.ReadFile(files.Dir + "/one.txt"), "one\n");
+  EXPECT_EQ(s.ReadFile(files.Dir + "/two.txt"), "ytwo\n");
+}
+
+TEST(SeveralFiles, TheEmergencyExitOpensNoFurtherFile) {
+  TwoFiles files;
+  Session s({.Text = "three\n", .Options = {"-W", files.Dir + "/one.txt"}});
+  s.Keys("Ctrl+Alt+BackSpace");
+  ASSERT_TRUE(s.Ended());
+  EXPECT_EQ(s.ExitCode(), 0);
+  EXPECT_EQ(s.Ed().Startup.FileNumber, 1);
+}
+
+}  // namespace
+}  // namespace vesk
