@@ -44,11 +44,13 @@ TEST(FamiliarKeys, EveryRowsKeyResolvesOnceInBothBuilds) {
   }
 }
 
+const std::string kLongPair = std::string(200, 'a') + "\n" + std::string(100, 'b') + "\n";
+
 // The same keys on the same text, with and without -F, in both programs.
 TEST(FamiliarKeys, AgainstTheEditorsOwnKeys) {
   struct Case {
     const char* Name;
-    const char* Text;
+    std::string Text;
     const char* Keys;  // then "x" is typed, to show where the cursor is
     Lines Own;
     Lines Familiar;
@@ -71,6 +73,11 @@ TEST(FamiliarKeys, AgainstTheEditorsOwnKeys) {
        {"", "  x  abc"}},
       {"BackSpace at column 1 joins", "ab\n  cd\n", "Down BackSpace", {"ab", "x  cd"}, {"abx  cd"}},
       {"BackSpace at column 1 of line 1 does nothing", "ab\n", "BackSpace", {"xab"}, {"xab"}},
+      {"BackSpace joins only what fits in a line",
+       kLongPair,
+       "Down BackSpace",
+       {std::string(200, 'a'), "x" + std::string(100, 'b')},
+       {std::string(200, 'a'), "x" + std::string(100, 'b')}},
       {"Tab types a TAB", "ab\n", "Right Tab", {"ab      x"}, {"a\txb"}},
       {"Shift+Tab still moves",
        "abcdefghijkl\n",
