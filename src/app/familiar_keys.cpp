@@ -50,6 +50,12 @@ C TypeTab(Editor& ed) { return TypeCharacter(ed, '\t'); }
 C TypeBackslash(Editor& ed) { return TypeCharacter(ed, '\\'); }
 C Find(Editor& ed) { return SearchCommand(ed, kIgnoreCase, SearchDirection::Down); }
 
+// The message row shows the new block's size at once.
+C MarkAll(Editor& ed) {
+  MarkWholeText(ed);
+  return C::RestoreMessageRow;
+}
+
 // Esc closes prompts, menus and questions where they run; here it only ends
 // a word offer or unmarks.
 C Escape(Editor& ed) {
@@ -80,7 +86,7 @@ const DispatchRow kRows[] = {
     {"Ctrl+Q", "Quit (asks first when there are unsaved changes)", QuitEditor},
     {"Ctrl+F", "Search forwards, ignoring case", Find},
     {"Ctrl+G", "Search next", SearchNext},
-    {"Ctrl+A", "Mark the whole text as a line block", MarkWholeText},
+    {"Ctrl+A", "Mark the whole text as a line block", MarkAll},
     {"Ctrl+P", "Type a character by its code or letter", LiteralEntry},
     {"Esc", "End the word offer, or unmark", Escape},
     // Undo and redo: kept for the undo commands, nothing until they come.

@@ -89,7 +89,7 @@ void PutIdleHints(const Editor& ed, Cell* row, int end) {
     which.Append(msg::OfFiles);
     AppendNumber(which, ed.Startup.FileCount);
     which.Append(' ');
-    x = PutRowText(row, x, end, which.View(), 0x0E) + 1;
+    x = PutRowText(row, x, end, which.View(), 0x0E);
   }
   if (!ed.Startup.Familiar) return;
   for (const auto& hint : msg::FamiliarHints) {

@@ -164,7 +164,7 @@ TEST(FamiliarDisplay, HintRowFitsTheWidthAndKeepsTheBlockSize) {
     EXPECT_EQ(s.RowText(2).find("^S Save  ^Q Quit  F1 Help  F10 Menu  ^F Find"), 0u)
         << s.RowText(2);
     EXPECT_EQ(s.Attr(2, 1), 0x70) << "the key stands out";
-    s.Keys("Alt+L Down Alt+L");
+    s.Keys("Ctrl+A");
     EXPECT_NE(s.RowText(2).find(" 2 "), std::string::npos) << s.RowText(2);
   }
   {
