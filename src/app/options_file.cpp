@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "app/usage.h"
 #include "base/messages.h"
@@ -69,17 +70,24 @@ OptionsFile ReadOptionsFile(const std::string& path) {
     return r;
   }
   std::string text;
+  std::vector<int> tooLong;
   LineReader reader(fd.Get(), 4096, kReach);
   LineString line;
-  while (reader.Next(line)) {
-    text.append(line.View());
+  for (int number = 1; reader.Next(line); ++number) {
+    // A line cut by the reader could leave half a directory name: it is left out whole.
+    if (reader.LastLineCut())
+      tooLong.push_back(number);
+    else
+      text.append(line.View());
     text += '\n';
   }
   if (reader.Error() != 0) {
     r.Problems.push_back(std::string(msg::OptionsFileUnreadable) + path);
     return r;
   }
-  return ParseOptionsText(text);
+  r = ParseOptionsText(text);
+  for (int number : tooLong) r.Problems.push_back(Problem(number, msg::OptionsFileLineTooLong, ""));
+  return r;
 }
 
 }  // namespace vesk

@@ -24,7 +24,8 @@ std::string OptionsFilePath();
 OptionsFile ParseOptionsText(std::string_view text);
 
 // Reads and parses the file at path. A missing file (or an empty path) gives
-// nothing; one that exists but cannot be read gives a problem.
+// nothing; one that exists but cannot be read gives a problem, and so does a
+// line longer than 255 bytes, which is left out.
 OptionsFile ReadOptionsFile(const std::string& path);
 
 }  // namespace vesk

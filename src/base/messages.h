@@ -155,6 +155,7 @@ inline constexpr std::string_view OptionsFileLine = " Options file line ";
 inline constexpr std::string_view OptionsFileUnknown = ": unknown option ";
 inline constexpr std::string_view OptionsFileNotOption = ": not an option: ";
 inline constexpr std::string_view OptionsFileUnreadable = " Options file cannot be read: ";
+inline constexpr std::string_view OptionsFileLineTooLong = ": too long; left out";
 // The keys the message row names in familiar mode, most needed first: the
 // row shows as many as fit.
 inline constexpr std::string_view FamiliarHints[][2] = {

@@ -71,8 +71,10 @@ TEST(OptionsFile, WhereItIsAndWhenItCannotBeRead) {
   EXPECT_TRUE(ReadOptionsFile(dir + "/none").Options.empty());
   EXPECT_TRUE(ReadOptionsFile(dir + "/none").Problems.empty()) << "no file is no fault";
   EXPECT_EQ(ReadOptionsFile(dir).Problems.size(), 1u) << "a directory is";
-  std::ofstream(dir + "/options") << "-J\n";
-  EXPECT_EQ(ReadOptionsFile(dir + "/options").Options, Args{"-J"});
+  std::ofstream(dir + "/options") << "-J\n-X/" << std::string(300, 'd') << "/ -W\n-P\n";
+  const OptionsFile read = ReadOptionsFile(dir + "/options");
+  EXPECT_EQ(read.Options, (Args{"-J", "-P"})) << "a line too long is left out whole";
+  EXPECT_EQ(read.Problems, Args{" Options file line 2: too long; left out"});
 
   // The variables as they were, set back at the end.
   struct Kept {
