@@ -33,7 +33,7 @@ void AppendNumber(LineString& s, long long value) {
 
 // Draws the message over the whole row, colouring it as the walk goes: yellow,
 // bright white on green from the character before a "(", and after each comma
-// (with its blank) bright white on red, then on cyan.
+// (with its blank) bright white on red, then on cyan; plain: all yellow.
 void DrawColouredMessage(Editor& ed, const LineString& text, bool plain = false) {
   int width = RowWidth(ed);
   if (ed.Con.Height() < kMessageRow || width < 1) return;
