@@ -147,4 +147,24 @@ inline constexpr std::string_view Utf8MixedQuestion =
 inline constexpr std::string_view Utf8GetRefused = " Characters KOI8-R lacks, not inserted: ";
 inline constexpr std::string_view Utf8NotRecoded = " Unconverted UTF-8 text: nothing re-coded.";
 
+// Familiar mode, the configuration file, several files.
+inline constexpr std::string_view Saved = " Saved: ";
+inline constexpr std::string_view SavedLine = " line. ";
+inline constexpr std::string_view SavedLines = " lines. ";
+inline constexpr std::string_view NothingToSave = " No changes to save. ";
+inline constexpr std::string_view FileOf = " file ";  // " file 2 of 3 "
+inline constexpr std::string_view OfFiles = " of ";
+inline constexpr std::string_view OptionsFileLine = " Options file line ";
+inline constexpr std::string_view OptionsFileUnknown = ": unknown option ";
+inline constexpr std::string_view OptionsFileNotOption = ": not an option: ";
+inline constexpr std::string_view OptionsFileUnreadable = " Options file cannot be read: ";
+inline constexpr std::string_view OptionsFileLineTooLong = ": too long; left out";
+// The keys the message row names in familiar mode, most needed first: the
+// row shows as many as fit.
+inline constexpr std::string_view FamiliarHints[][2] = {
+    {"^S", "Save"},  {"^Q", "Quit"}, {"F1", "Help"},    {"F10", "Menu"},
+    {"^F", "Find"},  {"^G", "Next"}, {"^C", "Copy"},    {"^X", "Cut"},
+    {"^V", "Paste"}, {"^A", "All"},  {"Esc", "Unmark"},
+};
+
 }  // namespace vesk::msg
