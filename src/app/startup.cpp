@@ -195,7 +195,7 @@ int RunEditor(Editor& ed, const std::vector<std::string>& args) {
       LoadFile(ed);
     } else {
       ed.Files.FileName.clear();
-      ed.Text.Lines.SetCount(0);
+      FreeAllLines(ed);
     }
 
     ComputeTabStops(ed);
