@@ -9,7 +9,12 @@ behind is checked. Figures per editor and workload, as medians over the runs
 to the first full screen, bytes written to the terminal and peak RSS, each
 also as a ratio to the best of the three peers.
 
+W5 and W6 work on big generated files (a 1 GB log, a 10 MB line of JSON),
+made once per run of this script in --data (deleted at the end) and not
+part of the default set: --workloads W5,W6.
+
 Usage: compare.py --programs DIR [--runs N] [--workloads W1,W2,W3,W4] [--only NAMES]
+                  [--data DIR]
 """
 
 import argparse
@@ -31,6 +36,9 @@ FIRST_QUIET_S = 0.150    # after start-up, to be sure the first screen is whole
 ANSWER_WAIT_S = 2.0      # longest wait for the first byte of an answer
 EXIT_WAIT_S = 10.0       # longest wait for the editor to end after its quit keys
 RUN_LIMIT_S = 120.0      # a run that takes longer is killed and counted as failed
+# The big workloads: an editor may take seconds to load or to answer a key.
+BIG_WAIT_S = 120.0
+BIG_WORKLOADS = ("W5", "W6")
 
 PEERS = ("nano", "vim", "ne")
 OURS = ("vesktext", "vesktext-console")
@@ -44,6 +52,9 @@ ESC = b"\x1b"
 CTRL_K = b"\x0b"
 CTRL_S = b"\x13"
 CTRL_X = b"\x18"
+CTRL_END = b"\x1b[1;5F"
+CTRL_F7 = b"\x1b[18;5~"
+END = b"\x1b[F"
 
 # ---------------------------------------------------------------------------
 # Workload texts
@@ -81,6 +92,49 @@ def prose(n=2000):
 
 
 SMALL_HEAD = ["notes", "", "some lines that were there before", "", ""]
+
+# W5: a log of about 15 million lines (1 GB) with one line, near the end,
+# holding the word the editors look for.
+LOG_LINES = 15_000_000
+LOG_NEEDLE = "zanzibar"
+LOG_NEEDLE_FROM_END = 1000
+
+
+def write_big_log(path, lines=LOG_LINES):
+    levels = ("INFO", "INFO", "INFO", "DEBUG", "WARN", "INFO", "ERROR", "INFO")
+    needle_at = lines - LOG_NEEDLE_FROM_END
+    block = []
+    with open(path, "w") as f:
+        for n in range(lines):
+            s, ms = divmod(n * 7, 1000)
+            h, rest = divmod(s, 3600)
+            line = ("2026-12-%02d %02d:%02d:%02d.%03d %-5s worker-%02d request %09d handled "
+                    "in %3d ms for client 10.%d.%d.%d" %
+                    (1 + h // 24 % 28, h % 24, rest // 60, rest % 60, ms, levels[n % 8],
+                     n % 16, n, (n * 37) % 997, n % 256, (n >> 8) % 256, (n * 13) % 256))
+            if n == needle_at:
+                line += " " + LOG_NEEDLE
+            block.append(line)
+            if len(block) == 100_000:
+                f.write("\n".join(block) + "\n")
+                block = []
+        if block:
+            f.write("\n".join(block) + "\n")
+
+
+# W6: one line of JSON of about 10 MB, ended by a line end.
+def write_json_line(path, size=10 * 1024 * 1024):
+    parts = []
+    total = 0
+    n = 0
+    while total < size:
+        item = ('{"id":%d,"name":"item %d","tags":["alpha","beta","gamma"],"price":%d.%02d,'
+                '"in_stock":%s}' % (n, n, n % 1000, n % 100, "true" if n % 3 else "false"))
+        parts.append(item)
+        total += len(item) + 1
+        n += 1
+    with open(path, "w") as f:
+        f.write('{"items":[' + ",".join(parts) + "]}\n")
 MARGIN = 72
 
 # ---------------------------------------------------------------------------
@@ -103,6 +157,11 @@ def steps_for(editor, workload, typed):
                     (b"2", q), (F2, q)] + quit_keys
         if workload == "W4":
             return [(DOWN, q)] * 4 + [(c, q) for c in chunks] + [(F2, q)] + quit_keys
+        if workload == "W5":
+            # The last line, then the word upwards from there, ignoring case.
+            return [(CTRL_END, q), (CTRL_F7, q), (LOG_NEEDLE.encode() + b"\r", q)] + quit_keys
+        if workload == "W6":
+            return [(END, q), (b"x", q), (F2, q)] + quit_keys
     if editor == "nano":
         if workload == "W1":
             return [(CTRL_X, "exit")]
@@ -113,6 +172,12 @@ def steps_for(editor, workload, typed):
                     (CTRL_X, "exit")]
         if workload == "W4":
             return [(b"\x1b/", q)] + [(c, q) for c in chunks] + [(CTRL_S, q), (CTRL_X, "exit")]
+        if workload == "W5":
+            # Alt+/ to the last line, Ctrl+Q searches backwards.
+            return [(b"\x1b/", q), (b"\x11", q), (LOG_NEEDLE.encode() + b"\r", q),
+                    (CTRL_X, "exit")]
+        if workload == "W6":
+            return [(END, q), (b"x", q), (CTRL_S, q), (CTRL_X, "exit")]
     if editor == "vim":
         if workload == "W1":
             return [(b":q\r", "exit")]
@@ -123,6 +188,10 @@ def steps_for(editor, workload, typed):
         if workload == "W4":
             return ([(b":set tw=%d\r" % MARGIN, q), (b"Gi", q)] + [(c, q) for c in chunks] +
                     [(ESC, q), (b":w\r", q), (b":q\r", "exit")])
+        if workload == "W5":
+            return [(b"G", q), (b"?" + LOG_NEEDLE.encode() + b"\r", q), (b":q\r", "exit")]
+        if workload == "W6":
+            return [(b"A", q), (b"x", q), (ESC, q), (b":w\r", q), (b":q\r", "exit")]
     if editor == "ne":
         def cmd(text):
             return [(CTRL_K, q), (text.encode() + b"\r", q)]
@@ -136,6 +205,11 @@ def steps_for(editor, workload, typed):
         if workload == "W4":
             return (cmd("WordWrap 1") + cmd("RightMargin %d" % MARGIN) + cmd("MoveEOF") +
                     [(c, q) for c in chunks] + cmd("Save") + [(CTRL_K, q), (b"Quit\r", "exit")])
+        if workload == "W5":
+            return (cmd("MoveEOF") + cmd("SearchBack 1") + cmd("Find " + LOG_NEEDLE) +
+                    [(CTRL_K, q), (b"Quit\r", "exit")])
+        if workload == "W6":
+            return cmd("MoveEOL") + [(b"x", q)] + cmd("Save") + [(CTRL_K, q), (b"Quit\r", "exit")]
     raise ValueError((editor, workload))
 
 
@@ -158,6 +232,10 @@ def command_for(editor, programs, path, workdir):
 
 
 def check(workload, original, result, typed):
+    if workload == "W5":
+        return result == original  # the log's size and time: it was left alone
+    if workload == "W6":
+        return result == original[:-1] + "x\n"
     if workload in ("W1", "W2"):
         return result == original
     if workload == "W3":
@@ -254,8 +332,8 @@ class Run:
         except OSError:
             pass
 
-    def wait_exit(self):
-        deadline = time.monotonic() + EXIT_WAIT_S
+    def wait_exit(self, limit=EXIT_WAIT_S):
+        deadline = time.monotonic() + limit
         while self.status is None and time.monotonic() < deadline:
             self.read_for(0.05)
             self.reap()
@@ -271,24 +349,41 @@ class Run:
         os.close(self.fd)
 
 
+def file_signature(path):
+    st = os.stat(path)
+    return (st.st_ino, st.st_size, st.st_mtime_ns)
+
+
 def run_once(editor, workload, programs, texts):
     workdir = tempfile.mkdtemp(prefix="vesk_compare_")
     try:
-        if workload == "W4":
-            name, original = "notes.%d" % MARGIN, "\n".join(SMALL_HEAD) + "\n"
+        big = workload in BIG_WORKLOADS
+        if workload == "W5":
+            # The log is shared by every run (hard link): no editor may change it.
+            path = os.path.join(workdir, "big.log")
+            os.link(texts["W5"], path)
+            original = file_signature(path)
+        elif workload == "W6":
+            path = os.path.join(workdir, "big.json")
+            shutil.copyfile(texts["W6"], path)
+            with open(path) as f:
+                original = f.read()
         else:
-            name, original = "big.txt", texts["big"]
-        path = os.path.join(workdir, name)
-        with open(path, "w") as f:
-            f.write(original)
+            if workload == "W4":
+                name, original = "notes.%d" % MARGIN, "\n".join(SMALL_HEAD) + "\n"
+            else:
+                name, original = "big.txt", texts["big"]
+            path = os.path.join(workdir, name)
+            with open(path, "w") as f:
+                f.write(original)
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                    ESCDELAY="25", VESKTEXT_ESCDELAY="25", HOME=workdir, TMPDIR=workdir)
         run = Run(command_for(editor, programs, path, workdir), workdir, env)
         ok = True
         try:
-            run.wait_quiet(FIRST_QUIET_S, 10.0)
+            run.wait_quiet(FIRST_QUIET_S, BIG_WAIT_S if big else 10.0)
             first = (run.last_output - run.start) if run.last_output else None
-            limit = run.start + RUN_LIMIT_S
+            limit = run.start + RUN_LIMIT_S * (5 if big else 1)
             for data, wait in steps_for(editor, workload, texts["typed"]):
                 if run.status is not None or time.monotonic() > limit:
                     ok = False
@@ -296,13 +391,16 @@ def run_once(editor, workload, programs, texts):
                 run.sample_peak()
                 run.send(data)
                 if wait == "quiet":
-                    run.wait_quiet(QUIET_S, ANSWER_WAIT_S)
+                    run.wait_quiet(QUIET_S, BIG_WAIT_S if big else ANSWER_WAIT_S)
                 elif wait == "exit":
-                    ok = run.wait_exit() and ok
+                    ok = run.wait_exit(BIG_WAIT_S if big else EXIT_WAIT_S) and ok
         finally:
             run.kill()
-        with open(path) as f:
-            result = f.read()
+        if workload == "W5":
+            result = file_signature(path)
+        else:
+            with open(path) as f:
+                result = f.read()
         ok = ok and check(workload, original, result, texts["typed"])
         usage = run.rusage
         return {
@@ -340,10 +438,32 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--workloads", default="W1,W2,W3,W4")
     ap.add_argument("--only", default=",".join(OURS + PEERS), help="editors to run")
+    ap.add_argument("--data", default=None,
+                    help="where W5's and W6's files are made (default: a temporary directory)")
     args = ap.parse_args()
     editors = [e for e in args.only.split(",") if e]
     workloads = [w for w in args.workloads.split(",") if w]
     texts = {"big": big_text(), "typed": prose()}
+    data = None
+    if any(w in BIG_WORKLOADS for w in workloads):
+        data = tempfile.mkdtemp(prefix="vesk_compare_data_", dir=args.data)
+        print("making the big files in %s ..." % data, file=sys.stderr)
+        if "W5" in workloads:
+            texts["W5"] = os.path.join(data, "big.log")
+            write_big_log(texts["W5"])
+            print("W5: %d lines, %d bytes" % (LOG_LINES, os.path.getsize(texts["W5"])))
+        if "W6" in workloads:
+            texts["W6"] = os.path.join(data, "big.json")
+            write_json_line(texts["W6"])
+            print("W6: one line of %d bytes" % (os.path.getsize(texts["W6"]) - 1))
+    try:
+        run_all(args, editors, workloads, texts)
+    finally:
+        if data:
+            shutil.rmtree(data, ignore_errors=True)
+
+
+def run_all(args, editors, workloads, texts):
     print("file: %d lines, %d bytes, %d occurrences of \"the\"; W4 types %d characters" %
           (texts["big"].count("\n"), len(texts["big"]), texts["big"].count("the"),
            len(texts["typed"])))

@@ -57,7 +57,8 @@ struct LineString {
 
   void Assign(std::string_view text) {
     const int n = static_cast<int>(text.size());
-    Reserve(n);
+    // What was there is overwritten: nothing of it is kept when growing.
+    if (n > room_) Grow(n, 0);
     length_ = n;
     if (n) std::memcpy(Data() + 1, text.data(), text.size());
   }
@@ -121,13 +122,18 @@ struct LineString {
   friend bool operator==(const LineString& x, const LineString& y) { return x.View() == y.View(); }
 
  private:
-  void Grow(int n) {
+  // Room for n characters; the first `kept` positions keep what they hold,
+  // the text about to be stored goes to kept+1..n and the rest reads as
+  // blanks.
+  void Grow(int n) { Grow(n, room_); }
+  void Grow(int n, int kept) {
     // Growing by half again keeps a run of appends linear.
     int room = room_ + room_ / 2;
     if (room < n) room = n;
     std::unique_ptr<uint8_t[]> bigger(new uint8_t[static_cast<size_t>(room) + 1]);
-    std::memcpy(bigger.get(), Data(), static_cast<size_t>(room_) + 1);
-    std::memset(bigger.get() + room_ + 1, ' ', static_cast<size_t>(room - room_));
+    std::memcpy(bigger.get(), Data(), static_cast<size_t>(kept) + 1);
+    const int blankFrom = kept == room_ ? room_ : n;
+    std::memset(bigger.get() + blankFrom + 1, ' ', static_cast<size_t>(room - blankFrom));
     heap_ = std::move(bigger);
     room_ = room;
   }

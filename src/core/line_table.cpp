@@ -106,8 +106,21 @@ void LineTable::Reserve() {
   reserved_ = true;
 }
 
+void LineTable::MoveGap(size_t n) {
+  if (n == gapAt_) return;
+  const size_t gap = capacity_ - static_cast<size_t>(count_) - 1;
+  if (gap > 0 && n < gapAt_) {
+    std::memmove(entries_ + n + gap, entries_ + n, (gapAt_ - n) * sizeof(Entry));
+  } else if (gap > 0) {
+    std::memmove(entries_ + gapAt_, entries_ + gapAt_ + gap, (n - gapAt_) * sizeof(Entry));
+  }
+  gapAt_ = n;
+}
+
 void LineTable::MakeRoom(size_t lines) {
   if (lines <= capacity_) return;
+  // The new room joins the gap at the end.
+  if (entries_ != nullptr) MoveGap(static_cast<size_t>(count_) + 1);
   size_t capacity = std::max({lines, capacity_ * 2, kFirstCapacity});
   void* at = nullptr;
   if (entries_ == nullptr) {
@@ -132,6 +145,7 @@ void LineTable::Free(Entry& e) {
 void LineTable::Clear() {
   for (int n = 1; n <= count_; ++n) Free(At(n));
   count_ = 0;
+  gapAt_ = 1;
   store_.clear();
   storeUsed_ = 0;
   usualEnd_ = LineEnding::Lf;
@@ -218,22 +232,29 @@ void LineTable::InsertEntries(int at, std::vector<Entry>& entries) {
   const size_t k = entries.size();
   if (k == 0) return;
   MakeRoom(static_cast<size_t>(count_) + k + 1);
-  std::memmove(&At(at) + k, &At(at), static_cast<size_t>(count_ - at + 1) * sizeof(Entry));
-  std::copy(entries.begin(), entries.end(), &At(at));
+  // The new entries go at the start of the gap.
+  MoveGap(static_cast<size_t>(at));
+  std::copy(entries.begin(), entries.end(), entries_ + gapAt_);
   entries.clear();
+  gapAt_ += k;
   count_ += static_cast<int>(k);
 }
 
 void LineTable::EraseEntries(int n, int count) {
   if (count <= 0) return;
   for (int i = 0; i < count; ++i) Free(At(n + i));
-  std::memmove(&At(n), &At(n + count), static_cast<size_t>(count_ - n - count + 1) * sizeof(Entry));
-  for (int i = 0; i < count; ++i) At(count_ - i) = Entry{};
+  // The erased entries end the part before the gap, which takes them in.
+  MoveGap(static_cast<size_t>(n + count));
+  gapAt_ = static_cast<size_t>(n);
   count_ -= count;
 }
 
 void LineTable::MoveEntries(int first, int last, int after) {
-  Entry* base = entries_;
+  // The lines concerned must lie on one side of the gap.
+  const auto lo = static_cast<size_t>(std::min(first, after + 1));
+  const auto hi = static_cast<size_t>(std::max(last, after));
+  if (gapAt_ > lo && gapAt_ <= hi) MoveGap(hi + 1);
+  Entry* base = entries_ + Slot(static_cast<int>(lo)) - lo;
   if (after < first)
     std::rotate(base + after + 1, base + first, base + last + 1);
   else
@@ -247,7 +268,10 @@ void LineTable::SetEntry(int n, Entry e) {
 
 void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation) {
   MakeRoom(static_cast<size_t>(count_) + 2);
-  Entry& e = At(++count_);
+  MoveGap(static_cast<size_t>(count_) + 1);
+  Entry& e = entries_[gapAt_++];
+  ++count_;
+  e = Entry{};
   e.Orig = Keep(chars, static_cast<size_t>(length));
   e.OrigLength = static_cast<uint32_t>(length);
   e.Allocation = static_cast<uint32_t>(std::max(allocation, length));

@@ -113,9 +113,16 @@ class LineTable {
   void SetAllocation(int n, int allocation);
 
  private:
-  Entry& At(int n) { return entries_[static_cast<size_t>(n)]; }
-  const Entry& At(int n) const { return entries_[static_cast<size_t>(n)]; }
+  // Entry n lies before the gap or after it.
+  size_t Slot(int n) const {
+    const auto i = static_cast<size_t>(n);
+    return i < gapAt_ ? i : i + capacity_ - static_cast<size_t>(count_) - 1;
+  }
+  Entry& At(int n) { return entries_[Slot(n)]; }
+  const Entry& At(int n) const { return entries_[Slot(n)]; }
   void MakeRoom(size_t lines);
+  // Moves the gap to lie before entry n (1..Count()+1).
+  void MoveGap(size_t n);
   const uint8_t* Keep(const uint8_t* chars, size_t length);
 
   // One piece of the shared store, mapped on its own.
@@ -129,9 +136,13 @@ class LineTable {
   };
   void NewChunk(size_t size, bool populate);
 
-  // Entries 0..capacity_-1, in one mapping that grows without copying.
+  // The entries, in one mapping that grows without copying. The unused
+  // slots form a gap that follows the last place lines were added or
+  // removed: a line added near the top of a long text moves the entries
+  // between the gap and there, not every entry below it.
   Entry* entries_ = nullptr;
   size_t capacity_ = 0;
+  size_t gapAt_ = 1;  // entries 0..gapAt_-1 lie before the gap
   bool reserved_ = false;
   int count_ = 0;  // lines of the text
   std::vector<Chunk> store_;

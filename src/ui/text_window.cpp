@@ -213,11 +213,26 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   if (n == 0) return;
 
   // Runs and comments that start left of the window still colour what shows.
+  // Only a few byte values matter there, blanks only until the first: far
+  // out on a long line the bytes between them are skipped in a tight loop.
+  std::array<bool, 256> matters{};
+  for (int c : {0, 1, 2, 31, int{'/'}, int{' '}}) matters[static_cast<size_t>(c)] = true;
+  if (source) {
+    matters['{'] = matters['}'] = true;
+  } else {
+    matters['#'] = true;
+  }
+  const uint8_t* bytes = s.Data();
   int k = 0;
-  for (int i = h; i >= 1; --i) {
+  // Past the end of the line there are only blanks.
+  if (h > line.length) k = 2;
+  for (int i = std::min(h, line.length); i >= 1; --i) {
+    if (!matters[bytes[i]]) continue;
     int c = line.At(i);
     if (c == ' ') {
+      // Two for each blank: only whether one was passed counts from here on.
       k += 2;
+      matters[' '] = false;
     } else if (IsCodeByte(c) && line.IsInlineCode(i)) {
       if (c == 1) {
         int last = lastNonBlankColumn();
@@ -336,12 +351,19 @@ bool KeepCursorVisible(Editor& ed) {
     c.TopLine += c.ScreenRow - height;
     return true;
   }
+  // Half-screen steps are taken all at once: a cursor far out on a long line
+  // would otherwise cost a redraw of the window for every step.
+  const int half = std::max(width / 2, 1);
   if (c.ScreenColumn > width) {
-    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift + width / 2 : column - width;
+    c.HorizontalShift = c.HalfScreenShift
+                            ? c.HorizontalShift + (c.ScreenColumn - width + half - 1) / half * half
+                            : column - width;
     return true;
   }
   if (c.ScreenColumn < 1) {
-    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift - width / 2 : column - 1;
+    c.HorizontalShift = c.HalfScreenShift
+                            ? c.HorizontalShift - (1 - c.ScreenColumn + half - 1) / half * half
+                            : column - 1;
     if (c.HorizontalShift < 0) c.HorizontalShift = 0;
     return true;
   }
