@@ -37,7 +37,7 @@ ANSWER_WAIT_S = 2.0      # longest wait for the first byte of an answer
 EXIT_WAIT_S = 10.0       # longest wait for the editor to end after its quit keys
 RUN_LIMIT_S = 120.0      # a run that takes longer is killed and counted as failed
 # The big workloads: an editor may take seconds to load or to answer a key.
-BIG_WAIT_S = 120.0
+BIG_WAIT_S = 20.0
 BIG_WORKLOADS = ("W5", "W6")
 
 PEERS = ("nano", "vim", "ne")
@@ -161,7 +161,8 @@ def steps_for(editor, workload, typed):
             # The last line, then the word upwards from there, ignoring case.
             return [(CTRL_END, q), (CTRL_F7, q), (LOG_NEEDLE.encode() + b"\r", q)] + quit_keys
         if workload == "W6":
-            return [(END, q), (b"x", q), (F2, q)] + quit_keys
+            # Saving may leave the screen as it was: no answer to wait for.
+            return [(END, q), (b"x", q), (F2, "none")] + quit_keys
     if editor == "nano":
         if workload == "W1":
             return [(CTRL_X, "exit")]
@@ -391,7 +392,10 @@ def run_once(editor, workload, programs, texts):
                 run.sample_peak()
                 run.send(data)
                 if wait == "quiet":
+                    t0 = time.monotonic()
                     run.wait_quiet(QUIET_S, BIG_WAIT_S if big else ANSWER_WAIT_S)
+                    if os.environ.get("COMPARE_DEBUG"):
+                        print(editor, data[:12], "%.3f" % (time.monotonic() - t0), file=sys.stderr)
                 elif wait == "exit":
                     ok = run.wait_exit(BIG_WAIT_S if big else EXIT_WAIT_S) and ok
         finally:
