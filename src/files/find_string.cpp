@@ -146,10 +146,20 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     }
   }
 
+  // The other lines are searched where they are stored. The blanks that pad
+  // a line to its allocation can only take part in a match of a needle
+  // holding a blank: only then is the padded line copied.
+  const bool blankInNeedle = needle.Text.View().find(' ') != std::string_view::npos;
+  const LineTable& table = ed.Text.Lines;
   while (n != to) {
     n += step;
-    const LineString line = GetLine(ed, n);
-    const int at = FindIn(line.Data() + 1, line.Length(), needle);
+    int at = -1;
+    if (blankInNeedle && table.Stored(n) < table.Allocated(n)) {
+      const LineString line = GetLine(ed, n);
+      at = FindIn(line.Data() + 1, line.Length(), needle);
+    } else {
+      at = FindIn(table.Chars(n), table.Stored(n), needle);
+    }
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);
       return FindResult::Found;
