@@ -137,18 +137,18 @@ TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
   ASSERT_EQ(table.Count(), count);
   for (int n = 1; n <= count; n += 997) ASSERT_EQ(table.Original(n), model[n - 1].Orig) << n;
 
-  auto save = [&](const char* when) {
-    t.Ed.Text.Modified = true;
-    SaveText(t.Ed);
-    ASSERT_EQ(t.Ed.Text.ErrorFlag, 0) << when;
-    const std::string written = ReadBytes(path);
-    const std::string want = Expected(model, usual);
-    ASSERT_EQ(written.size(), want.size()) << when;
-    ASSERT_TRUE(written == want) << when << ": differs from byte "
-                                 << std::mismatch(written.begin(), written.end(), want.begin())
-                                            .first -
-                                        written.begin();
-  };
+  auto save =
+      [&](const char* when) {
+        t.Ed.Text.Modified = true;
+        SaveText(t.Ed);
+        ASSERT_EQ(t.Ed.Text.ErrorFlag, 0) << when;
+        const std::string written = ReadBytes(path);
+        const std::string want = Expected(model, usual);
+        ASSERT_EQ(written.size(), want.size()) << when;
+        ASSERT_TRUE(written == want)
+            << when << ": differs from byte "
+            << std::mismatch(written.begin(), written.end(), want.begin()).first - written.begin();
+      };
   save("unchanged");
 
   for (int step = 0; step < 1000; ++step) {
