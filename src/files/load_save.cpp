@@ -273,7 +273,7 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
   if (err == ENAMETOOLONG) {
     ShowMessage(ed, LineString(msg::NameTooLong), 1);
   } else if (err != 0) {
-    ShowMessage(ed, LineString(msg::WriteError), 1);
+    ShowMessage(ed, WriteErrorMessage(err, path), 1);
     if (!options.KeptCopy.empty())
       ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
   }

@@ -35,4 +35,10 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file = nu
 // A message followed by a file's name (" File not found: " and the name).
 LineString WithName(std::string_view text, const std::string& name);
 
+// What the user is told when writing name failed with err (an errno value or
+// kUntrustedLink): a full disk, a size limit, a read-only file system, a
+// denied permission and a refused link say so with the name; anything else
+// gives the general write-error message.
+LineString WriteErrorMessage(int err, const std::string& name);
+
 }  // namespace vesk

@@ -125,12 +125,14 @@ void KeyDefFile(Editor& ed, int mode) {
     bool open = mode == kKeyDefSilent || OpenWithPrompt(ed, name, mode);
     if (open && mode == kKeyDefWrite) {
       const std::string text = KeyDefFileText(ed);
-      if (ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); }) == 0) {
+      const int err =
+          ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); });
+      if (err == 0) {
         // Only a file really written takes the question at exit away.
         ed.Macros.MacrosChanged = false;
         return;
       }
-      ShowMessage(ed, LineString(msg::WriteError), 1);
+      ShowMessage(ed, WriteErrorMessage(err, name), 1);
       continue;
     }
     if (open) {

@@ -106,7 +106,7 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
       ShowMessage(ed, Text(msg::KeystrokeFileOk), 1);
       break;
     }
-    ShowMessage(ed, Text(msg::WriteError), 1);
+    ShowMessage(ed, WriteErrorMessage(err, name), 1);
   }
   return Continuation::Redraw;
 }

@@ -7,16 +7,22 @@
 // the sanitizers:
 //   VESK_SOAK_EVENTS=10000000 build-sanitize/tests/soak_keys
 // VESK_SOAK_SEED picks another seed; a failure prints the seed, the key
-// number and the last keys pressed, which replay it.
+// number and the last keys pressed, which replay it. A key that does not give
+// the editor back within VESK_SOAK_KEY_SECONDS (60) is a hang: it is reported
+// with the seed, the key and the editor's state, and the program ends, since
+// a hanging editor cannot be stopped.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <future>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -142,10 +148,16 @@ class Soak {
     session_ = std::make_unique<Session>(o);
   }
 
-  // Presses count random keys; false (with a reason) at the first broken invariant.
+  // Presses count random keys; false (with a reason) at the first broken
+  // invariant or a key that hangs (Hung() then tells).
   bool Run(uint64_t count, std::string& failure) {
     for (uint64_t i = 0; i < count; ++i) {
       PressOne();
+      if (hung_) {
+        failure = Describe(i, "the key did not come back within " +
+                                  std::to_string(keyLimit_.count()) + " ms: the editor hangs");
+        return false;
+      }
       if (session_->Ended()) {
         failure = Describe(i, "the editor ended without being asked to");
         return false;
@@ -160,6 +172,7 @@ class Soak {
     return true;
   }
 
+  bool Hung() const { return hung_; }
   uint64_t Saves() const { return saves_; }
   uint64_t Answers() const { return answers_; }
 
@@ -178,7 +191,7 @@ class Soak {
   void Press(const std::string& name, const std::vector<uint32_t>& burst) {
     last_.push_back(name);
     if (last_.size() > 24) last_.pop_front();
-    session_->Press(burst);
+    if (!hung_ && !session_->PressWithin(burst, keyLimit_)) hung_ = true;
   }
 
   void PressName(const std::string& name) { Press(name, RawBurstForName(build_, name)); }
@@ -256,7 +269,16 @@ class Soak {
     s << (build_ == Build::A ? "build A" : "build B") << ", key " << i + 1 << ": " << what
       << "\nlast keys:";
     for (const auto& k : last_) s << " [" << k << "]";
+    // After a hang the editor's thread still runs: the state is read as it
+    // happens to be, for the report only.
     const Editor& ed = session_->Ed();
+    const CursorState& c = ed.Cursor;
+    s << "\nline " << c.CurrentLine << " of " << ed.Text.Lines.Count() << ", column "
+      << c.CursorColumn << ", shift " << c.HorizontalShift << ", top " << c.TopLine << ", screen "
+      << ed.Screen.ScreenWidth << "x" << ed.Screen.ScreenHeight
+      << (ed.Typing.InsertMode ? ", insert" : ", overwrite")
+      << (ed.Typing.DrawingMode ? ", drawing" : "") << ", line length "
+      << GetLine(ed, c.CurrentLine).Length();
     s << "\nplaying " << ed.Macros.PlayIndex << ", recording " << ed.Macros.RecordCount
       << ", slots:";
     for (int i = 1; i <= 32 && ed.Macros.KeystrokeSlots[static_cast<size_t>(i)] & 0xFFFF; ++i)
@@ -270,6 +292,8 @@ class Soak {
   std::unique_ptr<Session> session_;
   std::deque<std::string> last_;
   bool justSaved_ = false;
+  bool hung_ = false;
+  const std::chrono::milliseconds keyLimit_{1000 * EnvNumber("VESK_SOAK_KEY_SECONDS", 60)};
   uint64_t saves_ = 0;
   uint64_t answers_ = 0;  // keys pressed into prompts and questions
 };
@@ -304,8 +328,14 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
       uint64_t n = std::min(share, perSession);
       Soak soak(build, seed + sessions++);
       std::string failure;
-      ASSERT_TRUE(soak.Run(n, failure))
-          << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
+      const bool held = soak.Run(n, failure);
+      if (soak.Hung()) {
+        // The editor's thread cannot be joined: report and end here.
+        ADD_FAILURE() << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
+        std::cout.flush();
+        std::_Exit(1);
+      }
+      ASSERT_TRUE(held) << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
       done += n;
       saves += soak.Saves();
       answers += soak.Answers();
@@ -315,6 +345,25 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
   std::cout << "soak: " << done << " keys in " << sessions << " sessions, " << saves << " saves, "
             << answers << " keys into prompts and questions, seed " << seed << ", nothing found\n";
   EXPECT_GT(answers, 0u) << "no prompt or question was ever reached";
+}
+
+// The time bound itself: a key whose command never gives the editor back (here
+// a nested editor that does not end) is caught, not waited for.
+TEST(RandomKeys, AKeyThatNeverComesBackIsCaught) {
+  SessionOptions o;
+  o.Text = "text\n";
+  Session s(o);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  s.Ed().Platform.RunProgram = [released](const std::vector<std::string>&) {
+    released.wait();
+    return 0;
+  };
+  s.Keys("Ctrl+F4");
+  s.Type("other.txt");
+  EXPECT_FALSE(s.PressWithin(test::KeyPress(Build::A, "Enter"), std::chrono::milliseconds(200)));
+  // Let the editor go on, so that the session can end.
+  release.set_value();
 }
 
 }  // namespace

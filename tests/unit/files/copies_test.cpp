@@ -176,7 +176,7 @@ TEST(BraceCopies, AFailedCopyLeavesTheOldCopyAsItWas) {
 
   EXPECT_EQ(ReadBytes(dir / "b.txt"), "old copy\n");
   EXPECT_EQ(dir.Names(), Names{"b.txt"});
-  EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+  EXPECT_TRUE(t.Con.Showed(std::string(msg::FileTooLarge) + (dir / "b.txt")));
   EXPECT_FALSE(t.Ed.Text.Modified);
 }
 

@@ -172,7 +172,7 @@ TEST(WriteBlock, AFailedAdditionKeepsTheOldFile) {
 
   EXPECT_EQ(ReadBytes(dir / "out"), old);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"out"});
-  EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+  EXPECT_TRUE(t.Con.Showed(std::string(msg::FileTooLarge) + (dir / "out")));
   EXPECT_EQ(t.Ed.Files.FileName, dir / "text") << "an unwritten text is not renamed";
 }
 

@@ -129,7 +129,7 @@ TEST(SaveText, AFailedSaveKeepsTheOldFileAndTheChanges) {
 
   EXPECT_EQ(ReadBytes(dir / "f.txt"), old);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"f.txt"});
-  EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+  EXPECT_TRUE(t.Con.Showed(std::string(msg::FileTooLarge) + (dir / "f.txt")));
   EXPECT_TRUE(t.Con.Showed(msg::EnterFileName));
   EXPECT_TRUE(t.Ed.Text.Modified);
   EXPECT_TRUE(t.Ed.History.LineSaved);
