@@ -21,7 +21,7 @@ inline constexpr std::string_view UntrustedLink =
 inline constexpr std::string_view FileExistsQuestion =
     " File exists. Overwrite? | 1 - yes | 2 - no |";
 inline constexpr std::string_view OwnFileQuestion =
-    " This is the edited file: the block would replace it. Overwrite? | 1 - yes | 2 - no |";
+    " The block would replace the edited file! Overwrite? | 1 - yes | 2 - no |";
 inline constexpr std::string_view SaveQuestion =
     " To save into file ? | 1 - yes | 2 - no | 3 = Esc - continue editing |";
 inline constexpr std::string_view ShortsOk = " shorts.vsk - OK!";

@@ -218,7 +218,9 @@ bool SaveTextReporting(Editor& ed) {
   bool named = false;
   if (f.FileName.empty()) {
     std::string name;
-    if (!OpenWithPrompt(ed, name, 1)) return false;
+    do {
+      if (!OpenWithPrompt(ed, name, 1)) return false;
+    } while (!ConfirmReplace(ed, name));
     f.FileName = name;
     // The user asked for this text under this name: write it even unchanged.
     named = true;
@@ -243,10 +245,13 @@ bool SaveTextReporting(Editor& ed) {
   while (!WriteLinesWith(ed, 1, t.Lines.Count(), f.FileName, kKeepControls, false, options)) {
     options.CreateMode = -1;
     std::string name = f.FileName;
-    if (!OpenWithPrompt(ed, name, 1)) {
-      t.ErrorFlag = 1;
-      return false;
-    }
+    // Another file of the name given is not replaced unasked.
+    do {
+      if (!OpenWithPrompt(ed, name, 1)) {
+        t.ErrorFlag = 1;
+        return false;
+      }
+    } while (name != f.FileName && !ConfirmReplace(ed, name));
     f.FileName = name;
   }
   t.Modified = false;
@@ -348,6 +353,12 @@ void LoadFile(Editor& ed) {
     }
   }
   ed.Text.Modified = false;
+  RememberDiskState(ed);
+}
+
+void NoteOwnWrite(Editor& ed, const std::string& path) {
+  if (!SameFile(path, ed.Files.FileName)) return;
+  ed.Text.Modified = true;
   RememberDiskState(ed);
 }
 

@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "platform/file_io.h"
+#include "ui/choice_bar.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
 #include "ui/status_line.h"
@@ -78,6 +79,25 @@ LineString WithName(std::string_view text, const std::string& name) {
   LineString s(text);
   s.Append(name);
   return s;
+}
+
+bool ConfirmReplaceAsking(Editor& ed, const std::string& name, std::string_view question) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return true;
+  ed.Choice.ChoiceSelection = 2;
+  ChoiceBar(ed, LineString(question), LineString(), kQuestionColours);
+  DrawMessageRow(ed);
+  return ed.Choice.ChoiceResult == 1;
+}
+
+bool ConfirmReplace(Editor& ed, const std::string& name) {
+  return ConfirmReplaceAsking(ed, name, msg::FileExistsQuestion);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 LineString WriteErrorMessage(int err, const std::string& name) {

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/data_files.h"
+#include "files/load_save.h"
 #include "files/name_prompt.h"
 #include "input/abbreviations.h"
 #include "input/keystroke_buffer.h"
@@ -128,6 +129,7 @@ void KeyDefFile(Editor& ed, int mode) {
       const int err =
           ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); });
       if (err == 0) {
+        NoteOwnWrite(ed, name);
         // Only a file really written takes the question at exit away.
         ed.Macros.MacrosChanged = false;
         return;

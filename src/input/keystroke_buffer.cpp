@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/data_files.h"
+#include "files/load_save.h"
 #include "files/name_prompt.h"
 #include "platform/file_io.h"
 #include "text/typing.h"
@@ -103,6 +104,7 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
     const std::string bytes = KeystrokeFileBytes(ed.Macros.KeystrokeSlots);
     int err = ReplaceFile(name, [&](FileWriter& out) { return out.Write(bytes) && out.Flush(); });
     if (err == 0) {
+      NoteOwnWrite(ed, name);
       ShowMessage(ed, Text(msg::KeystrokeFileOk), 1);
       break;
     }
