@@ -18,6 +18,9 @@ inline constexpr std::string_view ReadOnlyFileSystem = " Read-only file system: 
 inline constexpr std::string_view PermissionDenied = " Permission denied: ";
 inline constexpr std::string_view UntrustedLink =
     " Not written: a link another user put in a shared directory: ";
+inline constexpr std::string_view UnsafeDataFile =
+    " Not used: another user's, or others may write it: ";
+inline constexpr std::string_view LookedIn = " Looked in: ";
 inline constexpr std::string_view FileExistsQuestion =
     " File exists. Overwrite? | 1 - yes | 2 - no |";
 inline constexpr std::string_view OwnFileQuestion =

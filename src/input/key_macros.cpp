@@ -66,7 +66,7 @@ Continuation MacroKey(Editor& ed) {
 void PlayMacro(Editor& ed, int k) {
   if (k < 0 || k > 255 || !ed.Macros.MacroKeys.test(static_cast<size_t>(k))) return;
   // A copy: typing must not depend on the table while it runs.
-  const LineString text = ed.Macros.MacroTexts[static_cast<size_t>(k)];
+  const LineString text = TypableText(ed.Macros.MacroTexts[static_cast<size_t>(k)]);
   InsertString(ed, text);
 }
 
@@ -137,6 +137,8 @@ void KeyDefFile(Editor& ed, int mode) {
       ShowMessage(ed, WriteErrorMessage(err, name), 1);
       continue;
     }
+    // Texts that others could have put into the file are not taken.
+    if (open && mode != kKeyDefSilent && !AcceptDataFile(ed, name)) open = false;
     if (open) {
       if (mode == kKeyDefRead) ShowMessage(ed, LineString(msg::KeyDefOk), 1);
       if (ReadKeyDefLines(ed, name)) return;

@@ -116,6 +116,8 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
 Continuation ReadKeystrokeBuffer(Editor& ed) {
   std::string name = kKeystrokeFileName;
   bool open = OpenWithPrompt(ed, name, 0);
+  // Keys that others could have put into the file are not played.
+  if (open && !AcceptDataFile(ed, name)) open = false;
   if (!open) {
     // The name may be one of the editor's data files kept beside the program.
     std::string found = FindDataFile(ed, name);
