@@ -327,7 +327,7 @@ void LoadFile(Editor& ed) {
       if (ReadEditedFile(ed, fd.Get())) {
         DetectAfterLoading(ed);
         std::vector<std::string> left = FindLeftCopies(f.FileName, SharedFilesPrefix());
-        if (!left.empty()) ShowMessage(ed, WithName(msg::LeftCopyFound, left.front()), 1);
+        for (const std::string& copy : left) ShowMessage(ed, WithName(msg::LeftCopyFound, copy), 1);
         break;
       }
       ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);

@@ -1,6 +1,7 @@
 #include "input/keystroke_buffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -209,6 +210,28 @@ TEST(KeystrokeBufferFile, OptionKLoadsTheFileFromTheCurrentDirectorySilently) {
     EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), std::string(128, '\0'));
   }
   Session s({.Options = {"-W", "-K"}});
+  EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), SampleBytes());
+}
+
+// A planted kbdbufer.vsk once played keys that wrote a file elsewhere: one
+// that others may write is neither read nor loaded by -K, and the user is told.
+TEST(KeystrokeBufferFile, AFileOthersMayWriteIsNotPlayed) {
+  InTempDirectory cwd;
+  const std::string planted = cwd.Dir() + "/kbdbufer.vsk";
+  WriteBytes(planted, SampleBytes());
+  ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+  const std::string told = std::string(msg::UnsafeDataFile) + "kbdbufer.vsk";
+  {
+    Session s({.Options = {"-W", "-K"}});
+    EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), std::string(128, '\0'));
+    EXPECT_TRUE(s.Con().Showed(told));
+  }
+  Session s;
+  s.Keys("Ctrl+F9 Enter");  // the name offered: kbdbufer.vsk
+  EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), std::string(128, '\0'));
+  EXPECT_TRUE(s.Con().Showed(told));
+  ASSERT_EQ(::chmod(planted.c_str(), 0644), 0);
+  s.Keys("Ctrl+F9 Enter");
   EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), SampleBytes());
 }
 
