@@ -27,9 +27,8 @@ namespace vesk {
 namespace {
 
 // The typing below moves the cursor to lines of its own: each is a new
-// visit, saved for restore before its first change.
-// A row that wrapped has already taken the cursor down a line: it never goes
-// past the last line.
+// visit, saved for restore before its first change. A row that wrapped has
+// already taken the cursor down a line, so the step never passes the last line.
 void NextLine(Editor& ed) {
   ed.Cursor.CurrentLine = std::min(ed.Cursor.CurrentLine + 1, ed.Text.Lines.Count());
   ed.History.LineSaved = false;
