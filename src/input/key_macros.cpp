@@ -126,8 +126,10 @@ void KeyDefFile(Editor& ed, int mode) {
     bool open = mode == kKeyDefSilent || OpenWithPrompt(ed, name, mode);
     if (open && mode == kKeyDefWrite) {
       const std::string text = KeyDefFileText(ed);
-      const int err =
-          ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); });
+      ReplaceOptions options;
+      options.CreateMode = static_cast<int>(OwnDataFileMode());
+      const int err = ReplaceFile(
+          name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); }, &options);
       if (err == 0) {
         NoteOwnWrite(ed, name);
         // Only a file really written takes the question at exit away.

@@ -102,7 +102,10 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
   std::string name = kKeystrokeFileName;
   while (OpenWithPrompt(ed, name, 1)) {
     const std::string bytes = KeystrokeFileBytes(ed.Macros.KeystrokeSlots);
-    int err = ReplaceFile(name, [&](FileWriter& out) { return out.Write(bytes) && out.Flush(); });
+    ReplaceOptions options;
+    options.CreateMode = static_cast<int>(OwnDataFileMode());
+    int err = ReplaceFile(
+        name, [&](FileWriter& out) { return out.Write(bytes) && out.Flush(); }, &options);
     if (err == 0) {
       NoteOwnWrite(ed, name);
       ShowMessage(ed, Text(msg::KeystrokeFileOk), 1);

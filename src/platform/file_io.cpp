@@ -310,6 +310,24 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+mode_t OwnDataFileMode() {
+  // The umask is read where the kernel shows it; setting it to read it back
+  // would race with other threads creating files.
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask & ~static_cast<mode_t>(022);
+}
+
 bool UntrustedLink(const std::string& path) {
   struct stat link;
   if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;

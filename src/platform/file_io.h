@@ -144,6 +144,12 @@ void RemoveDeadTemporaries(const std::string& dir);
 // copy gets its name once it is written and synced.
 std::vector<std::string> FindLeftCopies(const std::string& path, const std::string& privateDir);
 
+// The mode of a new file of the editor's own data (key macros, keystrokes):
+// 0666 less the umask and less write permission for the group and others,
+// so that the file is one the editor will read again from the current
+// directory.
+mode_t OwnDataFileMode();
+
 // What ReplaceFile may be told and tells back.
 struct ReplaceOptions {
   // Mode for a file that does not exist (a file removed since it was

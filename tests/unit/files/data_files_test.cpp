@@ -35,6 +35,7 @@ TEST(DataFiles, CurrentDirectoryThenProgramDirectory) {
   InDirectory cd(here.Path());
   EXPECT_EQ(FindDataFile(f.Ed, "shorts.vsk"), prog.Path() + "/shorts.vsk");
   WriteBytes(here / "shorts.vsk", "y\n");
+  ASSERT_EQ(::chmod((here / "shorts.vsk").c_str(), 0644), 0);
   EXPECT_EQ(FindDataFile(f.Ed, "shorts.vsk"), "shorts.vsk");
   // Longer names than 12 characters are looked for here only.
   EXPECT_EQ(FindDataFile(f.Ed, "a-long-data-name.vsk"), "");

@@ -235,6 +235,25 @@ TEST(KeystrokeBufferFile, AFileOthersMayWriteIsNotPlayed) {
   EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), SampleBytes());
 }
 
+// The editor's own keystroke file is one it reads again, also where the umask
+// would let the group write new files.
+TEST(KeystrokeBufferFile, WrittenBufferIsReadBackWhateverTheUmask) {
+  InTempDirectory cwd;
+  const mode_t old = ::umask(002);
+  Session s;
+  std::array<uint32_t, 33> want{};
+  SlotsFromFileBytes(want, SampleBytes());
+  s.Ed().Macros.KeystrokeSlots = want;
+  s.Keys("Esc-F9 Enter");
+  s.Ed().Macros.KeystrokeSlots = {};
+  s.Keys("Ctrl+F9 Enter");
+  ::umask(old);
+  EXPECT_EQ(s.Ed().Macros.KeystrokeSlots, want);
+  EXPECT_EQ(std::filesystem::status(cwd.Dir() + "/kbdbufer.vsk").permissions() &
+                (std::filesystem::perms::group_write | std::filesystem::perms::others_write),
+            std::filesystem::perms::none);
+}
+
 TEST(KeystrokeBufferFile, EscapeAtTheNamePromptWritesNothing) {
   InTempDirectory cwd;
   Session s;
