@@ -71,10 +71,13 @@ for t in "${targets[@]}"; do
     kept="$root/fuzz/corpus/$t"
     mkdir -p "$kept"
     before=$(find "$kept" -type f | wc -l)
-    "$build/fuzz/$t" -merge=1 -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$kept" \
-      "$build/corpus/$t" >"$build/$t.merge.log" 2>&1
-    after=$(find "$kept" -type f | wc -l)
-    echo "fuzz: $t: $((after - before)) inputs kept in fuzz/corpus/$t"
+    if "$build/fuzz/$t" -merge=1 -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$kept" \
+      "$build/corpus/$t" >"$build/$t.merge.log" 2>&1; then
+      after=$(find "$kept" -type f | wc -l)
+      echo "fuzz: $t: $((after - before)) inputs kept in fuzz/corpus/$t"
+    else
+      echo "fuzz: $t: the corpus could not be merged (see $build/$t.merge.log)" >&2
+    fi
   fi
 done
 echo "fuzz: $total executions in all"
