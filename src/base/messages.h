@@ -24,7 +24,7 @@ inline constexpr std::string_view LookedIn = " Looked in: ";
 inline constexpr std::string_view FileExistsQuestion =
     " File exists. Overwrite? | 1 - yes | 2 - no |";
 inline constexpr std::string_view OwnFileQuestion =
-    " The block would replace the edited file! Overwrite? | 1 - yes | 2 - no |";
+    " Block over the edited file? | 1 - yes | 2 - no |";
 inline constexpr std::string_view SaveQuestion =
     " To save into file ? | 1 - yes | 2 - no | 3 = Esc - continue editing |";
 inline constexpr std::string_view ShortsOk = " shorts.vsk - OK!";

@@ -68,7 +68,7 @@ TEST(Overwrite, WriteBlockOverTheEditedFileAsksAndTheTextStaysChanged) {
     s.Send("3");
     ASSERT_TRUE(s.WaitForRow(2, "ENTER FILE NAME OR ESC:   a.txt")) << s.Dump();
     s.Send("\r");
-    ASSERT_TRUE(s.WaitForRow(1, "The block would replace the edited file!")) << s.Dump();
+    ASSERT_TRUE(s.WaitForRow(1, "Block over the edited file?")) << s.Dump();
     s.Send("1");
     ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("a.txt") == "line 1\nline 2\n"; })) << s.Dump();
     ASSERT_TRUE(s.WaitFor([&] { return !s.Screen().Contains("ENTER FILE NAME"); })) << s.Dump();
