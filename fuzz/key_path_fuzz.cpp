@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
   KeyboardLayer layer(build, utf8);
+  // The terminal's settings the session passes on: BS as Ctrl+BackSpace, key reports.
+  layer.TakeBsAsCtrlBackSpace(data[1] != 0xFF && (data[1] & 0x10));
+  layer.ExpectKeyReports(data[1] != 0xFF && (data[1] & 0x20));
   MemoryConsole con;
   auto drain = [&] {
     std::vector<uint32_t> burst;

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/familiar_keys.h"
 #include "app/help.h"
+#include "app/main_loop.h"
 #include "app/menus.h"
 #include "base/key_names.h"
 #include "base/messages.h"
@@ -75,17 +77,6 @@ C RightAlign(Editor& ed) {
   return C::AfterCommand;
 }
 
-// Ctrl+A outside sources: the whole text becomes the line block.
-C MarkAll(Editor& ed) {
-  const int line = ed.Cursor.CurrentLine;
-  ed.Cursor.CurrentLine = 1;
-  ExtendLineBlock(ed);
-  ed.Cursor.CurrentLine = ed.Text.Lines.Count();
-  ExtendLineBlock(ed);
-  ed.Cursor.CurrentLine = line;
-  return C::AfterCommand;
-}
-
 C InsertKeyword(Editor& ed, const Keyword& k) {
   if (ed.Text.SourceMode == TextState::Source::Program) {
     C c = InsertString(ed, LineString(k.Source));
@@ -95,13 +86,15 @@ C InsertKeyword(Editor& ed, const Keyword& k) {
   }
   switch (k.Elsewhere) {
     case Other::Char:
+      // Familiar mode types no control characters by Ctrl+letters.
+      if (CtrlLetterTypesNothing(ed)) return C::KeepScreen;
       return TypeCharacter(ed, k.Char);
     case Other::Text:
       return InsertString(ed, LineString(k.Text));
     case Other::RightAlign:
       return RightAlign(ed);
     case Other::MarkAll:
-      return MarkAll(ed);
+      return MarkWholeText(ed);
     case Other::Format:
       return FormatNoJustify(ed);
     case Other::Nothing:
@@ -117,8 +110,14 @@ C KeywordKey(Editor& ed) {
 
 C TypeBackslash(Editor& ed) { return TypeCharacter(ed, '\\'); }
 
+// After Ctrl+Q the second menu key types its control character, as keys without a command do.
+C MenusUnlessLiteral(Editor& ed) {
+  return ed.Typing.LiteralPending ? TypedCharacter(ed) : MainMenu(ed);
+}
+
 const DispatchRow kRows[] = {
     {"F10", "Menus", MainMenu},
+    {kSecondMenuKey, "Menus", MenusUnlessLiteral},
     {"F1", "Help", Help},
     // Alt+H is help in the second program; the first one sees help only in
     // the folded form, its one-press Alt+H being the While keyword.
@@ -155,6 +154,16 @@ const DispatchRow kRows[] = {
 
 }  // namespace
 
+Continuation MarkWholeText(Editor& ed) {
+  const int line = ed.Cursor.CurrentLine;
+  ed.Cursor.CurrentLine = 1;
+  ExtendLineBlock(ed);
+  ed.Cursor.CurrentLine = ed.Text.Lines.Count();
+  ExtendLineBlock(ed);
+  ed.Cursor.CurrentLine = line;
+  return C::AfterCommand;
+}
+
 Continuation LiteralEntry(Editor& ed) {
   ed.Typing.LiteralPending = true;
   ed.Typing.LiteralCode = 0;
@@ -174,7 +183,10 @@ Continuation ToggleDrawingMode(Editor& ed) {
   return C::AfterCommand;
 }
 
-Continuation EmergencyExit(Editor&) { throw ProgramExit{0}; }
+Continuation EmergencyExit(Editor& ed) {
+  ed.Startup.EndAllFiles = true;
+  throw ProgramExit{0};
+}
 
 std::span<const DispatchRow> SpecialKeyDispatchRows() { return kRows; }
 

@@ -16,6 +16,8 @@ Continuation LiteralEntry(Editor& ed);
 Continuation TypeKeyCode(Editor& ed);
 // Esc-= (the first program only): the digit keys draw boxes, or type digits again.
 Continuation ToggleDrawingMode(Editor& ed);
+// Ctrl+A outside program sources: the whole text becomes the line block.
+Continuation MarkWholeText(Editor& ed);
 // Ctrl+Alt+BackSpace: ends the editor at once with exit code 0, saving nothing.
 [[noreturn]] Continuation EmergencyExit(Editor& ed);
 

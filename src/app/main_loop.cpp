@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "app/dispatch.h"
+#include "app/familiar_keys.h"
 #include "app/keywords.h"
+#include "app/menus.h"
 #include "app/screen_size.h"
 #include "base/key_event.h"
 #include "core/editor.h"
@@ -103,13 +105,21 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   if (ScanByte(key) == 0xFF || CharByte(key) == 0 || (ShiftByte(key) & 0x0C) != 0)
     ed.Macros.ExtendPosition = 0;
   if (IsUngetKey(ed, key)) return UngetCommand(ed);
-  if ((key & 0xFFFF) != (key::F10 & 0xFFFF)) ed.Files.UngetLast = 0;
+  static const NamedKey kMenuKey(kSecondMenuKey);
+  if ((key & 0xFFFF) != (key::F10 & 0xFFFF) && key != kMenuKey.In(ed.Variant))
+    ed.Files.UngetLast = 0;
   RecordLastState(ed);
 
   if (key == key::Paste) return PasteFromTerminal(ed);
   // After Ctrl+Q a function key types the character of its number.
   if (ed.Typing.LiteralPending && key >= key::F1 && key <= key::F12)
     return TypeCharacter(ed, static_cast<uint8_t>(key - key::F1 + 1));
+  // Familiar mode's keys come first; after its literal-entry key every key
+  // goes the usual way, to give its character.
+  if (ed.Startup.Familiar && !ed.Typing.LiteralPending) {
+    if (const DispatchRow* row = FindFamiliarCommand(ed.Variant, key))
+      return row->Command != nullptr ? row->Command(ed) : Continuation::KeepScreen;
+  }
   if (const DispatchRow* row = FindCommand(ed.Variant, key)) return row->Command(ed);
   return TypedCharacter(ed);
 }
@@ -175,6 +185,7 @@ Continuation TypedCharacter(Editor& ed) {
   uint8_t c = CharByte(key);
 
   if (ed.Typing.LiteralPending) return TypeLiteralKey(ed);
+  if (CtrlLetterTypesNothing(ed)) return Continuation::KeepScreen;
   if (ed.Variant == Build::A && ed.Typing.DrawingMode) {
     static constexpr char kFrom[] = "./0123456789";
     static constexpr uint8_t kTo[] = {0x81, 0x2F, 0x80, 0x84, 0x89, 0x85,

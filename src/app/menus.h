@@ -3,13 +3,16 @@
 // the commands their keys run.
 
 #include <span>
+#include <string_view>
 
 #include "app/dispatch.h"
 #include "app/menu_tree.h"
 
 namespace vesk {
 
-// F10.
+// F10, and the second way in for terminals that take F10 for themselves: a key every
+// terminal sends as it is and none keeps.
+inline constexpr std::string_view kSecondMenuKey = "Ctrl+O";
 Continuation MainMenu(Editor& ed);
 
 // The command a menu item runs in a build: the dispatch row of its key, or

@@ -1,5 +1,6 @@
 #include "app/nested_editor.h"
 
+#include "app/usage.h"
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/data_files.h"
@@ -15,8 +16,9 @@ namespace vesk {
 std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::string& name) {
   const std::string self = ProgramFile(ed);
   std::vector<std::string> args{self.empty() ? "vesktext" : self};
-  const std::vector<std::string>& own = ed.Startup.Args;
-  if (!own.empty()) args.insert(args.end(), own.begin(), own.end() - 1);
+  const std::vector<std::string> own = SplitCommandLine(ed.Startup.Args).Options;
+  args.insert(args.end(), own.begin(), own.end());
+  if (name.starts_with("-")) args.push_back("--");
   args.push_back(name);
   return args;
 }

@@ -12,8 +12,9 @@ namespace vesk {
 
 struct Editor;
 
-// The argument list of the nested run: this program, every argument of this
-// run but the last (the file), then name.
+// The argument list of the nested run: this program, the options of this
+// run's command line (not its files), then name ("--" before a name that
+// begins with "-").
 std::vector<std::string> NestedEditorArguments(const Editor& ed, const std::string& name);
 
 // Asks whether changed key macros are to be saved first (the child may read

@@ -5,8 +5,10 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/options_file.h"
 #include "app/startup.h"
 #include "app/usage.h"
 #include "core/editor.h"
@@ -44,6 +46,9 @@ int RunProgram(int argc, char** argv, Build build) {
 
   auto ed = std::make_unique<Editor>(*console, build);
   ed->Startup.ProgramPath = argc > 0 ? argv[0] : "vesktext";
+  OptionsFile config = ReadOptionsFile(OptionsFilePath());
+  ed->Startup.ConfigOptions = std::move(config.Options);
+  ed->Startup.ConfigProblems = std::move(config.Problems);
   ed->Platform.RunProgram = [con = console.get()](const std::vector<std::string>& a) {
     return RunChildProgram(*con, a);
   };

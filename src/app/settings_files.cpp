@@ -1,6 +1,8 @@
 #include "app/settings_files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,9 +66,11 @@ void ClampSettings(Editor& ed) {
   c.PointedColumn = std::clamp(c.PointedColumn, 1, 255);
 }
 
-void ReadSettingsFile(Editor& ed) {
+void ReadSettingsFile(Editor& ed, const std::string& olderName) {
   // Only the lines the format has are read, however large the file is.
   auto read = ReadSharedLines(ed.Files.SettingsFile, kSettingsLines, 255, kSmallFileReach);
+  if (!read && !olderName.empty())
+    read = ReadSharedLines(olderName, kSettingsLines, 255, kSmallFileReach);
   if (!read) return;
   const std::vector<std::string>& lines = *read;
   CursorState& c = ed.Cursor;
@@ -96,8 +100,42 @@ void ReadSettingsFile(Editor& ed) {
 
 }  // namespace
 
-void ReadStartupSettings(Editor& ed) {
-  ReadSettingsFile(ed);
+std::string PathAsFileName(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) full = fs::absolute(path, ec).lexically_normal();
+  const std::string whole = full.string();
+  std::string name;
+  for (char c : whole) {
+    if (c == '%')
+      name += "%25";
+    else if (c == '/')
+      name += "%2F";
+    else
+      name += c;
+  }
+  // Room for ".VsIni" within the usual limit of 255 bytes a name.
+  constexpr size_t kKeep = 200;
+  if (name.size() > kKeep) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a of the whole path
+    for (unsigned char c : whole) hash = (hash ^ c) * 1099511628211ull;
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    name = std::string(hex) + "-" + name.substr(name.size() - (kKeep - 17));
+  }
+  return name;
+}
+
+std::string SettingsFileName(const Editor& ed) {
+  const std::string& file = ed.Files.FileName;
+  if (file.empty()) return "VeskINI";
+  if (ed.Startup.Familiar) return PathAsFileName(file) + ".VsIni";
+  return BaseName(file) + ".VsIni";
+}
+
+void ReadStartupSettings(Editor& ed, const std::string& olderName) {
+  ReadSettingsFile(ed, olderName);
   ReadHistory(ed);
 }
 

@@ -1,11 +1,14 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "app/main_loop.h"
 #include "app/settings_files.h"
+#include "app/usage.h"
 #include "base/characters.h"
 #include "base/messages.h"
 #include "core/editor.h"
@@ -22,6 +25,7 @@
 #include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/program_exit.h"
+#include "ui/prompt_history.h"
 
 namespace vesk {
 
@@ -49,6 +53,10 @@ void SetStartValues(Editor& ed) {
   StartupState startup;
   startup.Args = std::move(ed.Startup.Args);
   startup.ProgramPath = std::move(ed.Startup.ProgramPath);
+  startup.ConfigOptions = std::move(ed.Startup.ConfigOptions);
+  startup.ConfigProblems = std::move(ed.Startup.ConfigProblems);
+  startup.FileNumber = ed.Startup.FileNumber;
+  startup.FileCount = ed.Startup.FileCount;
   ed.Startup = std::move(startup);
   ed.Screen = ScreenState{};
   ed.Choice = ChoiceState{};
@@ -96,10 +104,14 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         if (digit >= 0) ed.Text.CommentColour = digit;
         break;
       case 'I':
-        ed.Files.SettingsFile = SharedName(ed, arg + BaseName(ed.Files.FileName) + ".VsIni");
+        ed.Startup.SettingsPrefixGiven = true;
+        ed.Startup.SettingsPrefix = arg;
         break;
       case 'E':
         ed.Startup.ForOtherPrograms = true;
+        break;
+      case 'F':  // -F0 turns it off again, for a command line after the configuration file
+        ed.Startup.Familiar = digit != 0;
         break;
       case 'J':
         ed.Cursor.HalfScreenShift = false;
@@ -142,91 +154,157 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         break;
     }
   }
+  // Named once every option is known: familiar mode keeps settings per path.
+  if (ed.Startup.SettingsPrefixGiven)
+    ed.Files.SettingsFile = SharedName(ed, ed.Startup.SettingsPrefix + SettingsFileName(ed));
 }
 
 void DrawCreditsScreen(Editor& ed) {
   bool wide = ed.Screen.ScreenWidth > 80;
   int c = wide ? 19 : 8;
   int shift = wide ? 10 : 0;
-  PutText(ed, 34 + shift, 6, LineString(msg::CreditsMenu), 0x0C);
+  PutText(ed, 29 + shift, 6, LineString(msg::CreditsMenu), 0x0C);
   PutText(ed, c, 12, LineString(msg::CreditsLine1), 0x1E);
   PutText(ed, 27 + shift, 14, LineString(msg::CreditsLine2), 0x61);
   PutText(ed, 32 + shift, 16, LineString(msg::CreditsPressKey), 0x0D);
 }
 
-int RunEditor(Editor& ed, const std::vector<std::string>& args) {
-  try {
-    ed.Startup.Args = args;
-    SetStartValues(ed);
+namespace {
 
-    if (!ReserveLineTable(ed)) {
-      ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
-      ed.Startup.ExitCode = 2;
-      FinalExit(ed);
-    }
+// Several files end with the gravest of their endings: a failed start, then
+// changes discarded, then changes saved, then nothing left unsaved.
+int GraverExit(int a, int b) {
+  auto rank = [](int code) { return code == 2 ? 3 : code == 3 ? 2 : code == 1 ? 1 : 0; };
+  return rank(b) > rank(a) ? b : a;
+}
 
-    // Without a safe private directory the shared files are simply not used
-    // (empty names), rather than landing in the current directory.
-    std::string prefix = SharedFilesPrefix();
-    auto shared = [&](const std::string& name) {
-      return prefix.empty() ? std::string() : SharedName(ed, prefix + name);
-    };
-    ed.Files.ClipFile = shared("VeskClip");
-    ed.Files.HistoryFile = shared("VeskSS");
-    ed.Files.SettingsFile = shared("VeskINI");
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
 
-    if (!args.empty()) {
-      // Taken whole: loading refuses a name the system cannot take.
-      ed.Files.FileName = args.back();
-      ed.Files.SettingsFile = shared(BaseName(ed.Files.FileName) + ".VsIni");
-      std::string optionText;
-      for (size_t i = 0; i + 1 < args.size(); ++i) optionText += args[i] + " ";
-      ProcessOptions(ed, optionText);
-      if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
-      // A file handed over by another program is new each time: where the
-      // cursor stood in the last one means nothing.
-      if (ed.Startup.ForOtherPrograms) ed.Files.SettingsFile.clear();
-      if (ed.Startup.ShowCredits) {
-        DrawCreditsScreen(ed);
-        FetchKey(ed, From::KeyboardOnly);
-      }
-      ClearScreen(ed);
-      PlaceCursor(ed, 1, 1);
-      LoadFile(ed);
-    } else {
-      ed.Files.FileName.clear();
-      ed.Text.Lines.SetCount(0);
-    }
+// The messages start-up leaves for the user once the text is on the screen.
+void ShowStartMessages(Editor& ed) {
+  for (const std::string& problem : ed.Startup.ConfigProblems)
+    ShowMessage(ed, LineString(problem), 1);
+  if (ed.Files.SharedNamesTooLong) ShowMessage(ed, LineString(msg::SharedNamesTooLong), 1);
+}
 
-    ComputeTabStops(ed);
-    ed.Cursor.CursorColumn = ed.Text.LeftMargin();
-    ed.Cursor.PointedColumn = ed.Text.LeftMargin();
-    ed.Text.Modified = false;
-    ed.Cursor.TopLine = 1;
-    ed.Cursor.CurrentLine = 1;
+// One file (none for an unnamed text) from start-up to its end; the exit code.
+int EditOneFile(Editor& ed, const CommandLine& line, const std::string* file) {
+  const bool first = ed.Startup.FileNumber == 1;
+  SetStartValues(ed);
 
-    if (ed.Text.Lines.Count() == 0) {
-      int n = 1;
-      AddLine(ed, ed.Text.MinLineAllocation, n);
-    }
-
-    ReadStartupSettings(ed);
-    ReadShorts(ed);
-    KeyDefFile(ed, kKeyDefSilent);
-    if (ed.Files.SharedNamesTooLong) ShowMessage(ed, LineString(msg::SharedNamesTooLong), 1);
-    MainLoop(ed);
-  } catch (const ProgramExit& e) {
-    return e.Code;
-  } catch (const ConsoleClosed&) {
-    // The terminal went away or the editor was told to end: keep what the
-    // user typed, then let the caller restore the terminal.
-    SaveOnHangup(ed);
-    throw;
-  } catch (const std::exception&) {
-    // Whatever went wrong inside, the text is kept beside the file first.
-    SaveOnHangup(ed);
-    throw;
+  if (!ReserveLineTable(ed)) {
+    ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+    ed.Startup.ExitCode = 2;
+    FinalExit(ed);
   }
+
+  // Without a safe private directory the shared files are simply not used
+  // (empty names), rather than landing in the current directory.
+  std::string prefix = SharedFilesPrefix();
+  auto shared = [&](const std::string& name) {
+    return prefix.empty() ? std::string() : SharedName(ed, prefix + name);
+  };
+  ed.Files.ClipFile = shared("VeskClip");
+  ed.Files.HistoryFile = shared("VeskSS");
+
+  // The configuration file's options first: the command line's come later and win.
+  std::string optionText;
+  for (const std::string& o : ed.Startup.ConfigOptions) optionText += o + " ";
+  for (const std::string& o : line.Options) optionText += o + " ";
+  // Taken whole: loading refuses a name the system cannot take.
+  ed.Files.FileName = file ? *file : std::string();
+  ProcessOptions(ed, optionText);
+  if (!ed.Startup.SettingsPrefixGiven) ed.Files.SettingsFile = shared(SettingsFileName(ed));
+  // Where an older run kept the settings of this file: under its base name.
+  std::string olderSettings;
+  if (ed.Startup.Familiar && file && !ed.Files.SettingsFile.empty() &&
+      !ed.Startup.ForOtherPrograms) {
+    const std::string dir = ed.Startup.SettingsPrefixGiven ? ed.Startup.SettingsPrefix : prefix;
+    olderSettings = dir + BaseName(*file) + ".VsIni";
+    if (!PathFits(olderSettings)) olderSettings.clear();
+  }
+
+  bool newFile = false;
+  if (file) {
+    if (ed.Startup.LoadKeystrokesAtStart) LoadKeystrokeBufferAtStart(ed);
+    // A file handed over by another program is new each time: where the
+    // cursor stood in the last one means nothing.
+    if (ed.Startup.ForOtherPrograms) ed.Files.SettingsFile.clear();
+    if (ed.Startup.ShowCredits && first) {
+      DrawCreditsScreen(ed);
+      FetchKey(ed, From::KeyboardOnly);
+    }
+    ClearScreen(ed);
+    PlaceCursor(ed, 1, 1);
+    newFile = !Exists(*file);
+    LoadFile(ed);
+    // The name prompt of a failed load may have brought another file.
+    if (ed.Files.FileName != *file) newFile = !ed.Files.OnDisk.Known;
+  } else {
+    ed.Text.Lines.SetCount(0);
+  }
+
+  ComputeTabStops(ed);
+  ed.Cursor.CursorColumn = ed.Text.LeftMargin();
+  ed.Cursor.PointedColumn = ed.Text.LeftMargin();
+  ed.Text.Modified = false;
+  ed.Cursor.TopLine = 1;
+  ed.Cursor.CurrentLine = 1;
+
+  if (ed.Text.Lines.Count() == 0) {
+    int n = 1;
+    AddLine(ed, ed.Text.MinLineAllocation, n);
+  }
+
+  // In familiar mode a new file starts at its beginning, whatever settings
+  // a file of that name left behind before.
+  if (ed.Startup.Familiar && newFile) {
+    ReadHistory(ed);
+  } else {
+    ReadStartupSettings(ed, olderSettings);
+  }
+  ReadShorts(ed);
+  KeyDefFile(ed, kKeyDefSilent);
+  ShowStartMessages(ed);
+  // The configuration file's faults are told once, with the first file.
+  ed.Startup.ConfigProblems.clear();
+  MainLoop(ed);
+  return ed.Startup.ExitCode;
+}
+
+}  // namespace
+
+int RunEditor(Editor& ed, const std::vector<std::string>& args) {
+  const CommandLine line = SplitCommandLine(args);
+  ed.Startup.Args = args;
+  const size_t count = std::max<size_t>(line.Files.size(), 1);
+  ed.Startup.FileCount = static_cast<int>(count);
+  int code = 0;
+  for (size_t i = 0; i < count; ++i) {
+    ed.Startup.FileNumber = static_cast<int>(i) + 1;
+    int ended = 2;
+    try {
+      ended = EditOneFile(ed, line, line.Files.empty() ? nullptr : &line.Files[i]);
+    } catch (const ProgramExit& e) {
+      ended = e.Code;
+    } catch (const ConsoleClosed&) {
+      // The terminal went away or the editor was told to end: keep what the
+      // user typed, then let the caller restore the terminal. The files
+      // after this one are not opened.
+      SaveOnHangup(ed);
+      throw;
+    } catch (const std::exception&) {
+      // Whatever went wrong inside, the text is kept beside the file first.
+      SaveOnHangup(ed);
+      throw;
+    }
+    code = i == 0 ? ended : GraverExit(code, ended);
+    if (ended == 2 || ed.Startup.EndAllFiles) break;
+  }
+  return code;
 }
 
 }  // namespace vesk

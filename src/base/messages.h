@@ -30,7 +30,7 @@ inline constexpr std::string_view SaveQuestion =
 inline constexpr std::string_view ShortsOk = " shorts.vsk - OK!";
 
 // Credits screen.
-inline constexpr std::string_view CreditsMenu = "Menu - F10";
+inline constexpr std::string_view CreditsMenu = "Menu - F10 or Ctrl+O";
 inline constexpr std::string_view CreditsLine1 =
     " vesktext - a text editor for Russian and English texts and sources ";
 inline constexpr std::string_view CreditsLine2 = " KOI8-R, DOS 866 and Windows 1251 ";
@@ -97,6 +97,9 @@ inline constexpr std::string_view HelpFileName = "vesktext.hlp";
 inline constexpr std::string_view KeyInfoHeaderBefore = "  To get back, press ";
 inline constexpr std::string_view KeyInfoHeaderAfter =
     ". Now press any key or blank to restore a line.";
+// Its second line: the way out that every terminal can send.
+inline constexpr std::string_view KeyInfoLeaveAgain =
+    "  Or press one key three times running, such as q q q.";
 inline constexpr std::string_view KeyInfoRestorePrompt =
     "  Number of a line you want to restore, or some letters to get back, and Enter.";
 inline constexpr std::string_view KeyInfoBuildA =
@@ -157,5 +160,25 @@ inline constexpr std::string_view Utf8MixedQuestion =
     " The text is no longer pure UTF-8! Save it all the same? |1 - yes|2 - no|";
 inline constexpr std::string_view Utf8GetRefused = " Characters KOI8-R lacks, not inserted: ";
 inline constexpr std::string_view Utf8NotRecoded = " Unconverted UTF-8 text: nothing re-coded.";
+
+// Familiar mode, the configuration file, several files.
+inline constexpr std::string_view Saved = " Saved: ";
+inline constexpr std::string_view SavedLine = " line. ";
+inline constexpr std::string_view SavedLines = " lines. ";
+inline constexpr std::string_view NothingToSave = " No changes to save. ";
+inline constexpr std::string_view FileOf = " file ";  // " file 2 of 3 "
+inline constexpr std::string_view OfFiles = " of ";
+inline constexpr std::string_view OptionsFileLine = " Options file line ";
+inline constexpr std::string_view OptionsFileUnknown = ": unknown option ";
+inline constexpr std::string_view OptionsFileNotOption = ": not an option: ";
+inline constexpr std::string_view OptionsFileUnreadable = " Options file cannot be read: ";
+inline constexpr std::string_view OptionsFileLineTooLong = ": too long; left out";
+// The keys the message row names in familiar mode, most needed first: the
+// row shows as many as fit.
+inline constexpr std::string_view FamiliarHints[][2] = {
+    {"^S", "Save"},  {"^Q", "Quit"}, {"F1", "Help"},    {"F10", "Menu"},
+    {"^F", "Find"},  {"^G", "Next"}, {"^C", "Copy"},    {"^X", "Cut"},
+    {"^V", "Paste"}, {"^A", "All"},  {"Esc", "Unmark"},
+};
 
 }  // namespace vesk::msg

@@ -33,6 +33,22 @@ struct StartupState {
   bool LoadKeystrokesAtStart = false;  // option -K
   bool ForOtherPrograms = false;  // option -E: exit 0 when saved or unchanged, no settings file
   int ExitCode = 2;               // the program's exit status when it ends without a save
+  // Option -F (-F0 off): the keys and display of other editors on top of the
+  // editor's own (Enter splits, Tab types a TAB, Ctrl+S saves, TABs shown wide).
+  bool Familiar = false;
+  // Option -I: the directory prefix of the settings file, when given.
+  bool SettingsPrefixGiven = false;
+  std::string SettingsPrefix;
+  // Options of the configuration file, taken before those of the command
+  // line, and what was wrong with its lines (shown once the editor runs).
+  std::vector<std::string> ConfigOptions;
+  std::vector<std::string> ConfigProblems;
+  // Several files are edited one after another: which one this is (1-based)
+  // and how many there are.
+  int FileNumber = 1;
+  int FileCount = 1;
+  // The run ends at once (the emergency exit): the files after this one are not opened.
+  bool EndAllFiles = false;
 };
 
 // Screen geometry and the rows drawn around the text window (ui).

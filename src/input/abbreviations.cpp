@@ -5,6 +5,7 @@
 
 #include "base/characters.h"
 #include "base/key_event.h"
+#include "base/key_names.h"
 #include "base/messages.h"
 #include "core/editor.h"
 #include "core/line_table.h"
@@ -31,6 +32,13 @@ constexpr uint8_t kBel = 7;
 constexpr uint8_t kNoExpansionBlank = 8;  // an expansion ending in it gets no blank
 constexpr uint8_t kUnfindable = 0xB2;     // hides an occurrence that does not count
 constexpr uint32_t kBackslash = 0x00002B5C;
+
+// The key that takes one more character of the offer: the key the offer
+// began with, "\", or Ctrl+\ in familiar mode (where "\" types itself).
+uint32_t OneMoreKey(const Editor& ed) {
+  static const NamedKey ctrlBackslash("Ctrl+\\");
+  return ed.Startup.Familiar ? ctrlBackslash.In(ed.Variant) : kBackslash;
+}
 
 // ExtendPosition after an offer ended: Esc ends the whole search; any other
 // key ends it and is then handled as a command.
@@ -147,7 +155,7 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
     if (key == key::Enter) {
       InsertString(ed, Slice(m.ExtendText, start, end));
       ed.Macros.ExtendPosition = end;
-    } else if (key == kBackslash) {
+    } else if (key == OneMoreKey(ed)) {
       InsertChar(ed, m.ExtendText[start]);
       ed.Macros.ExtendPosition = start + 1;
     } else if (key == key::BackSpace) {

@@ -172,7 +172,7 @@ void KeyInfoScreen(Editor& ed) {
   LinePrinter out(ed);
   out.Print(std::string(msg::KeyInfoHeaderBefore) + std::string(kKeyInfoLeaveKey) +
             std::string(msg::KeyInfoHeaderAfter));
-  out.Print("");
+  out.Print(msg::KeyInfoLeaveAgain);
   out.Print(CodePageName(ed));
   out.Print("");
   out.Print(ed.Variant == Build::A ? msg::KeyInfoBuildA : msg::KeyInfoBuildB);
@@ -180,6 +180,8 @@ void KeyInfoScreen(Editor& ed) {
   for (const RestoreListEntry& entry : RestoreListEntries(ed)) out.Print(entry.Text);
 
   EventRows rows(ed);
+  uint32_t lastFolded = kNoEvent;
+  int run = 0;
   for (;;) {
     PlaceCursor(ed, 1, rows.InfoRow() + 1);
     FlushScreen(ed, false);
@@ -191,7 +193,9 @@ void KeyInfoScreen(Editor& ed) {
     rows.Show(raw, kRawAttr);
     const uint32_t folded = FoldShowing(ed, rows, raw);
     rows.Show(folded, kFoldedAttr);
-    if (folded == invokingKey) {
+    run = folded == lastFolded ? run + 1 : 1;
+    lastFolded = folded;
+    if (folded == invokingKey || run >= kKeyInfoLeaveRepeats) {
       rows.ShowLastAgain();
       FlushScreen(ed, false);
       ed.Con.WaitForKey(kLeaveShowMs);

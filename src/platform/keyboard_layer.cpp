@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/characters.h"
 #include "base/charset.h"
@@ -14,13 +15,23 @@
 //                     ^[OP..S F1..F4, ^[[n~ (2 Ins 3 Del 5 PgUp 6 PgDn 15..24 F5..F12),
 //                     with modifiers ^[[1;mA, ^[[1;mP, ^[[n;m~, the older ^[O2P; ^[[Z
 //                     Shift+Tab; ^[[27;m;c~ and ^[[c;mu (keys with modifiers that
-//                     plain bytes cannot tell apart: Ctrl+Enter, Ctrl+Tab, ...);
+//                     plain bytes cannot tell apart: Ctrl+Enter, Ctrl+Tab, ...: xterm's
+//                     modifyOtherKeys and kitty's keyboard protocol, whose keypad keys
+//                     have codes of their own, 57399..57427);
 //                     ^[Op..y ^[Oj..o ^[OM ^[OX the keypad in application mode
 //   rxvt              ^[[a..d Shift+arrows, ^[Oa..d Ctrl+arrows, ^[[n$ ^[[n^ ^[[n@
 //                     Shift, Ctrl, Ctrl+Shift; ^[[7~ ^[[8~ Home, End; ^[[11~..14~ F1..F4
 //   Linux console     ^[[[A..E F1..F5, ^[[1~ ^[[4~ Home, End, ^[[G keypad 5
 // ^[[25~..^[[34~ are F13..F20, which the PC keyboard types as Shift+F3..F10.
 // The modifier parameter m is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta = Alt).
+// A key given by its character code is handed over as the bytes the terminal sends for it
+// without those protocols would be read (Ctrl+I is Tab, Ctrl+[ a lone Esc, Ctrl+1 the digit):
+// switching them on changes only the keys that plain bytes cannot tell apart.
+// On a UTF-8 terminal whose Alt sets the eighth bit (xterm's and mlterm's default), Ctrl+Alt
+// keys arrive as the C1 controls U+0080..U+009F, which nobody types as text: they are Alt
+// with the control byte. Alt with a printable key gives U+00A0..U+00FF there, the same
+// bytes as typed letters such as é and ü; those stay characters (the session asks the
+// terminal to send Esc-prefixed Alt keys instead).
 
 namespace vesk {
 
@@ -33,7 +44,9 @@ constexpr size_t kMaxSequence = 32;
 // (Esc-key is a command prefix here), short enough that Esc alone feels prompt.
 constexpr int kDefaultEscDelayMs = 400;
 
-enum class SeqKind { Key, Unknown, Incomplete, NotSequence, Ignore };
+// LoneEsc: a sequence that stands for the Esc key pressed alone, which waits for a
+// following key like the Esc byte.
+enum class SeqKind { Key, Unknown, Incomplete, NotSequence, Ignore, LoneEsc };
 
 struct Seq {
   SeqKind Kind;
@@ -53,15 +66,89 @@ int ModsFromParam(int m) {
   int bits = m - 1;
   int mods = 0;
   if (bits & 1) mods |= kModShift;
-  if (bits & (2 | 8)) mods |= kModAlt;  // Meta counts as Alt
+  // Meta (xterm's 8, kitty's 32) counts as Alt; kitty's lock bits (64, 128) are no keys.
+  if (bits & (2 | 8 | 32)) mods |= kModAlt;
   if (bits & 4) mods |= kModCtrl;
   return mods;
 }
 
-// A key given by its character code (modifyOtherKeys and CSI u forms).
-Seq CodeSeq(size_t length, long code, int mods) {
+// The byte a terminal sends for Ctrl with an ASCII key where that is a control byte other
+// than the key's own Ctrl+letter (xterm's table, which the others follow); -1 elsewhere.
+int LegacyControlByte(long code) {
+  switch (code) {
+    case ' ':
+    case '@':
+    case '2':
+    case '`':
+      return 0x00;
+    case 'h':
+    case 'H':
+      return 0x08;
+    case 'i':
+    case 'I':
+      return 0x09;
+    case 'm':
+    case 'M':
+      return 0x0D;
+    case '[':
+    case '3':
+      return 0x1B;
+    case '\\':
+    case '4':
+      return 0x1C;
+    case ']':
+    case '5':
+      return 0x1D;
+    case '^':
+    case '6':
+    case '~':
+      return 0x1E;
+    case '_':
+    case '7':
+    case '/':
+      return 0x1F;
+    case '8':
+    case '?':
+      return 0x7F;
+    default:
+      return -1;
+  }
+}
+
+// kitty's keypad keys, which its protocol reports with codes of their own.
+bool KeypadKey(long code, KeyCombo& k) {
+  static constexpr int kKeypad[] = {'0',      '1',       '2',     '3',       '4',       '5',
+                                    '6',      '7',       '8',     '9',       '.',       '/',
+                                    '*',      '-',       '+',     kKeyEnter, '=',       ',',
+                                    kKeyLeft, kKeyRight, kKeyUp,  kKeyDown,  kKeyPgUp,  kKeyPgDn,
+                                    kKeyHome, kKeyEnd,   kKeyIns, kKeyDel,   kKeyCentre};
+  constexpr long kFirst = 57399;
+  if (code < kFirst || code >= kFirst + static_cast<long>(std::size(kKeypad))) return false;
+  k.Key = kKeypad[code - kFirst];
+  return true;
+}
+
+// A key given by its character code (modifyOtherKeys and CSI u forms); shifted is the
+// character of the key with Shift where the terminal tells it (kitty), else -1.
+Seq CodeSeq(size_t length, long code, long shifted, int mods) {
   KeyCombo k;
   k.Mods = mods;
+  if (KeypadKey(code, k)) return {SeqKind::Key, length, k};
+  // kitty's other keys of their own (F13 and up, media, lock and modifier keys).
+  if (code >= 0xE000 && code <= 0xF8FF) return {SeqKind::Ignore, length};
+  if ((mods & kModShift) && shifted >= 0x20 && shifted <= 0x10FFFF) code = shifted;
+  if ((mods & kModCtrl) && code != 8 && code != 9 && code != 13 && code != 27 && code < 0x7F) {
+    const int b = LegacyControlByte(code);
+    if (b == 0x1B && !(mods & kModAlt)) return {SeqKind::LoneEsc, length};
+    if (b >= 0) {
+      k = KeyForByte(static_cast<uint8_t>(b));
+      k.Mods |= mods & kModAlt;
+      return {SeqKind::Key, length, k};
+    }
+    // Ctrl with another character that is no letter sends the character alone.
+    if (!((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'))) mods &= ~kModCtrl;
+    k.Mods = mods;
+  }
   switch (code) {
     case 8:
     case 127:
@@ -74,6 +161,7 @@ Seq CodeSeq(size_t length, long code, int mods) {
       k.Key = kKeyEnter;
       break;
     case 27:
+      if (!(mods & (kModAlt | kModCtrl))) return {SeqKind::LoneEsc, length};
       k.Key = kKeyEsc;
       break;
     default:
@@ -147,25 +235,30 @@ int Vt220Key(int n, int& extra, bool consoleShifted) {
   }
 }
 
-Seq InterpretCsi(std::string_view params, char final, size_t length, bool consoleShifted) {
+// keyReports: kitty's keyboard protocol was asked for, which sends F1..F4 as ^[[P..^[[S.
+Seq InterpretCsi(std::string_view params, char final, size_t length, bool consoleShifted,
+                 bool keyReports) {
   const Seq unknown{SeqKind::Unknown, length};
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return unknown;  // private forms
   int p[4] = {-1, -1, -1, -1};
   int count = 0;
-  bool inSub = false;
+  int sub = 0;        // sub-parameters seen in the current parameter
+  long shifted = -1;  // the first parameter's first sub-parameter: kitty's shifted key
   if (!params.empty()) {
     count = 1;
     for (char c : params) {
       if (c == ';') {
         if (++count > 4) return unknown;
-        inSub = false;
+        sub = 0;
       } else if (c == ':') {
-        inSub = true;  // sub-parameters are not needed
-      } else if (c >= '0' && c <= '9' && !inSub) {
+        ++sub;  // only the shifted key is needed of them
+      } else if (c >= '0' && c <= '9' && sub == 0) {
         int& v = p[count - 1];
         v = (v < 0 ? 0 : v) * 10 + (c - '0');
         if (v > 0x10FFFF) return unknown;
-      } else if (!inSub) {
+      } else if (c >= '0' && c <= '9' && sub == 1 && count == 1) {
+        shifted = std::min((shifted < 0 ? 0 : shifted) * 10 + (c - '0'), 0x110000L);
+      } else if (sub == 0) {
         return unknown;
       }
     }
@@ -192,8 +285,10 @@ Seq InterpretCsi(std::string_view params, char final, size_t length, bool consol
     case 'Q':
     case 'R':
     case 'S':
-      // Only with the modifier: a bare ^[[P is another terminal's key.
-      if (count == 2 && p[0] == 1) return KeySeq(length, kKeyF1 + (final - 'P'), mods);
+      // Only with the modifier: a bare ^[[P is another terminal's key (the Linux console's
+      // Pause), unless kitty's protocol is on.
+      if ((count == 2 && p[0] == 1) || (keyReports && count <= 1 && p[0] <= 1))
+        return KeySeq(length, kKeyF1 + (final - 'P'), mods);
       return unknown;
     case 'Z':
       return plainPrefix ? KeySeq(length, kKeyTab, mods | kModShift) : unknown;
@@ -206,13 +301,13 @@ Seq InterpretCsi(std::string_view params, char final, size_t length, bool consol
     case 'd':
       return count == 0 ? KeySeq(length, kKeyLeft, kModShift) : unknown;
     case 'u':
-      if (count >= 1 && p[0] >= 0) return CodeSeq(length, p[0], mods);
+      if (count >= 1 && p[0] >= 0) return CodeSeq(length, p[0], shifted, mods);
       return unknown;
     case '~':
     case '$':
     case '^':
     case '@': {
-      if (final == '~' && p[0] == 27 && count == 3) return CodeSeq(length, p[2], mods);
+      if (final == '~' && p[0] == 27 && count == 3) return CodeSeq(length, p[2], -1, mods);
       if (count < 1 || (final != '~' && count != 1)) return unknown;
       int suffix = final == '$'   ? kModShift
                    : final == '^' ? kModCtrl
@@ -229,7 +324,7 @@ Seq InterpretCsi(std::string_view params, char final, size_t length, bool consol
 }
 
 // s begins with Esc "[".
-Seq ParseCsi(std::string_view s, bool consoleShifted) {
+Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports) {
   size_t i = 2;
   if (i == s.size()) return {SeqKind::Incomplete};
   if (s[i] == '[') {  // the Linux console's F1..F5
@@ -259,7 +354,8 @@ Seq ParseCsi(std::string_view s, bool consoleShifted) {
     if (i >= kMaxSequence) return {SeqKind::Unknown, i};
     return {SeqKind::Incomplete};
   }
-  return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted);
+  return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted,
+                      keyReports);
 }
 
 // s begins with Esc "O".
@@ -471,10 +567,17 @@ struct KeyboardLayer::Impl {
     }
   }
 
+  // The key of a byte outside sequences. Where BackSpace sends DEL, the BS byte is
+  // Ctrl+BackSpace (and Ctrl+H, which sends the same).
+  static KeyCombo ByteKey(const KeyboardLayer& kl, uint8_t b) {
+    if (b == 0x08 && kl.bsIsCtrlBackSpace_) return {kKeyBackSpace, kModCtrl};
+    return KeyForByte(b);
+  }
+
   // A key that does not begin with Esc: a byte, or a UTF-8 character.
   static PlainKey DecodePlain(const KeyboardLayer& kl, std::string_view s, bool expire) {
     auto b = static_cast<uint8_t>(s[0]);
-    if (b < 0x80 || !kl.utf8_) return {1, true, KeyForByte(b)};
+    if (b < 0x80 || !kl.utf8_) return {1, true, ByteKey(kl, b)};
     const Utf8Char c = DecodeUtf8(s);
     switch (c.What) {
       case Utf8Char::Kind::Bad:
@@ -485,6 +588,12 @@ struct KeyboardLayer::Impl {
         return {expire ? s.size() : 0, false, {}};
       case Utf8Char::Kind::Ok:
         break;
+    }
+    if (c.Cp >= 0x80 && c.Cp <= 0x9F) {
+      // Alt that sets the eighth bit, with a control byte (Ctrl+Alt+BackSpace, Alt+Ctrl+Tab).
+      KeyCombo k = ByteKey(kl, static_cast<uint8_t>(c.Cp - 0x80));
+      k.Mods |= kModAlt;
+      return {c.Length, true, k};
     }
     const int koi = Koi8FromUnicode(c.Cp);
     if (koi < 0) return {c.Length, false, {}};  // KOI8-R has no such character
@@ -521,7 +630,7 @@ struct KeyboardLayer::Impl {
     const bool consoleShifted = kl.shift_ >= 0 && (kl.shift_ & 1);
     Seq r{SeqKind::NotSequence};
     if (s[1] == '[')
-      r = ParseCsi(s, consoleShifted);
+      r = ParseCsi(s, consoleShifted, kl.keyReports_);
     else if (s[1] == 'O')
       r = ParseSs3(s);
     if (r.Kind == SeqKind::Key) {
@@ -530,6 +639,15 @@ struct KeyboardLayer::Impl {
       return r.Length;
     }
     if (r.Kind == SeqKind::Ignore) return r.Length;
+    if (r.Kind == SeqKind::LoneEsc) {
+      // After another Esc it is Esc again, as Esc Esc is.
+      if (outerEsc || outerAlt) {
+        Emit(kl, KeyForByte(0x1B));
+        return r.Length;
+      }
+      kl.loneEsc_ = r.Length;
+      return 0;
+    }
     bool prefix = false;
     if (const TerminfoKey* t = MatchTerminfo(kl, s, prefix)) {
       Emit(kl, WithPrefix(t->Key, outerEsc, outerAlt));
@@ -586,13 +704,21 @@ struct KeyboardLayer::Impl {
   }
 
   static void Decode(KeyboardLayer& kl, bool expire) {
-    std::string_view buf = kl.held_;
     size_t pos = 0;
-    while (pos < buf.size()) {
+    while (pos < kl.held_.size()) {
+      std::string_view buf = kl.held_;
+      kl.loneEsc_ = 0;
       size_t used = DecodeAt(kl, buf.substr(pos), pos == 0 && kl.heldEscAlone_, expire);
+      if (kl.loneEsc_ > 0) {
+        // The sequence of the Esc key becomes the Esc byte, which waits for a following key.
+        kl.held_.replace(pos, kl.loneEsc_, 1, kEscByte);
+        kl.loneEsc_ = 0;
+        continue;
+      }
       if (used == 0) break;
       pos += used;
     }
+    std::string_view buf = kl.held_;
     if (pos > 0 || !kl.heldEscAlone_) kl.heldEscAlone_ = buf.substr(pos) == "\x1b";
     kl.held_.erase(0, pos);
     if (kl.held_.empty()) kl.heldEscAlone_ = false;

@@ -55,6 +55,10 @@ class KeyboardLayer {
   void Expire();
 
   bool HasEvent() const { return !events_.empty(); }
+  // The terminal's BackSpace sends DEL: a BS byte is then Ctrl+BackSpace.
+  void TakeBsAsCtrlBackSpace(bool on) { bsIsCtrlBackSpace_ = on; }
+  // The terminal was asked for key reports (kitty's protocol sends F1..F4 as ^[[P..^[[S).
+  void ExpectKeyReports(bool on) { keyReports_ = on; }
   // Bracketed paste was switched on at the terminal: its marks are expected.
   // Without it they are unknown sequences like any other.
   void ExpectPastes(bool on) { pastesOn_ = on; }
@@ -85,6 +89,9 @@ class KeyboardLayer {
   int shift_ = kNoConsoleShift;  // the console's modifier state of the last read
   std::deque<RawKey> events_;
   std::vector<uint32_t> scratch_;  // one burst being built
+  bool bsIsCtrlBackSpace_ = false;
+  bool keyReports_ = false;
+  size_t loneEsc_ = 0;  // Decode: the length of a sequence that is the Esc key alone
   bool pastesOn_ = false;
   bool inPaste_ = false;            // between the start and end marks of a paste
   std::string paste_;               // the paste being received

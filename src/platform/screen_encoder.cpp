@@ -89,12 +89,13 @@ ScreenEncoder::Pen ScreenEncoder::PenFor(uint8_t attribute) const {
     p.Fg = (ansi ? kAnsiOfPc[fg & 7] : fg & 7) + ((fg & 8) && sixteen ? 8 : 0);
     p.Bold = (fg & 8) && !sixteen && !caps_.Bold.empty();
     p.Bg = ansi ? kAnsiOfPc[bg] : bg;
-    // Blink where the terminal can; else the PC's other reading of the bit,
-    // a bright background, where there are colours for it.
-    if (blink && !caps_.Blink.empty())
-      p.Blink = true;
-    else if (blink && sixteen)
+    // The PC's other reading of the bit, a bright background, where there are colours
+    // for it: a blinking cell shows as an empty box half of the time. Blink only where
+    // there is no other way (the Linux console shows its blink as a bright background).
+    if (blink && sixteen)
       p.Bg += 8;
+    else if (blink && !caps_.Blink.empty())
+      p.Blink = true;
   } else {
     // No colours: a coloured background reads as reverse video, a bright
     // foreground as bold.

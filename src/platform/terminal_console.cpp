@@ -119,10 +119,16 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
     layer_ = std::make_unique<KeyboardLayer>(options_.Variant, Utf8());
     AddTerminfoKeys();
     layer_->ExpectPastes(!modes_.PasteOn.empty());
+    layer_->ExpectKeyReports(!modes_.KeysOn.empty());
     onVirtualConsole_ = linux_console::IsVirtualConsole(options_.InFd);
 
     if (tcgetattr(options_.InFd, &original_) != 0)
       throw std::runtime_error("vesktext: cannot read the terminal's modes");
+    // Where BackSpace sends DEL (by the description, and the line discipline agrees), the
+    // BS byte comes from Ctrl+BackSpace.
+    const char* kbs = info.Raw("kbs");
+    layer_->TakeBsAsCtrlBackSpace(kbs != nullptr && std::string_view(kbs) == "\x7f" &&
+                                  original_.c_cc[VERASE] != 0x08);
     raw_ = original_;
     raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                            ICRNL | IXON | IXOFF | IXANY);
@@ -200,11 +206,31 @@ void TerminalConsole::ReadModes() {
   m.Rmcup = info.String("rmcup");
   m.Smkx = info.String("smkx");
   m.Rmkx = info.String("rmkx");
-  // Bracketed paste, where the description names it.
+  const TerminalDialect dialect = info.Dialect();
+  // Bracketed paste, where the description names it or the terminal speaks xterm's dialect
+  // (several entries of such terminals lack it).
   m.PasteOn = info.String("BE");
   m.PasteOff = info.String("BD");
+  if (m.PasteOn.empty() && dialect.Xterm) m.PasteOn = "\x1b[?2004h";
   if (!m.PasteOn.empty() && m.PasteOff.empty() && m.PasteOn.back() == 'h')
     m.PasteOff = m.PasteOn.substr(0, m.PasteOn.size() - 1) + "l";
+  if (dialect.MetaModes) {
+    // The terminal's own settings are saved first and restored at the end: Alt sends Esc
+    // and the key (1036), never the key with its eighth bit (1034 off).
+    m.MetaOn = "\x1b[?1034;1036s\x1b[?1036h\x1b[?1034l";
+    m.MetaOff = "\x1b[?1034;1036r";
+  }
+  if (dialect.Xterm) {
+    // modifyOtherKeys at level 1: Enter and Tab with modifiers come as sequences, every
+    // other key as before (level 2 would also change the Ctrl+letters and Ctrl+I, Ctrl+M). kitty's
+    // protocol (pushed on the alternate screen's own stack): disambiguate (1) and the shifted keys
+    // (4). At the end both go before sgr0, which undoes what a terminal that misreads them took for
+    // attributes.
+    m.KeysOn = "\x1b[>4;1m\x1b[>5u";
+    m.KeysOff = "\x1b[<u\x1b[>4m";
+  }
+  m.Clear = info.String("clear");
+  m.Cup = info.Raw("cup");
   m.Civis = info.String("civis");
   m.Cnorm = info.String("cnorm");
   m.Sgr0 = info.String("sgr0");
@@ -248,7 +274,7 @@ void TerminalConsole::QueryTerminalSize(int& width, int& height) const {
 // Modes
 
 std::string TerminalConsole::RestoreBytes(bool cursorNormal) const {
-  std::string out = modes_.Sgr0;
+  std::string out = modes_.KeysOff + modes_.MetaOff + modes_.Sgr0;
   if (shapeUsed_) {
     if (modes_.Ss != nullptr)
       out += modes_.Se;
@@ -258,6 +284,14 @@ std::string TerminalConsole::RestoreBytes(bool cursorNormal) const {
   if (!cursorNormal) out += modes_.Cnorm;
   out += modes_.PasteOff;
   out += modes_.Rmkx;
+  // Where there is no alternate screen (none in the description, or one the terminal
+  // ignores, as GNU screen does by default) what follows, the shell's prompt, starts on
+  // the last row of a clear screen, not in the middle of the editor's last picture. On an
+  // alternate screen this clears only that one.
+  if (!modes_.Clear.empty()) {
+    out += modes_.Clear;
+    terminfo_->Format(out, modes_.Cup, std::max(termHeight_, 1) - 1, 0);
+  }
   out += modes_.Rmcup;
   return out;
 }
@@ -272,7 +306,7 @@ void TerminalConsole::ForgetTerminalState() {
 
 void TerminalConsole::EnterTerminal() {
   tcsetattr(options_.InFd, TCSANOW, &raw_);
-  Emit(modes_.Smcup + modes_.Smkx + modes_.PasteOn);
+  Emit(modes_.Smcup + modes_.Smkx + modes_.PasteOn + modes_.MetaOn + modes_.KeysOn);
   entered_ = true;
   if (options_.HandleSignals) gSignals.Entered = 1;
   ForgetTerminalState();
@@ -511,6 +545,7 @@ void TerminalConsole::ServeSignals() {
       termHeight_ = ws.ws_row;
       encoder_->SetTerminalSize(termWidth_, termHeight_);
       AskForSize(termWidth_, termHeight_);
+      PublishRestoreBytes(RestoreBytes());  // the last row moved
     }
     ForgetTerminalState();
   }

@@ -87,6 +87,14 @@ class TerminalConsole : public Console {
   struct Modes {
     std::string Smcup, Rmcup, Smkx, Rmkx, PasteOn, PasteOff, Civis, Cnorm, Sgr0, Se;
     const char* Ss = nullptr;
+    // Alt as Esc and the key, not the key with its eighth bit set (xterm's meta modes).
+    std::string MetaOn, MetaOff;
+    // Reports of the keys that plain bytes cannot tell apart (modifyOtherKeys, kitty's
+    // keyboard protocol).
+    std::string KeysOn, KeysOff;
+    // Without an alternate screen the editor's picture is cleared at the end.
+    std::string Clear;
+    const char* Cup = nullptr;
   };
 
   void ReadModes();

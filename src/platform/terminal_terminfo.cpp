@@ -49,6 +49,17 @@ bool SpeaksXterm(const std::string& term) {
          starts("alacritty") || starts("wezterm") || starts("ghostty") || starts("contour");
 }
 
+TerminalDialect Terminfo::Dialect() const {
+  auto starts = [&](std::string_view p) { return name_.rfind(p, 0) == 0; };
+  TerminalDialect d;
+  d.Xterm = Flag("XT") || SpeaksXterm(name_) || name_ == "st" || starts("st-") ||
+            starts("stterm") || starts("rxvt") || starts("screen") || starts("tmux") ||
+            starts("mlterm") || starts("konsole") || starts("putty") || starts("gnome") ||
+            starts("vte") || starts("iterm") || starts("termite") || starts("terminology");
+  d.MetaModes = d.Xterm && (Raw("rmm") != nullptr || starts("xterm") || starts("mlterm"));
+  return d;
+}
+
 Terminfo::Terminfo(const std::string& name, int fd) : name_(name) {
   int err = 0;
   if (setupterm(name.c_str(), fd, &err) != OK) {

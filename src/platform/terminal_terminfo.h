@@ -14,6 +14,16 @@ namespace vesk {
 // description serves when its own is missing.
 bool SpeaksXterm(const std::string& term);
 
+// What a terminal understands beyond its entry's capabilities, judged by its name and the
+// entry's xterm-extensions flag (XT). Requests a terminal does not know are ignored by it.
+struct TerminalDialect {
+  // xterm's private modes and key reports: bracketed paste without the entry's BE,
+  // modifyOtherKeys, kitty's keyboard protocol. Not the Linux console, nor vt100 and kin.
+  bool Xterm = false;
+  // xterm's meta key modes (1034, 1036), where Alt may set the eighth bit.
+  bool MetaModes = false;
+};
+
 class Terminfo {
  public:
   // Loads the entry of the terminal called name; fd is the terminal (-1: none). A terminal
@@ -32,6 +42,7 @@ class Terminfo {
   // A capability as the entry spells it (with parameters to fill in); null when missing.
   const char* Raw(const char* capability) const;
   bool Flag(const char* capability) const;
+  TerminalDialect Dialect() const;
   int Number(const char* capability) const;
   // Appends capability (as Raw gives it) with its parameters filled in; nothing for null.
   void Format(std::string& out, const char* capability, int a, int b = 0) const;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string_view>
 
+#include "base/messages.h"
 #include "core/editor.h"
 #include "platform/console.h"
 #include "ui/cells.h"
@@ -31,8 +33,8 @@ void AppendNumber(LineString& s, long long value) {
 
 // Draws the message over the whole row, colouring it as the walk goes: yellow,
 // bright white on green from the character before a "(", and after each comma
-// (with its blank) bright white on red, then on cyan.
-void DrawColouredMessage(Editor& ed, const LineString& text) {
+// (with its blank) bright white on red, then on cyan; plain: all yellow.
+void DrawColouredMessage(Editor& ed, const LineString& text, bool plain = false) {
   int width = RowWidth(ed);
   if (ed.Con.Height() < kMessageRow || width < 1) return;
   Cell* row = &ed.Con.At(kMessageRow, 1);
@@ -42,6 +44,11 @@ void DrawColouredMessage(Editor& ed, const LineString& text) {
   int i = 1;
   while (i <= width) {
     uint8_t c = ch(i);
+    if (plain) {
+      put(i, c, attr);
+      ++i;
+      continue;
+    }
     if (attr == 0x0E && ch(i + 1) == '(') {
       attr = 0x2F;
     } else if (c == ',') {
@@ -62,19 +69,54 @@ void DrawColouredMessage(Editor& ed, const LineString& text) {
   FlushScreen(ed, false);
 }
 
+// Writes text from column x on while it fits before column end; the column after it.
+int PutRowText(Cell* row, int x, int end, std::string_view text, uint8_t attribute) {
+  for (char c : text) {
+    if (x > end) break;
+    row[x - 1] = static_cast<Cell>(attribute << 8 | static_cast<uint8_t>(c));
+    ++x;
+  }
+  return x;
+}
+
+// Which of several files is edited, and in familiar mode the main keys, as
+// many as fit before column end: each key with its name, two blanks apart.
+void PutIdleHints(const Editor& ed, Cell* row, int end) {
+  int x = 1;
+  if (ed.Startup.FileCount > 1) {
+    LineString which(msg::FileOf);
+    AppendNumber(which, ed.Startup.FileNumber);
+    which.Append(msg::OfFiles);
+    AppendNumber(which, ed.Startup.FileCount);
+    which.Append(' ');
+    x = PutRowText(row, x, end, which.View(), 0x0E);
+  }
+  if (!ed.Startup.Familiar) return;
+  for (const auto& hint : msg::FamiliarHints) {
+    const int length = static_cast<int>(hint[0].size() + 1 + hint[1].size());
+    if (x + length - 1 > end) break;
+    x = PutRowText(row, x, end, hint[0], 0x70);
+    x = PutRowText(row, x, end, " ", 0x07);
+    x = PutRowText(row, x, end, hint[1], 0x07);
+    x = PutRowText(row, x, end, "  ", 0x07);
+  }
+}
+
 // The fill pattern with the line-block size at its right end.
 void FillMessageRow(const Editor& ed, Cell* row, int width) {
   std::fill_n(row, width, static_cast<Cell>(ed.Screen.SeparatorCell));
   const BlockState& b = ed.Blocks;
+  LineString size;
   if (b.LineBlockFirst > 0) {
-    LineString size(" ");
+    size.Append(' ');
     AppendNumber(size, b.LineBlockLast - b.LineBlockFirst + 1);
     size.Append(' ');
-    int n = std::min({size.Length(), 7, width});
-    for (int k = 0; k < n; ++k) {
-      Cell& cell = row[width - n + k];
-      cell = static_cast<Cell>((cell & 0xFF00) | size[k + 1]);
-    }
+  }
+  const int n = std::min({size.Length(), 7, width});
+  PutIdleHints(ed, row, width - n - 1);
+  for (int k = 0; k < n; ++k) {
+    Cell& cell = row[width - n + k];
+    cell = static_cast<Cell>((cell & 0xFF00) | size[k + 1]);
   }
 }
 
@@ -95,9 +137,11 @@ bool ShowsMessageRow(const Editor& ed) {
   return std::equal(plain.begin(), plain.begin() + width, &ed.Con.At(kMessageRow, 1));
 }
 
-void ShowMessage(Editor& ed, const LineString& text, int duration) {
+namespace {
+
+void ShowMessageIn(Editor& ed, const LineString& text, int duration, bool plain) {
   int counter = duration == 1 ? kTimedCount : duration;
-  DrawColouredMessage(ed, text);
+  DrawColouredMessage(ed, text, plain);
   if (counter < kRestoreAt) return;
   if (counter > kRestoreAt) {
     long long steps = counter - kRestoreAt;
@@ -108,6 +152,16 @@ void ShowMessage(Editor& ed, const LineString& text, int duration) {
     if (!KeyPressed(ed)) ed.Con.WaitForKey(static_cast<int>(ms));
   }
   DrawMessageRow(ed);
+}
+
+}  // namespace
+
+void ShowMessage(Editor& ed, const LineString& text, int duration) {
+  ShowMessageIn(ed, text, duration, false);
+}
+
+void ShowPlainMessage(Editor& ed, const LineString& text, int duration) {
+  ShowMessageIn(ed, text, duration, true);
 }
 
 void ShowCountedNotice(Editor& ed, const LineString& text, int value, int n) {

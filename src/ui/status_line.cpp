@@ -45,7 +45,10 @@ uint8_t CharacterUnderCursor(const Editor& ed) {
 }
 
 LineString StatusText(const Editor& ed) {
-  LineString s(std::string_view(ed.Files.FileName).substr(0, kNameWidth));
+  // Familiar mode marks a text with unsaved changes before its name.
+  const bool mark = ed.Startup.Familiar && ed.Text.Modified;
+  LineString s(mark ? "*" : "");
+  s.Append(std::string_view(ed.Files.FileName).substr(0, kNameWidth - (mark ? 1 : 0)));
   s.PadTo(kNameWidth);
   AppendField(s, "line=", ed.Cursor.CurrentLine, 31);
   AppendField(s, "column=", ed.Cursor.CursorColumn, 42);
@@ -88,7 +91,7 @@ void DrawStatusLine(Editor& ed) {
     setAttr(kFirstPointColumn + k - 1, a);
   }
   if (ed.Blocks.LineBlockFirst > 0 || ed.Blocks.BoxFirstLine > 0) setAttr(kBlockColumn, 0x70);
-  if (ed.Cursor.ColumnMarker) setAttr(ed.Cursor.CursorColumn - ed.Cursor.HorizontalShift, 0xF0);
+  if (ed.Cursor.ColumnMarker) setAttr(CursorDisplayColumn(ed) - ed.Cursor.HorizontalShift, 0xF0);
   FlushScreen(ed, false);
 }
 

@@ -140,6 +140,23 @@ uint8_t TrailingColour(LineString& s) {
   return static_cast<uint8_t>(colour);  // all blank: the length stays
 }
 
+// Familiar mode shows a TAB as the blanks up to the next tab stop (every
+// TabWidth columns), in the text window only: the line keeps its TAB bytes,
+// and the cursor's column counts the blanks shown.
+LineString ShownTabs(const Editor& ed, const LineString& s) {
+  const int width = std::max(ed.Text.TabWidth, 1);
+  LineString r;
+  for (int i = 1; i <= s.Length(); ++i) {
+    if (s[i] != '\t') {
+      r.Append(s[i]);
+      continue;
+    }
+    do r.Append(' ');
+    while (r.Length() % width != 0 && r.Length() < 255);
+  }
+  return r;
+}
+
 // The whole of DrawLine but the flush, on a copy of the line's bytes.
 void Render(Editor& ed, LineString& s, int h, int n, int row) {
   int width = DrawWidth(ed);
@@ -147,6 +164,7 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   h = std::max(h, 0);
 
   uint8_t lineColour = n > 0 ? TrailingColour(s) : 7;
+  if (n > 0 && ed.Startup.Familiar) s = ShownTabs(ed, s);
   const BlockState& blocks = ed.Blocks;
   bool inLineBlock =
       n > 0 && blocks.LineBlockFirst > 0 && blocks.LineBlockFirst <= n && n <= blocks.LineBlockLast;
@@ -231,7 +249,7 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   }
 
   if (ed.Cursor.ColumnMarker) {
-    int cursor = ed.Cursor.CursorColumn - h;
+    int cursor = CursorDisplayColumn(ed) - h;
     bool cursorShown = cursor >= 1 && cursor <= width;
     if (cursorShown && AttrOf(r.At(cursor)) < 16) r.At(cursor) |= 0x1000;
     if (n == ed.Cursor.CurrentLine) {
@@ -283,6 +301,18 @@ void DrawWindow(Editor& ed) {
   FlushScreen(ed, false);
 }
 
+int CursorDisplayColumn(const Editor& ed) {
+  const int column = ed.Cursor.CursorColumn;
+  const int n = ed.Cursor.CurrentLine;
+  if (!ed.Startup.Familiar || n < 1 || n > ed.Text.Lines.Count()) return column;
+  const LineString line = GetLine(ed, n);
+  const int width = std::max(ed.Text.TabWidth, 1);
+  int cells = 0;
+  for (int i = 1; i < column; ++i)
+    cells += i <= line.Length() && line[i] == '\t' ? width - cells % width : 1;
+  return cells + 1;
+}
+
 int CursorScreenRow(const Editor& ed) { return ed.Cursor.CurrentLine - ed.Cursor.TopLine + 3; }
 
 void RedrawCurrentLine(Editor& ed) {
@@ -297,7 +327,8 @@ bool KeepCursorVisible(Editor& ed) {
   int height = ed.Screen.ScreenHeight;
   // No shift shows a column left of the first: the window would be moved for good.
   if (c.CursorColumn < 1) c.CursorColumn = 1;
-  c.ScreenColumn = c.CursorColumn - c.HorizontalShift;
+  const int column = CursorDisplayColumn(ed);
+  c.ScreenColumn = column - c.HorizontalShift;
   c.ScreenRow = CursorScreenRow(ed);
   if (c.ScreenRow < 3) {
     c.TopLine += c.ScreenRow - 3;
@@ -308,11 +339,11 @@ bool KeepCursorVisible(Editor& ed) {
     return true;
   }
   if (c.ScreenColumn > width) {
-    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift + width / 2 : c.CursorColumn - width;
+    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift + width / 2 : column - width;
     return true;
   }
   if (c.ScreenColumn < 1) {
-    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift - width / 2 : c.CursorColumn - 1;
+    c.HorizontalShift = c.HalfScreenShift ? c.HorizontalShift - width / 2 : column - 1;
     if (c.HorizontalShift < 0) c.HorizontalShift = 0;
     return true;
   }

@@ -21,6 +21,10 @@ void RedrawCurrentLine(Editor& ed);
 // flushes.
 void DrawEntry0(Editor& ed, const LineString& text, int row);
 
+// The cursor's column as the window shows it: CursorColumn, but in familiar
+// mode counting each TAB before it as the blanks up to the next tab stop.
+int CursorDisplayColumn(const Editor& ed);
+
 // The screen row of the current line with the window starting at TopLine:
 // rows 1 and 2 hold the status line and the message row, the text begins on
 // row 3. A cursor outside the window gives a row outside 3..ScreenHeight.

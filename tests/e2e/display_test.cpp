@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kPrograms[] = {VESK_PROGRAM_A, VESK_PROGRAM_B};
 
 // Terminal palette numbers of the PC colours used below.
-constexpr int kBlack = 0, kRed = 1, kCyan = 6, kBlue = 4, kBrightYellow = 11, kMagenta = 5;
+constexpr int kBlack = 0, kRed = 1, kCyan = 6, kBlue = 4, kBrightBlue = 12, kBrightYellow = 11;
+constexpr int kBrightMagenta = 13;
 
 TEST(Display, ColourMarkupOfTheTextIsShownInItsColours) {
   for (const char* program : kPrograms) {
@@ -26,7 +27,11 @@ TEST(Display, ColourMarkupOfTheTextIsShownInItsColours) {
 
     EXPECT_EQ(s.Cell(3, 1).Text, "T");
     EXPECT_EQ(s.Cell(3, 1).Fg, kBrightYellow);
-    EXPECT_EQ(s.Cell(3, 1).Bg, kBlue);
+    // The cursor's cell has the blink bit: a bright background where the terminal has
+    // sixteen colours, never blinking text.
+    EXPECT_EQ(s.Cell(3, 1).Bg, kBrightBlue);
+    EXPECT_FALSE(s.Cell(3, 1).Blink);
+    EXPECT_EQ(s.Cell(3, 2).Bg, kBlue);
     EXPECT_EQ(s.Cell(3, 60).Bg, kBlue) << "the colour covers the whole row";
     EXPECT_EQ(s.Row(3).find("Title "), 0u) << "the code bytes are not shown";
 
@@ -72,7 +77,9 @@ TEST(ChoiceBar, TheQuitQuestionTakesAFunctionKeyOrArrowsWithEnter) {
     ASSERT_NE(item2, std::string::npos);
     int col = static_cast<int>(item2) + 1;
     s.SendKey("kcuf1");
-    ASSERT_TRUE(s.WaitFor([&] { return s.Cell(1, col).Bg == kMagenta; })) << s.Dump();
+    // The chosen item's blink bit shows as a bright background.
+    ASSERT_TRUE(s.WaitFor([&] { return s.Cell(1, col).Bg == kBrightMagenta; })) << s.Dump();
+    EXPECT_FALSE(s.Cell(1, col).Blink);
     s.Send("\r");
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
     EXPECT_EQ(s.ExitCode(), 3);

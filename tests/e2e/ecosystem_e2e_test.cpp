@@ -66,27 +66,32 @@ TEST(Terminal, XtermLikeNamesWithoutADescriptionFallBackToXterm) {
   }
 }
 
-// The terminal brackets a paste: its lines arrive as text, in both programs.
+// The terminal brackets a paste: its lines arrive as text, in both programs, also where
+// the terminal's description lacks the capability (rxvt-unicode's and screen's here).
 TEST(Paste, BracketedPasteInsertsTheLinesAsText) {
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    PtySession s({.Program = program, .File = "a.txt"});
-    s.WriteFile("a.txt", "head|tail\n");
-    s.Start();
-    ASSERT_TRUE(s.WaitForRow(3, "head|tail")) << s.Dump();
-    // Five separate presses of Right, each taken before the next.
-    const int col = s.Screen().CursorCol();
-    for (int i = 1; i <= 5; ++i) {
-      s.Send("\x1b[C");  // Right
-      ASSERT_TRUE(s.WaitFor([&] { return s.Screen().CursorCol() == col + i; })) << s.Dump();
+  for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "screen"}) {
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(std::string(program) + " on " + term);
+      PtySession s({.Program = program, .File = "a.txt", .Term = term});
+      s.WriteFile("a.txt", "head|tail\n");
+      s.Start();
+      ASSERT_TRUE(s.WaitForRow(3, "head|tail")) << s.Dump();
+      // Five separate presses of Right, each taken before the next.
+      const int col = s.Screen().CursorCol();
+      for (int i = 1; i <= 5; ++i) {
+        s.Send("\x1b[C");  // Right
+        ASSERT_TRUE(s.WaitFor([&] { return s.Screen().CursorCol() == col + i; })) << s.Dump();
+      }
+      s.Send("\x1b[200~if (x)\r\tgo();\r\xd0\x96\x1b[201~");  // "Ж" in UTF-8
+      ASSERT_TRUE(s.WaitForRow(5, "Жtail")) << s.Dump();
+      s.SendKey("kf2");
+      const std::string saved = "head|if (x)\n\tgo();\n\xf6tail\n";
+      EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("a.txt") == saved; })) << s.ReadFile("a.txt");
+      s.Send("\x1b");
+      ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+      EXPECT_NE(s.Output().rfind("\x1b[?2004l"), std::string::npos) << "paste mode off again";
+      EXPECT_GT(s.Output().rfind("\x1b[?2004l"), s.Output().rfind("\x1b[?2004h"));
     }
-    s.Send("\x1b[200~if (x)\r\tgo();\r\xd0\x96\x1b[201~");  // "Ж" in UTF-8
-    ASSERT_TRUE(s.WaitForRow(5, "Жtail")) << s.Dump();
-    s.SendKey("kf2");
-    const std::string saved = "head|if (x)\n\tgo();\n\xf6tail\n";
-    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("a.txt") == saved; })) << s.ReadFile("a.txt");
-    s.Send("\x1b");
-    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
   }
 }
 

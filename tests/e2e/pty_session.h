@@ -99,6 +99,8 @@ class PtySession {
   VtCell Cell(int row, int col) const { return screen_.CellAt(row - 1, col - 1); }
   // The screen as text, for failure messages.
   std::string Dump() const;
+  // Every byte the program wrote to the terminal so far.
+  const std::string& Output() const { return output_; }
 
   // The terminal's modes as they were before the program started, and now.
   const struct termios& ModesBefore() const { return before_; }

@@ -17,7 +17,7 @@ TEST(Startup, CreditsScreenWaitsForAKeyThenShowsTheText) {
     s.WriteFile("a.txt", "hello there\n");
     s.Start();
     ASSERT_TRUE(s.WaitForRow(16, " Press any key. ")) << s.Dump();
-    EXPECT_EQ(s.Row(6).find("Menu - F10"), 33u) << s.Dump();
+    EXPECT_EQ(s.Row(6).find("Menu - F10 or Ctrl+O"), 28u) << s.Dump();
     EXPECT_EQ(s.Row(16).find(" Press any key. "), 31u);
     EXPECT_FALSE(s.Screen().Contains("hello there")) << "the text waits for the key";
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "pty_session.h"
 
 namespace vesk::test {
@@ -98,6 +102,90 @@ TEST(Terminal, ResizeRepaintsTheWholeScreen) {
     return s.Row(3).find("some text") != std::string::npos &&
            s.Row(1).find("line=1") != std::string::npos;
   })) << s.Dump();
+}
+
+// The ways out of a running editor: the quit key, the emergency exit (Ctrl+Alt+BackSpace as
+// xterm sends it: Esc and BS, where BackSpace sends DEL), a termination request and a crash.
+struct WayOut {
+  const char* Name;
+  std::function<void(PtySession&)> Take;
+  int ExitSignal;
+};
+
+const std::vector<WayOut>& WaysOut() {
+  static const std::vector<WayOut> ways = {
+      {"Esc", [](PtySession& s) { s.Send("\x1b"); }, 0},
+      {"Ctrl+Alt+BackSpace", [](PtySession& s) { s.Send("\x1b\x08"); }, 0},
+      {"SIGTERM", [](PtySession& s) { kill(s.Pid(), SIGTERM); }, SIGTERM},
+      {"SIGSEGV", [](PtySession& s) { kill(s.Pid(), SIGSEGV); }, SIGSEGV},
+  };
+  return ways;
+}
+
+// The program last asked the terminal for on (its last on comes after its last off).
+bool LeftOn(const std::string& out, std::string_view on, std::string_view off) {
+  const size_t o = out.rfind(on);
+  const size_t f = out.rfind(off);
+  return o != std::string::npos && (f == std::string::npos || f < o);
+}
+
+// On a terminal of the xterm dialect: Alt as Esc and the key (1036, 1034 off, the
+// terminal's own settings saved and restored), the key reports (modifyOtherKeys, kitty's
+// protocol) and bracketed paste are on while the editor runs, and off after every way out.
+TEST(Terminal, KeyModesAreOnWhileRunningAndOffAfterEveryWayOut) {
+  struct Mode {
+    std::string_view On, Off;
+  };
+  const Mode modes[] = {{"\x1b[?1036h", "\x1b[?1034;1036r"},
+                        {"\x1b[?1034l", "\x1b[?1034;1036r"},
+                        {"\x1b[>4;1m", "\x1b[>4m"},
+                        {"\x1b[>5u", "\x1b[<u"},
+                        {"\x1b[?2004h", "\x1b[?2004l"}};
+  for (const char* program : {VESK_PROGRAM_A, VESK_PROGRAM_B}) {
+    for (const WayOut& way : WaysOut()) {
+      SCOPED_TRACE(std::string(program) + ", " + way.Name);
+      PtySession s({.Program = program, .File = "t.txt"});
+      ASSERT_NO_FATAL_FAILURE(StartOnText(s));
+      EXPECT_NE(s.Output().find("\x1b[?1034;1036s"), std::string::npos) << "saved first";
+      for (const Mode& m : modes) EXPECT_TRUE(LeftOn(s.Output(), m.On, m.Off)) << m.On.substr(1);
+      way.Take(s);
+      ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+      EXPECT_EQ(s.ExitSignal(), way.ExitSignal);
+      if (way.ExitSignal == 0) EXPECT_EQ(s.ExitCode(), 0);
+      for (const Mode& m : modes) EXPECT_FALSE(LeftOn(s.Output(), m.On, m.Off)) << m.On.substr(1);
+      EXPECT_EQ(s.TerminalLeftAsFound(), "");
+    }
+  }
+}
+
+// The Linux console speaks no xterm: none of those requests reach it.
+TEST(Terminal, TheLinuxConsoleIsAskedForNoXtermModes) {
+  PtySession s({.Program = VESK_PROGRAM_B, .File = "t.txt", .Term = "linux"});
+  ASSERT_NO_FATAL_FAILURE(StartOnText(s));
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+  for (std::string_view request : {"\x1b[?1036", "\x1b[?1034", "\x1b[>", "\x1b[<u", "\x1b[?2004"})
+    EXPECT_EQ(s.Output().find(request), std::string::npos) << request.substr(1);
+}
+
+// Without an alternate screen (the linux description has none) the editor's last picture
+// does not stay behind the shell's prompt: the screen is cleared and the cursor is on the
+// last row, after every way out.
+TEST(Terminal, WithoutAnAlternateScreenTheEndLeavesAClearScreen) {
+  for (const WayOut& way : WaysOut()) {
+    SCOPED_TRACE(way.Name);
+    PtySession s({.Program = VESK_PROGRAM_A, .File = "t.txt", .Term = "linux"});
+    ASSERT_NO_FATAL_FAILURE(StartOnText(s));
+    ASSERT_FALSE(s.Screen().AltScreen());
+    way.Take(s);
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitSignal(), way.ExitSignal);
+    for (int row = 1; row <= s.Screen().Rows(); ++row)
+      EXPECT_EQ(s.Row(row).find_first_not_of(' '), std::string::npos) << s.Dump();
+    EXPECT_EQ(s.Screen().CursorRow(), s.Screen().Rows() - 1) << s.Dump();
+    EXPECT_EQ(s.Screen().CursorCol(), 0);
+    EXPECT_EQ(s.TerminalLeftAsFound(), "");
+  }
 }
 
 TEST(Terminal, HangUpEndsTheEditor) {

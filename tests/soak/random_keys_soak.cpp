@@ -39,6 +39,7 @@
 #include "files/utf8_files.h"
 #include "support/fresh_editor.h"
 #include "support/session.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 namespace {
@@ -97,10 +98,12 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
   else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > 256)
     why << "cursor column " << c.CursorColumn;
-  else if (settled && (c.HorizontalShift < 0 || c.CursorColumn <= c.HorizontalShift ||
-                       c.CursorColumn > c.HorizontalShift + ed.Screen.ScreenWidth))
-    why << "cursor column " << c.CursorColumn << " outside the shifted window "
-        << c.HorizontalShift;
+  else if (const int shown = CursorDisplayColumn(ed);
+           settled && (c.HorizontalShift < 0 || shown <= c.HorizontalShift ||
+                       shown > c.HorizontalShift + ed.Screen.ScreenWidth))
+    // Familiar mode shows TABs wide: the window follows the column shown.
+    why << "cursor column " << c.CursorColumn << " (shown " << shown
+        << ") outside the shifted window " << c.HorizontalShift;
   else if (b.LineBlockFirst < 0 || b.LineBlockLast < 0 || b.LineBlockFirst > t.Lines.Count() ||
            b.LineBlockLast > t.Lines.Count())
     why << "line block " << b.LineBlockFirst << ".." << b.LineBlockLast;
@@ -128,14 +131,16 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
 
 class Soak {
  public:
-  Soak(Build build, uint64_t seed) : build_(build), rng_(seed) {
+  // familiar: with -F, whose Ctrl+Q quits (and is left out as Esc is).
+  Soak(Build build, uint64_t seed, bool familiar) : build_(build), rng_(seed) {
     for (const DispatchRow& row : DispatchTable()) {
       const std::string_view key = RowKey(build, row);
       if (key == kNoKey) continue;
       if (key == "Esc") continue;  // quitting is asked only through the nested answer below
       if (key == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
       if (key == "F10") continue;                 // the menu's Quit item is a way out as well
-      if (row.Command == Help) continue;          // help is a file of its own in a nested editor
+      if (familiar && key == "Ctrl+Q") continue;
+      if (row.Command == Help) continue;  // help is a file of its own in a nested editor
       std::vector<uint32_t> burst = RawBurstForName(build, key);
       if (!burst.empty()) commands_.push_back({std::string(key), burst});
     }
@@ -145,6 +150,7 @@ class Soak {
     SessionOptions o;
     o.Variant = build;
     o.Text = text;
+    if (familiar) o.Options = {"-W", "-F"};
     session_ = std::make_unique<Session>(o);
   }
 
@@ -319,14 +325,16 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
   InScratchDirectory scratch;
   const uint64_t events = EnvNumber("VESK_SOAK_EVENTS", VESK_SOAK_DEFAULT_EVENTS);
   const uint64_t seed = EnvNumber("VESK_SOAK_SEED", 20261216);
-  // A fresh editor now and then, so that the text does not just grow.
-  const uint64_t perSession = std::min<uint64_t>(events / 2 + 1, 25000);
+  // A fresh editor now and then, so that the text does not just grow; every
+  // other one in familiar mode.
+  const uint64_t perSession = std::min<uint64_t>(events / 4 + 1, 25000);
   uint64_t done = 0, saves = 0, answers = 0, sessions = 0;
   for (Build build : {Build::A, Build::B}) {
     uint64_t share = events / 2 + (build == Build::A ? events % 2 : 0);
     while (share > 0) {
       uint64_t n = std::min(share, perSession);
-      Soak soak(build, seed + sessions++);
+      const bool familiar = sessions % 2 == 1;
+      Soak soak(build, seed + sessions++, familiar);
       std::string failure;
       const bool held = soak.Run(n, failure);
       if (soak.Hung()) {

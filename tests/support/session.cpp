@@ -85,6 +85,8 @@ Session::Session(SessionOptions options)
   ed_ = std::make_unique<Editor>(con_, options_.Variant);
   ed_->Memory.SetLimit(options_.MemoryLimit);
   ed_->Platform.RunProgram = [](const std::vector<std::string>&) { return -1; };
+  ed_->Startup.ConfigOptions = options_.ConfigOptions;
+  ed_->Startup.ConfigProblems = options_.ConfigProblems;
   thread_ = std::thread([this, args] { Run(args); });
   WaitIdle();
   Check();

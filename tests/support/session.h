@@ -32,6 +32,9 @@ struct SessionOptions {
   std::optional<std::string> Text = std::string();
   std::string FileName = "text.txt";  // inside the session's own directory
   std::vector<std::string> Options = {"-W"};
+  // Options and faults of the configuration file, as the program hands them over.
+  std::vector<std::string> ConfigOptions = {};
+  std::vector<std::string> ConfigProblems = {};
   bool NoFile = false;   // start without a file argument
   bool Isolated = true;  // shared files (-X, -I) in the session's directory
   size_t MemoryLimit = MemoryBudget::kDefaultLimit;

@@ -117,6 +117,7 @@ TEST(LiteralEntry, TheKeysAfterCtrlQ) {
       {"a small letter", "Ctrl+Q a", "\x01", 2},
       {"a capital letter", "Ctrl+Q A", "\x01", 2},
       {"a control character as it is", "Ctrl+Q Ctrl+H", "\x08", 2},
+      {"the second menu key ends it, no menu opens", "Ctrl+Q Ctrl+O", "", 1},
       {"another character ends it", "Ctrl+Q # b", "b", 2},
       {"a command runs and the mode stays", "Ctrl+Q Right b", "x\x02", 3},
   };

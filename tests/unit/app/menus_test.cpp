@@ -79,6 +79,19 @@ TEST(Menus, EscClimbsBackWithTheOpeningItemHighlighted) {
   }
 }
 
+// Ctrl+O is the way into the menus where the terminal takes F10 for itself.
+TEST(Menus, CtrlOOpensTheMainMenuAsF10Does) {
+  for (Build build : {Build::A, Build::B}) {
+    SCOPED_TRACE(build == Build::A ? "A" : "B");
+    Session s({.Variant = build, .Text = "one\n"});
+    s.Keys("Ctrl+O");
+    EXPECT_NE(s.RowText(1).find("Main menu:"), std::string::npos) << s.RowText(1);
+    s.Keys("Esc");
+    s.Type("x");
+    EXPECT_EQ(s.Lines(), (Lines{"xone"}));
+  }
+}
+
 TEST(Menus, ItemsRunTheCommandsOfTheirKeys) {
   struct Case {
     const char* Keys;

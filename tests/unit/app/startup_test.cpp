@@ -106,7 +106,7 @@ TEST(StartUp, WithoutArgumentsTheTextIsOneEmptyUnnamedLine) {
 TEST(StartUp, CreditsScreenWaitsForAKeyThatHasNoOtherEffect) {
   Session s({.Text = "hello\n", .Options = {}});
   // The credits screen is up, waiting for its key.
-  EXPECT_EQ(s.RowBytes(6).substr(33, 10), msg::CreditsMenu);
+  EXPECT_EQ(s.RowBytes(6).substr(28, msg::CreditsMenu.size()), msg::CreditsMenu);
   EXPECT_EQ(s.Attr(6, 34), 0x0C);
   EXPECT_EQ(s.RowBytes(16).substr(31, msg::CreditsPressKey.size()), msg::CreditsPressKey);
   EXPECT_EQ(s.Attr(16, 32), 0x0D);
@@ -118,7 +118,7 @@ TEST(StartUp, CreditsScreenWaitsForAKeyThatHasNoOtherEffect) {
 
 TEST(StartUp, CreditsMoveRightOnWideScreens) {
   Session s({.Width = 100, .Text = "x\n", .Options = {}});
-  EXPECT_EQ(s.RowBytes(6).substr(43, 10), msg::CreditsMenu);
+  EXPECT_EQ(s.RowBytes(6).substr(38, msg::CreditsMenu.size()), msg::CreditsMenu);
   EXPECT_EQ(s.Attr(12, 19), 0x1E);
 }
 

@@ -73,6 +73,28 @@ TEST(KeyInfoScreen, ShowsRawAndFoldedEventsAndLeavesWithAltCtrlTab) {
   }
 }
 
+// Many terminals never send Alt+Ctrl+Tab: one key three times running leaves too, as the
+// screen's second line says; anything less goes on showing keys.
+TEST(KeyInfoScreen, OneKeyThreeTimesRunningLeaves) {
+  struct Case {
+    const char* Keys;
+    bool Leaves;
+  };
+  const Case cases[] = {{"q q q", true}, {"F1 F1 F1", true}, {"Esc Esc Esc", true},
+                        {"q q", false},  {"q w q q", false}, {"q w q q q", true}};
+  for (Build build : {Build::A, Build::B}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Keys) + (build == Build::A ? " in A" : " in B"));
+      Session s({.Variant = build, .Text = "one\n"});
+      s.Keys("F10 6");
+      EXPECT_EQ(s.RowText(2).find("  Or press one key three times running"), 0u);
+      s.Keys(c.Keys);
+      EXPECT_EQ(s.RowText(1).find("line=") != std::string::npos, c.Leaves) << s.RowText(1);
+      EXPECT_EQ(s.Lines(), (Lines{"one"}));
+    }
+  }
+}
+
 TEST(KeyInfoScreen, AFullScreenStartsAgainAtTheTop) {
   Session s({.Height = 8, .Text = "one\n"});
   s.Keys("F10 6 a b c d");  // eight rows: raw and folded for each key

@@ -220,6 +220,135 @@ TEST(KeyboardLayer, ControlAltAndOtherKeys) {
   });
 }
 
+std::string Printable(const std::string& s);
+
+// The keys that plain bytes cannot tell apart, as modifyOtherKeys (27;m;c~) and
+// kitty's protocol (c;m u, c:shifted;m u) report them.
+TEST(KeyboardLayer, KeyReportsTellAmbiguousKeysApart) {
+  CheckCases({
+      {"Ctrl+Enter", {"\033[13;5u"}, 0x20001C0D, 0x00041C0D},
+      {"Shift+Enter", {"\033[13;2u"}, 0x10001C0D, 0x00031C0D},
+      {"Shift+Enter", {"\033[27;2;13~"}, 0x10001C0D, 0x00031C0D},
+      {"Ctrl+BackSpace", {"\033[127;5u"}, 0x11110E08, 0x0D042F96},
+      {"Ctrl+Alt+BackSpace", {"\033[27;7;127~"}, 0x0000004D, 0x0D0C0E08},
+      {"Alt+BackSpace", {"\033[127;3u"}, 0x00080EFF, 0x09080E00},
+      {"Alt+Ctrl+Tab", {"\033[9;7u"}, 0x00080FFF, 0x0D0C1197},
+      {"Ctrl+Tab", {"\033[9;5u"}, 0x000804FF, 0x0D041197},
+      {"Ctrl+Shift+F", {"\033[102:70;6u"}, 0x000821FF, 0x00072106},
+      {"Alt+<", {"\033[44:60;4u"}, 0x00082064, 0x0D0423C8},  // the shifted key counts
+      {"Alt+Shift+H", {"\033[104:72;4u"}, 0x11112300, 0x0D0411D7},
+  });
+}
+
+// With the reports switched on every other key means what its plain bytes meant: Ctrl+I
+// is still Tab, Ctrl+[ a lone Esc (which waits for a key, as the Esc byte does), Ctrl+1
+// the digit; kitty's keypad keys are the keys they stand for.
+TEST(KeyboardLayer, KeyReportsMeanWhatThePlainBytesMean) {
+  struct Case {
+    std::vector<std::string> Report, Plain;
+  };
+  const Case cases[] = {
+      {{"\033[105;5u"}, {"\t"}},
+      {{"\033[109;5u"}, {"\r"}},
+      {{"\033[104;5u"}, {"\x08"}},
+      {{"\033[106;5u"}, {"\n"}},
+      {{"\033[108;5u"}, {"\x0c"}},
+      {{"\033[97;3u"}, {"\033a"}},
+      {{"\033[97;7u"}, {"\033\x01"}},
+      {{"\033[32;5u"}, {"\0"s}},
+      {{"\033[50;5u"}, {"\0"s}},
+      {{"\033[52;5u"}, {"\x1c"}},
+      {{"\033[53;5u"}, {"\x1d"}},
+      {{"\033[54;5u"}, {"\x1e"}},
+      {{"\033[55;5u"}, {"\x1f"}},
+      {{"\033[56;5u"}, {"\x7f"}},
+      {{"\033[49;5u"}, {"1"}},
+      {{"\033[27;5;49~"}, {"1"}},
+      {{"\033[27;5;44~"}, {","}},
+      {{"\033[47:63;4u"}, {"\033?"}},
+      {{"\033[49;3u"}, {"\0331"}},
+      {{"\033[1081;3u"}, {"\033\xd0\xb9"}},  // Alt with the Cyrillic letter of Q
+      {{"\033[27u"}, {"\033"}},
+      {{"\033[91;5u"}, {"\033"}},
+      {{"\033[51;5u"}, {"\033"}},
+      {{"\033[27;3u"}, {"\033\033"}},
+      {{"\033[27u", "a"}, {"\033", "a"}},  // Esc, then a key: the word macro key
+      {{"\033[57414u"}, {"\r"}},
+      {{"\033[57419u"}, {"\033[A"}},
+      {{"\033[57423;5u"}, {"\033[1;5H"}},
+      {{"\033[57399u"}, {"0"}},
+      {{"\033[57427u"}, {"\033[E"}},
+      {{"\033[57363u"}, {}},  // the Menu key and kitty's other keys of their own: nothing
+      {{"\033[57376;2u"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.Report.front()));
+    for (Build build : {Build::A, Build::B})
+      EXPECT_EQ(Hex(Type(build, c.Report)), Hex(Type(build, c.Plain)));
+  }
+}
+
+// kitty's protocol sends F1..F4 without parameters as ^[[P..^[[S; without it a bare ^[[P
+// is another key (the Linux console's Pause), no F1.
+TEST(KeyboardLayer, BareFunctionKeysOfKittysProtocol) {
+  for (Build build : {Build::A, Build::B}) {
+    KeyboardLayer layer(build, true);
+    layer.ExpectKeyReports(true);
+    EXPECT_EQ(
+        Hex(Type(build, {"\033[P\033[Q\033[R\033[S\033[1;2P"}, kNoConsoleShift, true, &layer)),
+        Hex({0x0200FF01, 0x0200FF02, 0x0200FF03, 0x0200FF04, KeyValue(build, "Shift+F1")}));
+    EXPECT_NE(Hex(Type(build, {"\033[P"})), Hex({0x0200FF01}));
+  }
+}
+
+// Where the terminal's BackSpace sends DEL, the BS byte is Ctrl+BackSpace, and Esc with it
+// Ctrl+Alt+BackSpace, the emergency exit (not Alt+BackSpace).
+TEST(KeyboardLayer, BsIsCtrlBackSpaceWhereBackSpaceIsDel) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    bool BsIsCtrl;
+  };
+  const Case cases[] = {
+      {"BackSpace", "\x7f", true},
+      {"Ctrl+BackSpace", "\x08", true},
+      {"Ctrl+Alt+BackSpace", "\033\x08", true},
+      {"Alt+BackSpace", "\033\x7f", true},
+      {"BackSpace", "\x08", false},
+      {"Alt+BackSpace", "\033\x08", false},
+  };
+  for (const Case& c : cases) {
+    for (Build build : {Build::A, Build::B}) {
+      SCOPED_TRACE(std::string(c.Name) + " from " + Printable(c.Bytes) +
+                   (c.BsIsCtrl ? " where BackSpace is DEL" : ""));
+      KeyboardLayer layer(build, true);
+      layer.TakeBsAsCtrlBackSpace(c.BsIsCtrl);
+      EXPECT_EQ(Hex(Type(build, {c.Bytes}, kNoConsoleShift, true, &layer)),
+                Hex({KeyValue(build, c.Name)}));
+    }
+  }
+}
+
+// Alt that sets the eighth bit, UTF-8-encoded (xterm's and mlterm's default): with a
+// control byte it gives a C1 control, which is never text, and is read as Alt with that
+// byte; with a printable key it gives the same bytes as a typed Latin-1 letter, which stays
+// that character.
+TEST(KeyboardLayer, EightBitAltWithControlBytes) {
+  for (Build build : {Build::A, Build::B}) {
+    SCOPED_TRACE(build == Build::A ? "A" : "B");
+    KeyboardLayer layer(build, true);
+    layer.TakeBsAsCtrlBackSpace(true);
+    EXPECT_EQ(Hex(Type(build, {"\xc2\x88"}, kNoConsoleShift, true, &layer)),
+              Hex({KeyValue(build, "Ctrl+Alt+BackSpace")}));
+    EXPECT_EQ(Hex(Type(build, {"\xc2\x89"})), Hex({KeyValue(build, "Alt+Ctrl+Tab")}));
+    EXPECT_EQ(Hex(Type(build, {"\xc2\x8c"})), Hex(Type(build, {"\033\x0c"})));  // Ctrl+Alt+L
+    // U+00EC is Alt+L there, and also the letter as typed: it is no Alt key.
+    EXPECT_EQ(Hex(Type(build, {"\xc3\xac"})), Hex(std::vector<uint32_t>{}));
+    EXPECT_EQ(Hex(Type(build, {"\xc2\xb0"})), Hex({CharacterEvent(0x9C)}));  // the degree sign
+    EXPECT_EQ(Hex(Type(build, {"\xd0\xb9"})), Hex({0x000010CA}));            // Cyrillic as ever
+  }
+}
+
 TEST(KeyboardLayer, LetterKeys) {
   // Build B's Alt+letter events of the commands; the other letters give
   // what a lone Alt key gives on the console.
@@ -235,12 +364,15 @@ TEST(KeyboardLayer, LetterKeys) {
   for (const auto& [letter, scan] : kScan) {
     const char lower = static_cast<char>(letter + 0x20);
     const uint32_t ctrlA = scan << 8 | static_cast<uint32_t>(letter - 0x40);
-    std::string ctrlBytes(1, static_cast<char>(letter - 0x40));
-    // H, I and M share their bytes with BackSpace, Tab and Enter.
-    if (letter == 'H' || letter == 'I' || letter == 'M')
-      ctrlBytes = "\033[" + std::to_string(int(lower)) + ";5u";
-    names.push_back("Ctrl+"s + letter);
-    cases.push_back({names.back().c_str(), {ctrlBytes}, ctrlA, ctrlA + 0x00040000});
+    // H, I and M share their bytes with BackSpace, Tab and Enter, and are those keys in
+    // every form (KeyReportsMeanWhatThePlainBytesMean).
+    if (letter != 'H' && letter != 'I' && letter != 'M') {
+      names.push_back("Ctrl+"s + letter);
+      cases.push_back({names.back().c_str(),
+                       {std::string(1, static_cast<char>(letter - 0x40))},
+                       ctrlA,
+                       ctrlA + 0x00040000});
+    }
     names.push_back("Alt+"s + letter);
     uint32_t b = altB.count(letter) ? altB.at(letter) : 0x08080000 | scan << 8;
     cases.push_back({names.back().c_str(), {"\033"s + lower}, 0x03080000 | scan << 8, b});
@@ -547,10 +679,16 @@ TEST(KeyboardLayer, ArbitraryBytesGiveWholeKeyPresses) {
   for (int round = 0; round < 300; ++round) {
     const Build build = round % 2 ? Build::A : Build::B;
     KeyboardLayer layer(build, round % 3 != 0);
+    layer.TakeBsAsCtrlBackSpace(round % 5 < 2);
+    layer.ExpectKeyReports(round % 7 < 3);
     std::string bytes;
     for (int i = 0; i < 64; ++i) {
-      unsigned r = rng() % 8;
-      bytes += static_cast<char>(r == 0 ? 0x1B : r == 1 ? '[' : r == 2 ? 'O' : rng() % 256);
+      unsigned r = rng() % 10;
+      bytes += static_cast<char>(r == 0   ? 0x1B
+                                 : r == 1 ? '['
+                                 : r == 2 ? 'O'
+                                 : r == 3 ? "0123456789;:u~"[rng() % 14]
+                                          : rng() % 256);
     }
     for (size_t i = 0; i < bytes.size();) {
       size_t n = 1 + rng() % 6;

@@ -33,8 +33,8 @@ inline Look ExpectedLook(uint8_t attribute, Colours colours) {
   int bg = (attribute >> 4) & 7;
   bool blink = attribute & 0x80;
   switch (colours) {
-    case Colours::Sixteen:
-      return {ansi[fg & 7] + (fg >= 8 ? 8 : 0), ansi[bg], false, blink, false};
+    case Colours::Sixteen:  // the blink bit is a bright background there
+      return {ansi[fg & 7] + (fg >= 8 ? 8 : 0), ansi[bg] + (blink ? 8 : 0), false, false, false};
     case Colours::Eight:
       return {ansi[fg & 7], ansi[bg], fg >= 8, blink, false};
     case Colours::None:

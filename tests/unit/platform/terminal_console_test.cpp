@@ -20,6 +20,7 @@
 
 #include "base/key_names.h"
 #include "platform/linux_console.h"
+#include "platform/terminal_terminfo.h"
 #include "support/vterm_screen.h"
 #include "unit/platform/picture_checks.h"
 
@@ -410,6 +411,37 @@ TEST(TerminalConsoleModes, RawModeAndExactRestore) {
   EXPECT_FALSE(vt.AltScreen());
   EXPECT_TRUE(vt.CursorVisible());
   EXPECT_FALSE(vt.CursorKeysApplication());
+}
+
+// Which terminals are asked for xterm's modes, by their real descriptions: the xterm
+// dialect (bracketed paste without BE, the key reports) and, of those, the ones whose Alt
+// may set the eighth bit (xterm's meta modes). Requests a terminal does not know are
+// ignored by it; the Linux console and plain VT terminals get none.
+TEST(TerminalConsoleModes, DialectsByTheirDescriptions) {
+  struct Case {
+    const char* Term;
+    bool Xterm, MetaModes;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, true},
+      {"xterm", true, true},
+      {"mlterm", true, true},
+      {"alacritty", true, true},
+      {"rxvt-unicode-256color", true, false},
+      {"st-256color", true, false},
+      {"screen", true, false},
+      {"tmux-256color", true, false},
+      {"konsole", true, false},
+      {"linux", false, false},
+      {"vt100", false, false},
+      {"vt220", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Term);
+    const TerminalDialect d = Terminfo(c.Term, -1).Dialect();
+    EXPECT_EQ(d.Xterm, c.Xterm);
+    EXPECT_EQ(d.MetaModes, c.MetaModes);
+  }
 }
 
 TEST(TerminalConsoleModes, RefusesWhatItCannotUse) {
