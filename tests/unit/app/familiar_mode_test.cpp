@@ -91,7 +91,7 @@ TEST(FamiliarKeys, AgainstTheEditorsOwnKeys) {
        {"alpha", "al\\", "x"},
        {"alpha", "alphax"}},
       {"Ctrl+W types no control character", "ab\n", "Ctrl+W", {"\x17xab"}, {"xab"}},
-      {"Ctrl+O types no control character", "ab\n", "Ctrl+O", {"\x0Fxab"}, {"xab"}},
+      {"Ctrl+B types no control character", "ab\n", "Ctrl+B", {"\x02xab"}, {"xab"}},
       {"Ctrl+K keeps its command", "abc\n", "Right Ctrl+K", {"ax"}, {"ax"}},
       {"Ctrl+Y is kept for redo", "one\ntwo\n", "Ctrl+Y", {"xtwo"}, {"xone", "two"}},
       {"Ctrl+Z is kept for undo",
