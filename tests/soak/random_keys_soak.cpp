@@ -31,6 +31,7 @@
 
 #include "app/dispatch.h"
 #include "app/help.h"
+#include "app/menus.h"
 #include "base/key_names.h"
 #include "base/messages.h"
 #include "core/editor.h"
@@ -138,7 +139,8 @@ class Soak {
       if (key == kNoKey) continue;
       if (key == "Esc") continue;  // quitting is asked only through the nested answer below
       if (key == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
-      if (key == "F10") continue;                 // the menu's Quit item is a way out as well
+      // The menu's Quit item is a way out as well.
+      if (key == "F10" || key == kSecondMenuKey) continue;
       if (familiar && key == "Ctrl+Q") continue;
       if (row.Command == Help) continue;  // help is a file of its own in a nested editor
       std::vector<uint32_t> burst = RawBurstForName(build, key);
