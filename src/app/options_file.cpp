@@ -71,7 +71,7 @@ OptionsFile ReadOptionsFile(const std::string& path) {
   }
   std::string text;
   std::vector<int> tooLong;
-  LineReader reader(fd.Get(), 4096, kReach);
+  LineReader reader(fd.Get(), 4096, kReach, 255);
   LineString line;
   for (int number = 1; reader.Next(line); ++number) {
     // A line cut by the reader could leave half a directory name: it is left out whole.

@@ -244,7 +244,7 @@ int EditOneFile(Editor& ed, const CommandLine& line, const std::string* file) {
     // The name prompt of a failed load may have brought another file.
     if (ed.Files.FileName != *file) newFile = !ed.Files.OnDisk.Known;
   } else {
-    ed.Text.Lines.SetCount(0);
+    FreeAllLines(ed);
   }
 
   ComputeTabStops(ed);

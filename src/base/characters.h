@@ -20,7 +20,7 @@ bool IsDelimiter(uint8_t c);
 inline bool IsControl(uint8_t c) { return c < 32; }
 // Byte i of s; positions outside its 256 bytes read as blanks, as trailing
 // blanks mean nothing to the word scans.
-inline uint8_t ByteAt(const LineString& s, int i) { return i >= 0 && i <= 255 ? s[i] : ' '; }
+inline uint8_t ByteAt(const LineString& s, int i) { return i >= 1 && i <= s.Room() ? s[i] : ' '; }
 // Bytes above 32 that are not delimiters (all of 128..255 included).
 inline bool IsWordChar(uint8_t c) { return c > 32 && !IsDelimiter(c); }
 

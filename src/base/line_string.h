@@ -1,93 +1,169 @@
 #pragma once
-// The length-prefixed byte string every line, prompt answer, file name and
-// message is held in: byte 0 is the length, bytes 1..255 the characters.
-// Indexing is 1-based like the algorithms that use it; index 0 is the length.
+// The byte string every line, prompt answer, file name and message is held
+// in. Indexing is 1-based like the algorithms that use it: characters are
+// 1..Length(). A string has room for at least 255 characters without asking
+// for memory, and grows past that as far as it needs; positions between the
+// length and the room keep what was last stored there (blanks when the room
+// was made by growing), as callers pad and shorten freely.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vesk {
 
 struct LineString {
-  std::array<uint8_t, 256> b{};
+  // Room that needs no allocation; short lines never leave it.
+  static constexpr int kInlineRoom = 255;
 
   LineString() = default;
   LineString(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
-
-  int Length() const { return b[0]; }
-  void SetLength(int n) { b[0] = static_cast<uint8_t>(n < 0 ? 0 : (n > 255 ? 255 : n)); }
-  bool Empty() const { return b[0] == 0; }
-
-  // 1-based character access; positions past the length read as the stored
-  // byte (callers pad first where the algorithm asks for it).
-  uint8_t& operator[](int i) { return b[static_cast<size_t>(i)]; }
-  uint8_t operator[](int i) const { return b[static_cast<size_t>(i)]; }
-
-  // Assigns at most 255 bytes of text.
-  void Assign(std::string_view text) {
-    size_t n = text.size() > 255 ? 255 : text.size();
-    b[0] = static_cast<uint8_t>(n);
-    if (n) std::memcpy(&b[1], text.data(), n);
+  LineString(const LineString& o) { CopyFrom(o); }
+  LineString(LineString&& o) noexcept { MoveFrom(o); }
+  LineString& operator=(const LineString& o) {
+    if (this != &o) CopyFrom(o);
+    return *this;
   }
-  // Appends as much of text as fits into 255 bytes.
+  LineString& operator=(LineString&& o) noexcept {
+    if (this != &o) MoveFrom(o);
+    return *this;
+  }
+  ~LineString() = default;
+
+  int Length() const { return length_; }
+  // Positions 1..Room() may be read and written without growing.
+  int Room() const { return room_; }
+  void SetLength(int n) {
+    if (n < 0) n = 0;
+    if (n > room_) Grow(n);
+    length_ = n;
+  }
+  bool Empty() const { return length_ == 0; }
+  // Makes room for n characters (the length stays).
+  void Reserve(int n) {
+    if (n > room_) Grow(n);
+  }
+
+  // 1-based character access within the room; positions past the length
+  // read as the byte last stored there (callers pad first where it matters).
+  uint8_t& operator[](int i) { return Data()[i]; }
+  uint8_t operator[](int i) const { return Data()[i]; }
+  // The storage: Data()[1] is the first character.
+  uint8_t* Data() { return heap_ ? heap_.get() : inline_.data(); }
+  const uint8_t* Data() const { return heap_ ? heap_.get() : inline_.data(); }
+
+  void Assign(std::string_view text) {
+    const int n = static_cast<int>(text.size());
+    Reserve(n);
+    length_ = n;
+    if (n) std::memcpy(Data() + 1, text.data(), text.size());
+  }
   void Append(std::string_view text) {
-    size_t room = 255 - b[0];
-    size_t n = text.size() > room ? room : text.size();
-    if (n) std::memcpy(&b[1 + b[0]], text.data(), n);
-    b[0] = static_cast<uint8_t>(b[0] + n);
+    const int n = static_cast<int>(text.size());
+    Reserve(length_ + n);
+    if (n) std::memcpy(Data() + 1 + length_, text.data(), text.size());
+    length_ += n;
   }
   void Append(uint8_t c) {
-    if (b[0] < 255) b[++b[0]] = c;
+    Reserve(length_ + 1);
+    Data()[++length_] = c;
   }
   // Pads with blanks up to n characters (never shortens).
   void PadTo(int n) {
-    if (n > 255) n = 255;
-    while (b[0] < n) b[++b[0]] = ' ';
+    if (n <= length_) return;
+    Reserve(n);
+    std::memset(Data() + 1 + length_, ' ', static_cast<size_t>(n - length_));
+    length_ = n;
   }
 
   // The character at i, a blank outside 1..Length.
-  uint8_t CharAt(int i) const { return i >= 1 && i <= b[0] ? b[static_cast<size_t>(i)] : ' '; }
+  uint8_t CharAt(int i) const { return i >= 1 && i <= length_ ? Data()[i] : ' '; }
   // Position of the last character that is not a blank; 0 when there is none.
   int LastNonBlank() const {
-    // Eight blanks at a time: stored lines are mostly blanks after their text.
+    // Eight blanks at a time: lines are often blanks after their text.
     constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    int i = b[0];
+    const uint8_t* d = Data();
+    int i = length_;
     for (uint64_t w = 0; i >= 8; i -= 8) {
-      std::memcpy(&w, &b[static_cast<size_t>(i - 7)], sizeof w);
+      std::memcpy(&w, d + i - 7, sizeof w);
       if (w != kBlanks) break;
     }
-    while (i > 0 && b[static_cast<size_t>(i)] == ' ') --i;
+    while (i > 0 && d[i] == ' ') --i;
     return i;
   }
   // Removes count characters from p on.
   void Erase(int p, int count) {
-    const int length = b[0];
-    if (p < 1 || p > length || count <= 0) return;
-    if (count > length - p + 1) count = length - p + 1;
-    uint8_t* at = b.data() + p;
-    std::memmove(at, at + count, static_cast<size_t>(length - p - count + 1));
-    b[0] = static_cast<uint8_t>(length - count);
+    if (p < 1 || p > length_ || count <= 0) return;
+    if (count > length_ - p + 1) count = length_ - p + 1;
+    uint8_t* at = Data() + p;
+    std::memmove(at, at + count, static_cast<size_t>(length_ - p - count + 1));
+    length_ -= count;
   }
-  // Inserts text at p (at most one past the end); what passes 255 falls off.
+  // Inserts text at p (at most one past the end); the line grows.
   void Insert(int p, const LineString& text) {
-    const int length = b[0];
-    int n = text.Length();
-    if (n > 255 - p + 1) n = 255 - p + 1;
-    if (p < 1 || p > length + 1 || n <= 0) return;
-    int kept = length - p + 1;
-    if (kept > 255 - p + 1 - n) kept = 255 - p + 1 - n;
-    if (kept > 0) std::memmove(b.data() + p + n, b.data() + p, static_cast<size_t>(kept));
-    std::memcpy(b.data() + p, text.b.data() + 1, static_cast<size_t>(n));
-    b[0] = static_cast<uint8_t>(length + n > 255 ? 255 : length + n);
+    const int n = text.Length();
+    if (p < 1 || p > length_ + 1 || n <= 0) return;
+    Reserve(length_ + n);
+    uint8_t* d = Data();
+    std::memmove(d + p + n, d + p, static_cast<size_t>(length_ - p + 1));
+    std::memcpy(d + p, text.Data() + 1, static_cast<size_t>(n));
+    length_ += n;
   }
 
-  std::string_view View() const { return {reinterpret_cast<const char*>(&b[1]), b[0]}; }
+  std::string_view View() const {
+    return {reinterpret_cast<const char*>(Data() + 1), static_cast<size_t>(length_)};
+  }
   std::string Str() const { return std::string(View()); }
 
   friend bool operator==(const LineString& x, const LineString& y) { return x.View() == y.View(); }
+
+ private:
+  void Grow(int n) {
+    // Growing by half again keeps a run of appends linear.
+    int room = room_ + room_ / 2;
+    if (room < n) room = n;
+    std::unique_ptr<uint8_t[]> bigger(new uint8_t[static_cast<size_t>(room) + 1]);
+    std::memcpy(bigger.get(), Data(), static_cast<size_t>(room_) + 1);
+    std::memset(bigger.get() + room_ + 1, ' ', static_cast<size_t>(room - room_));
+    heap_ = std::move(bigger);
+    room_ = room;
+  }
+  void CopyFrom(const LineString& o) {
+    if (o.heap_ == nullptr) {
+      heap_.reset();
+      room_ = kInlineRoom;
+      inline_ = o.inline_;
+    } else {
+      if (room_ < o.length_ || heap_ == nullptr) {
+        heap_.reset(new uint8_t[static_cast<size_t>(o.room_) + 1]);
+        room_ = o.room_;
+      }
+      const int copied = room_ < o.room_ ? room_ : o.room_;
+      std::memcpy(heap_.get(), o.heap_.get(), static_cast<size_t>(copied) + 1);
+    }
+    length_ = o.length_;
+  }
+  void MoveFrom(LineString& o) {
+    if (o.heap_ == nullptr) {
+      heap_.reset();
+      room_ = kInlineRoom;
+      inline_ = o.inline_;
+    } else {
+      heap_ = std::move(o.heap_);
+      room_ = o.room_;
+      o.room_ = kInlineRoom;
+    }
+    length_ = o.length_;
+    o.length_ = 0;
+  }
+
+  int length_ = 0;
+  int room_ = kInlineRoom;
+  std::unique_ptr<uint8_t[]> heap_;
+  std::array<uint8_t, kInlineRoom + 1> inline_{};
 };
 
 }  // namespace vesk

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "core/editor.h"
 #include "platform/shared_files.h"
 
@@ -24,6 +26,8 @@ bool ReadClipboardFirstRow(Editor& ed, LineString& row) {
   ClipboardFile file(ed.Files.ClipFile);
   if (file.Kind() == 0) return false;
   if (!file.Next(row)) row = LineString();
+  // The row goes into a prompt answer.
+  row.SetLength(std::min(row.Length(), 255));
   return true;
 }
 

@@ -183,7 +183,6 @@ struct FileState {
   std::string SettingsFile;
   std::string EditOtherName = "keydef.vsk";
   enum class CodePage { KOI8, ASCII, ANSI, UTF8 } FileCodePage = CodePage::KOI8;
-  bool CompactLoad = false;
   bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
   // Data files of the current directory passed over as unsafe, each told once.
   std::vector<std::string> SkippedDataFiles;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/messages.h"
 #include "core/editor.h"
@@ -18,14 +19,6 @@
 namespace vesk {
 
 namespace {
-
-// A line block of the given allocation: byte 0 the length, then blanks.
-std::unique_ptr<uint8_t[]> NewBlock(int allocation) {
-  std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(allocation) + 1]);
-  block[0] = static_cast<uint8_t>(allocation);
-  std::memset(&block[1], ' ', static_cast<size_t>(allocation));
-  return block;
-}
 
 bool IsLine(const Editor& ed, int n) {
   return ed.Text.Lines.Reserved() && n >= 1 && n <= ed.Text.Lines.Count();
@@ -86,41 +79,62 @@ constexpr size_t kStoreChunk = 256 * 1024;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 // MADV_POPULATE_WRITE (Linux 5.14); the C library's headers may predate it.
 constexpr int kPopulateWrite = 23;
+constexpr size_t kFirstCapacity = 64 * 1024;  // entries mapped at first
+
+uint8_t* NewOwnBlock(size_t allocation) {
+  auto* block = new uint8_t[allocation + 1];
+  block[0] = 0;
+  return block;
+}
 }  // namespace
 
 LineTable::~LineTable() {
   if (entries_ == nullptr) return;
-  for (int n = 0; n <= used_; ++n) Release(entries_[n]);
-  ::munmap(entries_, kEntriesBytes);
+  Clear();
+  Free(At(0));
+  ::munmap(entries_, capacity_ * sizeof(Entry));
 }
 
 void LineTable::Reserve() {
-  if (entries_ != nullptr) {
-    for (int n = 0; n <= used_; ++n) Release(entries_[n]);
-    ::munmap(entries_, kEntriesBytes);
-    entries_ = nullptr;
-    used_ = 0;
-  }
-  // A fresh mapping reads as zeros (empty entries); its pages are only
-  // touched as lines arrive.
-  void* at =
-      ::mmap(nullptr, kEntriesBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) throw std::bad_alloc();
-  entries_ = static_cast<Entry*>(at);
-  auto entry0 = std::make_unique<uint8_t[]>(kEntry0Bytes);
-  std::memset(&entry0[1], ' ', kEntry0Bytes - 1);
-  entry0[0] = 0;
-  SetBlock(0, std::move(entry0));
+  if (entries_ == nullptr) MakeRoom(kFirstCapacity);
+  Clear();
+  Free(At(0));
+  Entry& e0 = At(0);
+  e0.Own = NewOwnBlock(kEntry0Bytes - 1);
+  std::memset(e0.Own + 1, ' ', kEntry0Bytes - 1);
+  e0.Allocation = 0;
+  reserved_ = true;
 }
 
-void LineTable::Release(Entry& e) {
-  if (e.Owned && !e.InStore) {
-    delete[] e.Own;
-  } else if (e.Shared != nullptr && --sharedLines_ == 0) {
-    store_.clear();
-    storeUsed_ = 0;
+void LineTable::MakeRoom(size_t lines) {
+  if (lines <= capacity_) return;
+  size_t capacity = std::max({lines, capacity_ * 2, kFirstCapacity});
+  void* at = nullptr;
+  if (entries_ == nullptr) {
+    // A fresh mapping reads as zeros (empty entries); its pages are only
+    // touched as lines arrive.
+    at = ::mmap(nullptr, capacity * sizeof(Entry), PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  } else {
+    // Growing moves page tables, not entries.
+    at = ::mremap(entries_, capacity_ * sizeof(Entry), capacity * sizeof(Entry), MREMAP_MAYMOVE);
   }
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  entries_ = static_cast<Entry*>(at);
+  capacity_ = capacity;
+}
+
+void LineTable::Free(Entry& e) {
+  delete[] e.Own;
   e = Entry{};
+}
+
+void LineTable::Clear() {
+  for (int n = 1; n <= count_; ++n) Free(At(n));
+  count_ = 0;
+  store_.clear();
+  storeUsed_ = 0;
+  usualEnd_ = LineEnding::Lf;
 }
 
 LineTable::Chunk::~Chunk() {
@@ -145,145 +159,144 @@ void LineTable::NewChunk(size_t size, bool populate) {
 }
 
 void LineTable::ExpectLoaded(size_t bytes) {
-  bytes = std::min(bytes, static_cast<size_t>(kMaxLines) * 255);
   if (bytes <= kStoreChunk) return;
-  // A text this long fills much of the table as well.
-  ::madvise(entries_, kEntriesBytes, kPopulateWrite);
   if (!store_.empty() && storeUsed_ + bytes <= store_.back().Size) return;
   NewChunk(bytes, true);
 }
 
-uint8_t* LineTable::Take(size_t size, bool forChanges) {
-  if (store_.empty() || storeUsed_ + size > store_.back().Size) {
-    // Changes to a large loaded text come in numbers: a huge page for them.
-    if (forChanges)
-      NewChunk(sharedLines_ >= 8192 ? kHugePage : kStoreChunk, true);
-    else
-      NewChunk(kStoreChunk, false);
-  }
+const uint8_t* LineTable::Keep(const uint8_t* chars, size_t length) {
+  if (store_.empty() || storeUsed_ + length > store_.back().Size)
+    NewChunk(std::max(length, kStoreChunk), length > kStoreChunk);
   uint8_t* at = store_.back().Bytes + storeUsed_;
-  storeUsed_ += size;
-  return at;
-}
-
-const uint8_t* LineTable::Keep(const uint8_t* chars, int length) {
-  const auto n = static_cast<size_t>(length);
-  uint8_t* at = Take(n, false);
-  if (n > 0) std::memcpy(at, chars, n);
+  storeUsed_ += length;
+  if (length > 0) std::memcpy(at, chars, length);
   return at;
 }
 
 uint8_t* LineTable::Block(int n) {
-  Entry& e = entries_[static_cast<size_t>(n)];
-  if (e.Owned) return e.Own;
+  Entry& e = At(n);
+  if (e.Own != nullptr) return e.Own;
   const size_t allocation = e.Allocation;
-  const size_t stored = e.Stored;
-  uint8_t* block = Take(allocation + 1, true);
-  block[0] = e.Allocation;
-  if (stored > 0) std::memcpy(&block[1], e.Shared, stored);
-  if (allocation > stored) std::memset(&block[1 + stored], ' ', allocation - stored);
-  // Still one line of the store: the count stays.
-  e.Own = block;
-  e.Owned = true;
-  e.InStore = true;
+  const size_t stored = std::min<size_t>(e.OrigLength, allocation);
+  e.Own = NewOwnBlock(allocation);
+  if (stored > 0) std::memcpy(e.Own + 1, e.Orig, stored);
+  if (allocation > stored) std::memset(e.Own + 1 + stored, ' ', allocation - stored);
   return e.Own;
 }
 
-const uint8_t* LineTable::Block(int n) const {
-  // Giving a loaded line its block leaves its text as it was.
-  return const_cast<LineTable*>(this)->Block(n);
-}
-
 const uint8_t* LineTable::Chars(int n) const {
-  const Entry& e = entries_[static_cast<size_t>(n)];
-  return e.Owned ? e.Own + 1 : e.Shared;
+  const Entry& e = At(n);
+  return e.Own != nullptr ? e.Own + 1 : e.Orig;
 }
 
 int LineTable::Stored(int n) const {
-  const Entry& e = entries_[static_cast<size_t>(n)];
-  return e.Owned ? e.Allocation : e.Stored;
+  const Entry& e = At(n);
+  return static_cast<int>(e.Own != nullptr ? e.Allocation : std::min(e.OrigLength, e.Allocation));
 }
 
-void LineTable::InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block) {
-  used_ = std::max(used_, count);
-  std::memmove(&entries_[n + 1], &entries_[n], static_cast<size_t>(count - n) * sizeof(Entry));
-  entries_[n] = Entry{};
-  SetBlock(n, std::move(block));
+LineTable::Entry LineTable::NewLine(int allocation) const {
+  Entry e;
+  e.Allocation = static_cast<uint32_t>(std::max(allocation, 0));
+  e.End = usualEnd_;
+  // Its block comes at once: whatever the line is given up to its allocation
+  // needs no more memory.
+  e.Own = NewOwnBlock(e.Allocation);
+  std::memset(e.Own + 1, ' ', e.Allocation);
+  return e;
 }
 
-std::unique_ptr<uint8_t[]> LineTable::RemoveEntry(int n, int count) {
-  Entry& e = entries_[n];
-  std::unique_ptr<uint8_t[]> removed;
-  if (e.Owned && !e.InStore) {
-    removed.reset(e.Own);
-    e.Owned = false;
-    e.Own = nullptr;
-  } else {
-    // A line of the store leaves the table with a block of its own.
-    removed = NewBlock(e.Allocation);
-    if (Stored(n) > 0) std::memcpy(&removed[1], Chars(n), static_cast<size_t>(Stored(n)));
-    Release(e);
+LineTable::Entry LineTable::CopyOf(int n) const {
+  Entry e = At(n);
+  if (e.Own != nullptr) {
+    e.Own = NewOwnBlock(e.Allocation);
+    std::memcpy(e.Own + 1, At(n).Own + 1, e.Allocation);
   }
-  std::memmove(&entries_[n], &entries_[n + 1], static_cast<size_t>(count - n) * sizeof(Entry));
-  entries_[count] = Entry{};
-  return removed;
+  return e;
 }
 
-void LineTable::EraseEntry(int n, int count) {
-  Release(entries_[n]);
-  std::memmove(&entries_[n], &entries_[n + 1], static_cast<size_t>(count - n) * sizeof(Entry));
-  entries_[count] = Entry{};
+void LineTable::InsertEntries(int at, std::vector<Entry>& entries) {
+  const size_t k = entries.size();
+  if (k == 0) return;
+  MakeRoom(static_cast<size_t>(count_) + k + 1);
+  std::memmove(&At(at) + k, &At(at), static_cast<size_t>(count_ - at + 1) * sizeof(Entry));
+  std::copy(entries.begin(), entries.end(), &At(at));
+  entries.clear();
+  count_ += static_cast<int>(k);
 }
 
-void LineTable::SetBlock(int n, std::unique_ptr<uint8_t[]> block) {
-  used_ = std::max(used_, n);
-  Entry& e = entries_[static_cast<size_t>(n)];
-  Release(e);
-  if (block == nullptr) return;
-  e.Allocation = block[0];
-  e.Own = block.release();
-  e.Owned = true;
+void LineTable::EraseEntries(int n, int count) {
+  if (count <= 0) return;
+  for (int i = 0; i < count; ++i) Free(At(n + i));
+  std::memmove(&At(n), &At(n + count), static_cast<size_t>(count_ - n - count + 1) * sizeof(Entry));
+  for (int i = 0; i < count; ++i) At(count_ - i) = Entry{};
+  count_ -= count;
 }
 
-void LineTable::SetLoaded(int n, const uint8_t* chars, int length, int allocation) {
-  used_ = std::max(used_, n);
-  Entry& e = entries_[static_cast<size_t>(n)];
-  Release(e);
-  e.Shared = Keep(chars, length);
-  e.Allocation = static_cast<uint8_t>(allocation);
-  e.Stored = static_cast<uint8_t>(length);
-  ++sharedLines_;
+void LineTable::MoveEntries(int first, int last, int after) {
+  Entry* base = entries_;
+  if (after < first)
+    std::rotate(base + after + 1, base + first, base + last + 1);
+  else
+    std::rotate(base + first, base + last + 1, base + after + 1);
+}
+
+void LineTable::SetEntry(int n, Entry e) {
+  Free(At(n));
+  At(n) = e;
+}
+
+void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation) {
+  MakeRoom(static_cast<size_t>(count_) + 2);
+  Entry& e = At(++count_);
+  e.Orig = Keep(chars, static_cast<size_t>(length));
+  e.OrigLength = static_cast<uint32_t>(length);
+  e.Allocation = static_cast<uint32_t>(std::max(allocation, length));
+  e.End = end;
+}
+
+void LineTable::SetAllocation(int n, int allocation) {
+  Entry& e = At(n);
+  const auto want = static_cast<uint32_t>(std::max(allocation, 0));
+  if (want == e.Allocation) return;
+  if (e.Own != nullptr) {
+    uint8_t* block = NewOwnBlock(want);
+    const uint32_t kept = std::min(want, e.Allocation);
+    std::memcpy(block + 1, e.Own + 1, kept);
+    if (want > kept) std::memset(block + 1 + kept, ' ', want - kept);
+    delete[] e.Own;
+    e.Own = block;
+  }
+  e.Allocation = want;
 }
 
 bool ReserveLineTable(Editor& ed) {
   if (ed.Text.Lines.Reserved()) return true;
   MemoryBudget& m = ed.Memory;
-  if (m.LargestFreeBlock() < LineTable::kTableBytes) return false;
-  if (m.LargestFreeBlock() - LineTable::kTableBytes < LineTable::kEntry0Bytes) return false;
+  if (m.LargestFreeBlock() < LineTable::kEntry0Bytes) return false;
   ed.Text.Lines.Reserve();
-  m.Take(LineTable::kTableBytes + LineTable::kEntry0Bytes);
-  ed.Text.Lines.SetCount(0);
+  m.Take(LineTable::kEntry0Bytes);
   return true;
 }
 
 void StoreEntry0(Editor& ed, const LineString& text) {
-  if (!ed.Text.Lines.Reserved()) return;
-  uint8_t* block = ed.Text.Lines.Block(0);
+  LineTable& table = ed.Text.Lines;
+  if (!table.Reserved()) return;
   int n = std::min(text.Length(), LineTable::kEntry0Bytes - 1);
-  block[0] = static_cast<uint8_t>(n);
-  if (n > 0) std::memcpy(&block[1], &text.b[1], static_cast<size_t>(n));
+  table.SetAllocation(0, n);
+  uint8_t* block = table.Block(0);
+  if (n > 0) std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(n));
 }
 
 LineString GetLine(const Editor& ed, int n) {
   LineString s;
-  if (n == 0 && ed.Text.Lines.Reserved()) {
-    const uint8_t* block = ed.Text.Lines.Block(0);
-    std::memcpy(s.b.data(), block, static_cast<size_t>(block[0]) + 1);
+  const LineTable& table = ed.Text.Lines;
+  if (n == 0 && table.Reserved()) {
+    s.Assign(std::string_view(reinterpret_cast<const char*>(table.Chars(0)),
+                              static_cast<size_t>(table.Stored(0))));
   } else if (IsLine(ed, n)) {
-    const LineTable& table = ed.Text.Lines;
     const int stored = table.Stored(n);
-    if (stored > 0) std::memcpy(&s.b[1], table.Chars(n), static_cast<size_t>(stored));
-    s.SetLength(stored);
+    s.Assign(std::string_view(reinterpret_cast<const char*>(table.Chars(n)),
+                              static_cast<size_t>(stored)));
     s.PadTo(table.Allocated(n));
   }
   return s;
@@ -302,21 +315,17 @@ std::string_view TryAddLine(Editor& ed, int length, int& n) {
     n = at - 1;
     return {};
   }
-  if (t.Lines.Count() >= LineTable::kMaxLines) {
-    t.ErrorFlag = 1;
-    n = at - 1;
-    return msg::TooManyLines;
-  }
-  length = std::clamp(length, 0, 255);
-  if (ed.Memory.LargestFreeBlock() <= static_cast<size_t>(length)) {
+  length = std::max(length, 0);
+  std::vector<LineTable::Entry> one{t.Lines.NewLine(length)};
+  const size_t cost = LineTable::CostOf(one.front());
+  if (ed.Memory.LargestFreeBlock() < cost) {
     t.ErrorFlag = 1;
     n = at - 1;
     return msg::NotEnoughMemory;
   }
   if (t.Lines.Count() > 0) t.Modified = true;
-  t.Lines.SetCount(t.Lines.Count() + 1);
-  t.Lines.InsertEntry(at, t.Lines.Count(), NewBlock(length));
-  ed.Memory.Take(static_cast<size_t>(length) + 1);
+  t.Lines.InsertEntries(at, one);
+  ed.Memory.Take(cost);
   ShiftForInsert(ed, at);
   return {};
 }
@@ -324,21 +333,25 @@ std::string_view TryAddLine(Editor& ed, int length, int& n) {
 void ReplaceLine(Editor& ed, const LineString& text, int n) {
   if (!IsLine(ed, n)) return;
   LineTable& table = ed.Text.Lines;
-  LineString s = text;
-  int allocation = table.Allocated(n);
-  s.PadTo(allocation);
+  const int allocation = table.Allocated(n);
   // Grow to the last non-blank byte, not just TextLength: a trailing colour
   // code past the old allocation would otherwise be cut in half.
-  int need = s.LastNonBlank();
-  if (allocation < need) {
-    if (ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need)) return;
-    ed.Memory.Give(static_cast<size_t>(allocation) + 1);
-    table.SetBlock(n, NewBlock(need));
-    ed.Memory.Take(static_cast<size_t>(need) + 1);
-    allocation = need;
-  }
+  const int need = std::max(allocation, text.LastNonBlank());
+  const size_t before = table.Cost(n);
+  const size_t after =
+      LineTable::kEntryCost + table.Original(n).size() + static_cast<size_t>(need) + 1;
+  if (after > before && ed.Memory.LargestFreeBlock() < after - before) return;
+  table.SetAllocation(n, need);
   uint8_t* block = table.Block(n);
-  if (allocation > 0) std::memcpy(&block[1], &s.b[1], static_cast<size_t>(allocation));
+  const int copied = std::min(text.Length(), need);
+  if (copied > 0) std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(copied));
+  if (need > copied) std::memset(&block[1 + copied], ' ', static_cast<size_t>(need - copied));
+  const size_t now = table.Cost(n);
+  if (now > before) {
+    ed.Memory.Take(now - before);
+  } else {
+    ed.Memory.Give(before - now);
+  }
 }
 
 void DeleteLine(Editor& ed, int& n) {
@@ -352,10 +365,9 @@ void DeleteLine(Editor& ed, int& n) {
     BlankToEnd(ed);
     return;
   }
-  ed.Memory.Give(static_cast<size_t>(t.Lines.Allocated(at)) + 1);
-  t.Lines.EraseEntry(at, t.Lines.Count());
+  ed.Memory.Give(t.Lines.Cost(at));
+  t.Lines.EraseEntries(at, 1);
   ShiftForDelete(ed, at);
-  t.Lines.SetCount(t.Lines.Count() - 1);
   const int clamped = std::min(at, t.Lines.Count());
   n = clamped;
   ed.History.LineSaved = false;
@@ -368,25 +380,38 @@ void DeleteLine(Editor& ed, int& n) {
 void FreeAllLines(Editor& ed) {
   TextState& t = ed.Text;
   if (!t.Lines.Reserved()) return;
-  for (int n = 1; n <= t.Lines.Count(); ++n) {
-    ed.Memory.Give(static_cast<size_t>(t.Lines.Allocated(n)) + 1);
-    t.Lines.SetBlock(n, nullptr);
-  }
-  t.Lines.SetCount(0);
+  for (int n = 1; n <= t.Lines.Count(); ++n) ed.Memory.Give(t.Lines.Cost(n));
+  t.Lines.Clear();
 }
 
-bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation) {
+bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation, LineEnding end) {
   TextState& t = ed.Text;
   if (!t.Lines.Reserved()) return false;
-  int c = std::clamp(std::max(allocation, text.Length()), 0, 255);
-  if (ed.Memory.Free() <= static_cast<size_t>(c)) return false;
-  if (t.Lines.Count() >= LineTable::kMaxLines) return false;
-  t.Lines.SetCount(t.Lines.Count() + 1);
-  // Trailing blanks need no storage: the allocation reads as blanks anyway.
-  const int stored = std::min(text.LastNonBlank(), c);
-  t.Lines.SetLoaded(t.Lines.Count(), &text.b[1], stored, c);
-  ed.Memory.Take(static_cast<size_t>(c) + 1);
+  const size_t cost = LineTable::kEntryCost + static_cast<size_t>(text.Length());
+  if (ed.Memory.Free() < cost) return false;
+  t.Lines.AppendLoaded(text.Data() + 1, text.Length(), end, allocation);
+  ed.Memory.Take(cost);
   return true;
+}
+
+namespace {
+// Length without trailing blanks and NULs: what a changed line is written as.
+size_t Trimmed(const uint8_t* chars, size_t length) {
+  while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
+  return length;
+}
+}  // namespace
+
+bool LineChanged(const Editor& ed, int n) {
+  const LineTable& table = ed.Text.Lines;
+  if (!IsLine(ed, n)) return false;
+  if (!table.Loaded(n)) return true;
+  const std::string_view orig = table.Original(n);
+  const auto* o = reinterpret_cast<const uint8_t*>(orig.data());
+  const uint8_t* c = table.Chars(n);
+  const size_t a = Trimmed(o, orig.size());
+  const size_t b = Trimmed(c, static_cast<size_t>(table.Stored(n)));
+  return a != b || (a > 0 && std::memcmp(o, c, a) != 0);
 }
 
 void DeleteChars(Editor& ed, int lineNo, int column, int count) {
@@ -395,9 +420,7 @@ void DeleteChars(Editor& ed, int lineNo, int column, int count) {
   const int length = s.Length();
   if (column < 1 || column > length || count <= 0) return;
   count = std::min(count, length - column + 1);
-  std::memmove(s.b.data() + column, s.b.data() + column + count,
-               static_cast<size_t>(length - column - count + 1));
-  s.SetLength(length - count);
+  s.Erase(column, count);
   ReplaceLine(ed, s, lineNo);
 }
 
@@ -405,9 +428,9 @@ void BlankToEnd(Editor& ed) {
   const int n = ed.Cursor.CurrentLine;
   if (!IsLine(ed, n)) return;
   SaveLineForRestore(ed, n);
-  uint8_t* block = ed.Text.Lines.Block(n);
-  const int allocation = block[0];
-  for (int c = std::max(ed.Cursor.CursorColumn, 1); c <= allocation; ++c) block[c] = ' ';
+  LineString s = GetLine(ed, n);
+  for (int c = std::max(ed.Cursor.CursorColumn, 1); c <= s.Length(); ++c) s[c] = ' ';
+  ReplaceLine(ed, s, n);
 }
 
 }  // namespace vesk

@@ -1,20 +1,21 @@
 #pragma once
-// The table of lines that holds the whole text. Entries 1..LineCount are the
+// The table of lines that holds the whole text. Entries 1..Count() are the
 // lines; entry 0 is the 133-byte buffer through which the status line and the
-// choice bars are drawn. A line's block holds its allocated length in byte 0
-// and that many characters after it; the unused tail is blanks.
+// choice bars are drawn. There is no limit on the number of lines or on a
+// line's length but memory.
 //
-// Lines read from a file keep their characters in one shared store and get a
-// block of their own only when they are first changed (or a block is asked
-// for): loading makes no allocation per line and touches no padding. The
-// memory budget counts every line at its full allocation all the same.
+// A line read from a file keeps the bytes it was read with (trailing blanks,
+// NULs and all) in one shared store, with the end it had (LF, CR LF, CR or
+// none), and gets a block of its own only when it is changed. A line's
+// allocation is the length the editing commands see it padded to with blanks;
+// a loaded line needs no padding stored for it. Saving writes a line whose
+// text the user left as it was with exactly the bytes it was read with.
 //
 // Every change to the set of lines or to a line's storage goes through the
 // operations below; they keep the stored line numbers of the editor in step.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,76 +26,98 @@ namespace vesk {
 
 struct Editor;
 
+// How a line ended in its file.
+enum class LineEnding : uint8_t { None = 0, Lf = 1, CrLf = 2, Cr = 3 };
+
 class LineTable {
  public:
-  static constexpr int kMaxLines = 24575;         // last usable entry
-  static constexpr size_t kTableBytes = 0x18000;  // the pointer block, reserved at start-up
   static constexpr int kEntry0Bytes = 133;
+  // What the table itself costs a line, charged to the memory budget.
+  static constexpr size_t kEntryCost = 24;
+
+  // One line. A loaded line points into the store (Orig); a changed line owns
+  // a block ([0] unused, [1..Allocation] the characters). Entries move
+  // between slots only through the table's operations.
+  struct Entry {
+    const uint8_t* Orig = nullptr;  // the bytes as read, in the store; null for a new line
+    uint8_t* Own = nullptr;         // the changed characters, or null
+    uint32_t OrigLength = 0;        // bytes at Orig
+    uint32_t Allocation = 0;        // characters the commands see, blank padded
+    LineEnding End = LineEnding::None;
+  };
 
   LineTable() = default;
   ~LineTable();
   LineTable(const LineTable&) = delete;
   LineTable& operator=(const LineTable&) = delete;
 
-  // Reserves the table and entry 0 (no memory accounting; ReserveLineTable
-  // below is the start-up path that checks the budget first).
+  // Reserves entry 0 (no memory accounting; ReserveLineTable below is the
+  // start-up path that checks the budget first).
   void Reserve();
-  bool Reserved() const { return entries_ != nullptr; }
-  // Lines 1..Count() hold the text. The line operations below and the block
-  // moves (text/blocks_table) keep it in step with the entries.
+  bool Reserved() const { return reserved_; }
+  // Lines 1..Count() hold the text.
   int Count() const { return count_; }
-  void SetCount(int count) { count_ = count; }
 
-  // The block of entry n: byte 0 is the allocated length. A loaded line gets
-  // its block here, so the pointer stays valid until the entry is replaced or
-  // removed.
+  // The block of line n ([1..Allocated(n)] writable characters); a loaded
+  // line gets its block here, so its text counts as changed from then on
+  // only if the characters differ when it is saved.
   uint8_t* Block(int n);
-  const uint8_t* Block(int n) const;
-  int Allocated(int n) const { return entries_[static_cast<size_t>(n)].Allocation; }
-  // The characters of entry n without giving it a block: Stored(n) bytes at
+  int Allocated(int n) const { return static_cast<int>(At(n).Allocation); }
+  // The characters of line n without giving it a block: Stored(n) bytes at
   // Chars(n); the rest of the allocation reads as blanks.
   const uint8_t* Chars(int n) const;
   int Stored(int n) const;
+  // How line n ended in its file (new lines: the text's usual end).
+  LineEnding End(int n) const { return At(n).End; }
+  // The bytes line n was read with; empty for a line made in the editor.
+  std::string_view Original(int n) const {
+    const Entry& e = At(n);
+    return {reinterpret_cast<const char*>(e.Orig), e.OrigLength};
+  }
+  bool Loaded(int n) const { return At(n).Orig != nullptr; }
+  // What line n costs the memory budget.
+  size_t Cost(int n) const { return CostOf(At(n)); }
+  static size_t CostOf(const Entry& e) {
+    return kEntryCost + e.OrigLength + (e.Own ? e.Allocation + 1 : 0);
+  }
 
-  // Low-level table moves used by the line primitives (no bookkeeping).
-  // Entries n..count-1 move down by one and block becomes entry n.
-  void InsertEntry(int n, int count, std::unique_ptr<uint8_t[]> block);
-  // Entry n is taken out and entries n+1..count move up by one.
-  std::unique_ptr<uint8_t[]> RemoveEntry(int n, int count);
-  // As RemoveEntry, but the line's storage is simply released.
-  void EraseEntry(int n, int count);
-  void SetBlock(int n, std::unique_ptr<uint8_t[]> block);
-  // Entry n := a loaded line of the given allocation whose first length
-  // characters are chars (copied into the shared store); length <= allocation.
-  void SetLoaded(int n, const uint8_t* chars, int length, int allocation);
+  // The end new lines get: the first end the loaded text had, else LF.
+  LineEnding UsualEnd() const { return usualEnd_; }
+  void SetUsualEnd(LineEnding end) { usualEnd_ = end; }
+
+  // Entry moves for the line primitives and the block commands (no
+  // bookkeeping of line numbers or memory).
+  // A blank line of the given allocation, not yet in the table.
+  Entry NewLine(int allocation) const;
+  // A copy of line n: the same original bytes, a block of its own if n has one.
+  Entry CopyOf(int n) const;
+  // Frees what e owns.
+  static void Free(Entry& e);
+  // Puts entries in at `at`, after which they are lines at..at+size-1; the
+  // vector is left empty.
+  void InsertEntries(int at, std::vector<Entry>& entries);
+  // Removes count lines from n on, freeing them.
+  void EraseEntries(int n, int count);
+  // Lines first..last move to follow line `after` (outside first..last).
+  void MoveEntries(int first, int last, int after);
+  // Entry n := e (what n held is freed).
+  void SetEntry(int n, Entry e);
+  // Appends a line read from a file: its bytes are copied into the store.
+  void AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation);
   // Loading is about to keep up to bytes characters: the store takes them in
   // one piece whose pages are mapped at once instead of one fault at a time.
   void ExpectLoaded(size_t bytes);
+  // Frees every line; the store goes with them.
+  void Clear();
+  // Sets the allocation of line n (at least its stored characters).
+  void SetAllocation(int n, int allocation);
 
  private:
-  // A line either owns a block or points into the shared store. A loaded
-  // line that is changed gets its block carved from the store (InStore), so
-  // that changing many lines costs no allocation each; a block that must grow
-  // moves to the heap.
-  struct Entry {
-    union {
-      uint8_t* Own;
-      const uint8_t* Shared;
-    };
-    uint8_t Allocation;
-    uint8_t Stored;  // shared lines: characters in the store
-    bool Owned;
-    bool InStore;  // an owned block carved from the store
-  };
+  Entry& At(int n) { return entries_[static_cast<size_t>(n)]; }
+  const Entry& At(int n) const { return entries_[static_cast<size_t>(n)]; }
+  void MakeRoom(size_t lines);
+  const uint8_t* Keep(const uint8_t* chars, size_t length);
 
-  void Release(Entry& e);
-  const uint8_t* Keep(const uint8_t* chars, int length);
-  // size bytes of the store: for loaded characters in plain pieces, for the
-  // blocks of changed lines in pieces mapped at once.
-  uint8_t* Take(size_t size, bool forChanges);
-
-  static constexpr size_t kEntriesBytes = (static_cast<size_t>(kMaxLines) + 1) * sizeof(Entry);
-  Entry* entries_ = nullptr;  // kMaxLines + 1, zero-filled pages touched as used
   // One piece of the shared store, mapped on its own.
   struct Chunk {
     uint8_t* Bytes = nullptr;
@@ -106,15 +129,19 @@ class LineTable {
   };
   void NewChunk(size_t size, bool populate);
 
+  // Entries 0..capacity_-1, in one mapping that grows without copying.
+  Entry* entries_ = nullptr;
+  size_t capacity_ = 0;
+  bool reserved_ = false;
+  int count_ = 0;  // lines of the text
   std::vector<Chunk> store_;
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
-  int used_ = 0;          // no entry past this one was ever set
-  int count_ = 0;         // lines of the text
-  int sharedLines_ = 0;   // lines in the store; it is given back when none is left
+  LineEnding usualEnd_ = LineEnding::Lf;
+  friend bool ReserveLineTable(Editor& ed);
 };
 
-// Start-up: checks the memory budget for the table block and entry 0 and
-// reserves both; false (nothing reserved, no message) when memory is short.
+// Start-up: checks the memory budget for entry 0 and reserves it; false
+// (nothing reserved, no message) when memory is short.
 bool ReserveLineTable(Editor& ed);
 // Stores text (at most 132 characters) as the entry-0 buffer that the status
 // line and the choice bars are drawn through.
@@ -134,13 +161,19 @@ std::string_view TryAddLine(Editor& ed, int length, int& n);
 // Stores text as line n, growing its allocation when the text needs it;
 // without memory to grow, nothing is stored and nothing is said.
 void ReplaceLine(Editor& ed, const LineString& text, int n);
-// Removes line n (the only line is blanked instead); n is clamped to LineCount.
+// Removes line n (the only line is blanked instead); n is clamped to the count.
 void DeleteLine(Editor& ed, int& n);
-// Frees every line (loading starts over); LineCount becomes 0.
+// Frees every line (loading starts over); the count becomes 0.
 void FreeAllLines(Editor& ed);
-// Appends a line while loading: allocation max(minLength, text), no bookkeeping.
-// Returns false when memory or the table is short (nothing stored, no message).
-bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation);
+// Appends a line while loading: allocation max(allocation, length), no
+// bookkeeping. false when memory is short (nothing stored, no message).
+bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation,
+                      LineEnding end = LineEnding::Lf);
+
+// Whether line n would be written differently from how it was read: its
+// characters differ other than in trailing blanks and NULs. New lines are
+// always changed.
+bool LineChanged(const Editor& ed, int n);
 
 // Removes count characters of line n from column on; the tail becomes blanks.
 void DeleteChars(Editor& ed, int lineNo, int column, int count);

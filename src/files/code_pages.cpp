@@ -166,13 +166,13 @@ void RecodeLines(Editor& ed, int first, int last, const ByteMap& map) {
   first = std::max(first, 1);
   last = std::min(last, ed.Text.Lines.Count());
   for (int n = first; n <= last; ++n) {
-    const uint8_t* block = ed.Text.Lines.Block(n);
+    const uint8_t* chars = ed.Text.Lines.Chars(n);
     // Only bytes from 128 on change: a line without them is left alone.
-    int high = block[0];
-    while (high > 0 && block[high] < 128) --high;
+    int high = ed.Text.Lines.Stored(n);
+    while (high > 0 && chars[high - 1] < 128) --high;
     if (high == 0) continue;
     LineString s = GetLine(ed, n);
-    RecodeBytes(map, &s.b[1], static_cast<size_t>(s.Length()));
+    RecodeBytes(map, s.Data() + 1, static_cast<size_t>(s.Length()));
     ReplaceLine(ed, s, n);
   }
 }
@@ -182,11 +182,12 @@ HighBytes CountHighBytes(const Editor& ed, int first, int last) {
   first = std::max(first, 1);
   last = std::min(last, ed.Text.Lines.Count());
   for (int n = first; n <= last; ++n) {
-    const uint8_t* block = ed.Text.Lines.Block(n);
-    for (int i = 1; i <= block[0]; ++i) {
-      if (block[i] >= 128) {
+    const uint8_t* chars = ed.Text.Lines.Chars(n);
+    const int stored = ed.Text.Lines.Stored(n);
+    for (int i = 0; i < stored; ++i) {
+      if (chars[i] >= 128) {
         ++h.Count;
-        h.Sum += block[i];
+        h.Sum += chars[i];
       }
     }
   }

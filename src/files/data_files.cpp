@@ -144,7 +144,8 @@ bool ReadDataFileLines(const std::string& path,
   if (OpenForReading(path, fd) != 0) return false;
   struct stat st;
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  LineReader reader(fd.Get());
+  // Records of the data files are at most 255 bytes, as the editor writes them.
+  LineReader reader(fd.Get(), LineReader::kDefaultChunk, UINT64_MAX, 255);
   LineString line;
   while (reader.Next(line))
     if (!each(line)) break;

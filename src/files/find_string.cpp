@@ -37,7 +37,7 @@ struct Needle {
 int FindIn(const uint8_t* hay, int length, const Needle& needle) {
   const int m = needle.Text.Length();
   if (m > length) return -1;
-  const uint8_t* p = &needle.Text.b[1];
+  const uint8_t* p = needle.Text.Data() + 1;
   if (!needle.Fold) {
     std::string_view h(reinterpret_cast<const char*>(hay), static_cast<size_t>(length));
     size_t at = h.find(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(m)));
@@ -124,7 +124,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     // A copy of the whole allocation: a loaded line gets no block of its own.
     const LineString line = GetLine(ed, n);
     const int allocation = line.Length();
-    const uint8_t* text = &line.b[1];
+    const uint8_t* text = line.Data() + 1;
     const int col = std::max(column, 0);
     int found = 0;
     if (step > 0) {
@@ -149,7 +149,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
   while (n != to) {
     n += step;
     const LineString line = GetLine(ed, n);
-    const int at = FindIn(&line.b[1], line.Length(), needle);
+    const int at = FindIn(line.Data() + 1, line.Length(), needle);
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);
       return FindResult::Found;

@@ -27,7 +27,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int kCompactAllocation = 7;
 // After a failed automatic save the next one waits this many times as long.
 constexpr int kAutoSaveBackOff = 10;
 constexpr int kMaxSaveCopies = 100;
@@ -72,37 +71,26 @@ Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
   return Opened::Invalid;
 }
 
-enum class Pass { Done, Compact, ReadError };
+enum class Pass { Done, ReadError };
 
-// One pass over the file. Memory short in the first pass asks for the compact
-// pass; any failure in the compact pass ends the program.
+// The lines of the file into the text, as many as memory holds.
 template <typename Reader>
 Pass ReadLinesFrom(Editor& ed, Reader& reader) {
   TextState& t = ed.Text;
   LineString line;
+  bool endSeen = false;
   while (reader.Next(line)) {
-    if (reader.LastLineCut()) ed.Files.LostAtLoad = true;
-    int c = std::max(t.MinLineAllocation, line.Length());
-    t.ErrorFlag = 0;
-    bool memoryShort = ed.Memory.Free() <= static_cast<size_t>(c);
-    if (!memoryShort && t.Lines.Count() >= LineTable::kMaxLines) {
-      ShowMessage(ed, LineString(msg::TooManyLines), 1);
-      ed.Files.LostAtLoad = true;
-      t.ErrorFlag = 15;
-    } else if (memoryShort || !AppendLoadedLine(ed, line, c)) {
-      if (!ed.Files.CompactLoad) {
-        ed.Files.CompactLoad = true;
-        return Pass::Compact;
-      }
-      ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
-      t.ErrorFlag = 15;
+    const auto end = static_cast<LineEnding>(reader.LastEnd());
+    if (!endSeen && end != LineEnding::None) {
+      // New lines end as the text's first line does.
+      t.Lines.SetUsualEnd(end);
+      endSeen = true;
     }
-    if (t.ErrorFlag > 0) {
-      if (ed.Files.CompactLoad) {
-        ed.Startup.ExitCode = 2;
-        FinalExit(ed);
-      }
-      return Pass::Done;  // the lines read so far stay
+    if (!AppendLoadedLine(ed, line, t.MinLineAllocation, end)) {
+      // The lines read so far stay; saving them asks first.
+      ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+      ed.Files.LostAtLoad = true;
+      return Pass::Done;
     }
   }
   return reader.Error() ? Pass::ReadError : Pass::Done;
@@ -117,37 +105,29 @@ Pass ReadLines(Editor& ed, int fd) {
     Utf8LineReader reader(fd);
     return ReadLinesFrom(ed, reader);
   }
-  if (ed.Files.Utf8.Unconverted) {
-    Utf8RawLineReader reader(fd);
-    return ReadLinesFrom(ed, reader);
-  }
   LineReader reader(fd);
   return ReadLinesFrom(ed, reader);
 }
 
 // The whole file into the text; false when it turned out unreadable.
 bool ReadEditedFile(Editor& ed, int fd) {
-  for (;;) {
-    Pass pass = ReadLines(ed, fd);
-    if (pass == Pass::Done) return true;
-    FreeAllLines(ed);
-    if (pass == Pass::ReadError) return false;
-    ed.Text.MinLineAllocation = kCompactAllocation;
-    SetBlankLine(ed);
-    ed.Screen.SeparatorCell ^= ScreenState::kLengthLimitOff;
-    ed.Files.LostAtLoad = false;
-    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-  }
+  if (ReadLines(ed, fd) == Pass::Done) return true;
+  FreeAllLines(ed);
+  return false;
 }
 
-// One line as it goes to disk: without trailing blanks and NULs, control
-// bytes as the mode says.
-void FormatLine(const uint8_t* chars, int length, int mode, std::string& out) {
+// One changed line as it goes to disk: without trailing blanks and NULs
+// (but with those the line was read with, so a changed line keeps what it
+// ended with), control bytes as the mode says.
+void FormatLine(const uint8_t* chars, int length, std::string_view orig, int mode,
+                std::string& out) {
   out.clear();
   while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
   if (mode == kKeepControls) {
     out.assign(reinterpret_cast<const char*>(chars), static_cast<size_t>(length));
-    out += '\n';
+    size_t tail = orig.size();
+    while (tail > 0 && (orig[tail - 1] == ' ' || orig[tail - 1] == 0)) --tail;
+    out.append(orig.substr(tail));
     return;
   }
   for (int i = 0; i < length; ++i) {
@@ -162,7 +142,20 @@ void FormatLine(const uint8_t* chars, int length, int mode, std::string& out) {
     }
   }
   if (mode == kControlsAsNumbers && out.size() > 255) out.resize(255);
-  out += '\n';
+}
+
+std::string_view EndBytes(LineEnding end) {
+  switch (end) {
+    case LineEnding::None:
+      return {};
+    case LineEnding::Lf:
+      return "\n";
+    case LineEnding::CrLf:
+      return "\r\n";
+    case LineEnding::Cr:
+      return "\r";
+  }
+  return "\n";
 }
 
 // The edited file as it is on disk now, remembered to notice another
@@ -314,7 +307,6 @@ void ApplyExtensionRule(Editor& ed) {
 void LoadFile(Editor& ed) {
   FileState& f = ed.Files;
   for (;;) {
-    f.CompactLoad = false;
     f.LostAtLoad = false;
     ApplyExtensionRule(ed);
     SetBlankLine(ed);
@@ -370,13 +362,22 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   bytes.reserve(1024);
   const CodePage page = ed.Files.FileCodePage;
   const ByteMap& recode = Recoding(CodePage::KOI8, page);
+  const bool exact = controlMode == kKeepControls;
   for (int n = first; n <= last; ++n) {
-    // The blanks past the stored characters would be stripped anyway.
-    FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), controlMode, bytes);
+    if (exact && !LineChanged(ed, n)) {
+      // A line the user left alone goes back with the bytes it was read with.
+      bytes.assign(t.Lines.Original(n));
+    } else {
+      FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), t.Lines.Original(n), controlMode, bytes);
+    }
     if (page == CodePage::UTF8)
       RecodeToUtf8(bytes, scratch);
     else if (page != CodePage::KOI8)
       RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    // Its own line end; only the text's last line may have none.
+    LineEnding end = exact ? t.Lines.End(n) : LineEnding::Lf;
+    if (end == LineEnding::None && n < t.Lines.Count()) end = t.Lines.UsualEnd();
+    bytes.append(EndBytes(end));
     if (!out.Write(bytes)) return false;
   }
   return true;

@@ -163,36 +163,25 @@ bool Utf8LineReader::Fill() {
 }
 
 bool Utf8LineReader::Next(LineString& line) {
-  uint8_t* out = &line[1];
-  int length = 0;
-  cut_ = false;
+  line.SetLength(0);
+  end_kind_ = 0;
   dec_.Reset();
-  bool any = false;  // a line has begun (neither the LF of a CR LF nor the mark begins one)
+  bool any = false;  // a line has begun (the mark begins none)
   auto put = [&](int k) {
     any = true;
     atStart_ = false;
-    if (length < 255)
-      out[length++] = static_cast<uint8_t>(k);
-    else
-      cut_ = true;
+    line.Append(static_cast<uint8_t>(k));
   };
   auto fail = [&] {
     error_ = EILSEQ;
-    line.SetLength(length);
     return false;
   };
   for (;;) {
     if (pos_ >= end_ && !Fill()) {
       if (dec_.Inside()) error_ = EILSEQ;
-      line.SetLength(length);
       return any && error_ == 0;
     }
     const uint8_t* p = reinterpret_cast<const uint8_t*>(buf_.data());
-    if (skipLf_) {
-      skipLf_ = false;
-      if (p[pos_] == '\n') ++pos_;
-      continue;
-    }
     while (pos_ < end_) {
       const uint8_t b = p[pos_];
       if (!dec_.Inside()) {
@@ -214,9 +203,16 @@ bool Utf8LineReader::Next(LineString& line) {
       ++pos_;
       if (b == '\n' || b == '\r') {
         if (dec_.Inside()) return fail();
-        skipLf_ = b == '\r';
         atStart_ = false;
-        line.SetLength(length);
+        end_kind_ = 1;
+        if (b == '\r') {
+          // A CR LF is one line end; the LF may be in the next piece of the file.
+          end_kind_ = 3;
+          if ((pos_ < end_ || Fill()) && buf_[pos_] == '\n') {
+            ++pos_;
+            end_kind_ = 2;
+          }
+        }
         return true;
       }
       int32_t r = dec_.Step(b);
@@ -231,20 +227,6 @@ bool Utf8LineReader::Next(LineString& line) {
       put(k);
     }
   }
-}
-
-bool Utf8RawLineReader::Next(LineString& line) {
-  if (!reader_.Next(line)) return false;
-  if (!reader_.LastLineCut()) return true;
-  // Back to the lead byte of the last character; drop it when it is not whole.
-  int n = line.Length();
-  int lead = n;
-  while (lead > 0 && lead > n - 4 && (line[lead] & 0xC0) == 0x80) --lead;
-  if (lead == 0) return true;
-  uint8_t b = line[lead];
-  int size = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-  if (lead + size - 1 > n) line.SetLength(lead - 1);
-  return true;
 }
 
 void BeginUtf8Loading(Editor& ed, int fd) {

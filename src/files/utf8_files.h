@@ -55,15 +55,16 @@ Utf8Scan ScanUtf8File(int fd);
 void AppendKoi8AsUtf8(std::string& out, std::string_view koi8);
 
 // Reads the lines of a UTF-8 file as KOI8-R, split as LineReader splits
-// them; a line keeps its first 255 KOI8-R characters and the rest of it is
-// skipped. A byte order mark at the start is passed over. A file that stopped
+// them, each whole. A byte order mark at the start is passed over. A file that stopped
 // being UTF-8 KOI8-R can hold (changed since it was scanned) ends the reading
 // with Error() EILSEQ.
 class Utf8LineReader {
  public:
   explicit Utf8LineReader(int fd, size_t chunk = 64 * 1024);
   bool Next(LineString& line);
-  bool LastLineCut() const { return cut_; }
+  // As LineReader::LastEnd.
+  int LastEnd() const { return end_kind_; }
+  bool LastLineCut() const { return false; }
   int Error() const { return error_; }
 
  private:
@@ -75,23 +76,9 @@ class Utf8LineReader {
   size_t end_ = 0;
   bool atStart_ = true;  // nothing of the file decoded yet
   bool eof_ = false;
-  bool skipLf_ = false;
-  bool cut_ = false;
+  int end_kind_ = 0;
   int error_ = 0;
   Utf8Decoder dec_;
-};
-
-// Reads an unconverted UTF-8 file as LineReader does, but a line cut at 255
-// bytes ends on a whole character, so the text stays UTF-8.
-class Utf8RawLineReader {
- public:
-  explicit Utf8RawLineReader(int fd) : reader_(fd) {}
-  bool Next(LineString& line);
-  bool LastLineCut() const { return reader_.LastLineCut(); }
-  int Error() const { return reader_.Error(); }
-
- private:
-  LineReader reader_;
 };
 
 // Loading: decides the code page of the file about to be read (fd < 0: a new

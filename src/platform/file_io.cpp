@@ -41,8 +41,12 @@ int UniqueFd::Close() {
   return rc == 0 || errno == EINTR ? 0 : errno;
 }
 
-LineReader::LineReader(int fd, size_t chunk, uint64_t limit)
-    : fd_(fd), buf_(new char[chunk ? chunk : 1]), chunk_(chunk ? chunk : 1), left_(limit) {}
+LineReader::LineReader(int fd, size_t chunk, uint64_t limit, size_t maxLine)
+    : fd_(fd),
+      buf_(new char[chunk ? chunk : 1]),
+      chunk_(chunk ? chunk : 1),
+      left_(limit),
+      maxLine_(maxLine) {}
 
 bool LineReader::Fill() {
   if (eof_ || error_) return false;
@@ -70,17 +74,11 @@ bool LineReader::Fill() {
 
 bool LineReader::Next(LineString& line) {
   line.SetLength(0);
+  end_kind_ = 0;
   cut_ = false;
   bool started = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) return started && error_ == 0;
-    if (skipLf_) {
-      skipLf_ = false;
-      if (buf_[pos_] == '\n') {
-        ++pos_;
-        continue;
-      }
-    }
     started = true;
     const char* p = buf_.get() + pos_;
     const char* e = buf_.get() + end_;
@@ -90,16 +88,26 @@ bool LineReader::Next(LineString& line) {
     if (q == nullptr) q = e;
     if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p)))
       q = static_cast<const char*>(cr);
-    size_t n = static_cast<size_t>(q - p);
-    size_t room = static_cast<size_t>(255 - line.Length());
+    auto n = static_cast<size_t>(q - p);
+    const size_t room = maxLine_ - std::min(maxLine_, static_cast<size_t>(line.Length()));
     if (n > room) {
       cut_ = true;
       n = room;
     }
     if (n) line.Append(std::string_view(p, n));
     if (q < e) {
-      skipLf_ = *q == '\r';
       pos_ = static_cast<size_t>(q - buf_.get()) + 1;
+      end_kind_ = 1;
+      if (*q == '\r') {
+        // A CR LF is one line end; the LF may be in the next piece of the file.
+        end_kind_ = 3;
+        if (pos_ < end_ || Fill()) {
+          if (buf_[pos_] == '\n') {
+            ++pos_;
+            end_kind_ = 2;
+          }
+        }
+      }
       return true;
     }
     pos_ = end_;

@@ -51,11 +51,17 @@ class LineReader {
   static constexpr size_t kDefaultChunk = 64 * 1024;
   // Reads no further than limit bytes into the file (the end of the file for
   // the reader), so that a huge file costs bounded time.
-  explicit LineReader(int fd, size_t chunk = kDefaultChunk, uint64_t limit = UINT64_MAX);
+  // maxLine: records of a data file longer than that are cut there (the rest
+  // of the line is skipped); a text's lines are read whole.
+  explicit LineReader(int fd, size_t chunk = kDefaultChunk, uint64_t limit = UINT64_MAX,
+                      size_t maxLine = SIZE_MAX);
 
-  // The next line into line; false at the end of the file or on a read error.
+  // The next line into line, whole; false at the end of the file or on a
+  // read error.
   bool Next(LineString& line);
-  // The last line returned was longer than 255 bytes and was cut.
+  // How the last line returned ended: 0 at the end of the file, 1 LF, 2 CR LF, 3 CR.
+  int LastEnd() const { return end_kind_; }
+  // The last line returned was longer than maxLine and was cut.
   bool LastLineCut() const { return cut_; }
   // errno of a failed read, 0 when the file was read to its end.
   int Error() const { return error_; }
@@ -69,8 +75,9 @@ class LineReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
-  uint64_t left_;        // bytes that may still be read
-  bool skipLf_ = false;  // the previous line ended with CR: a following LF belongs to it
+  uint64_t left_;  // bytes that may still be read
+  int end_kind_ = 0;
+  size_t maxLine_;
   bool cut_ = false;
   int error_ = 0;
 };

@@ -28,8 +28,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxLength = 255;
-
 void Fail(Editor& ed, std::string_view text) {
   ShowMessage(ed, LineString(text), 1);
   ed.Text.ErrorFlag = 1;
@@ -76,10 +74,6 @@ bool Splice(LineString& line, int column, const LineString& piece, int removed) 
   if (removed > 0 && at < s.size()) s.erase(at, static_cast<size_t>(removed));
   if (s.size() < at) s.resize(at, ' ');
   s.insert(at, piece.View());
-  if (s.size() > kMaxLength) {
-    if (s.find_first_not_of(' ', kMaxLength) != std::string::npos) return false;
-    s.resize(kMaxLength);
-  }
   line.Assign(s);
   return true;
 }
@@ -398,8 +392,6 @@ void ShiftLineBlock(Editor& ed, bool indent) {
   for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n) {
     LineString line = GetLine(ed, n);
     if (indent) {
-      // A line whose text fills it has no room for the blank.
-      if (line.LastNonBlank() >= kMaxLength) continue;
       line.Insert(1, LineString(" "));
     } else {
       line.Erase(1, 1);

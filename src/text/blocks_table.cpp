@@ -19,8 +19,6 @@ namespace vesk {
 
 namespace {
 
-std::unique_ptr<uint8_t[]> Take(LineTable& table, int n) { return table.RemoveEntry(n, n); }
-
 // Every stored line number that follows the text, as AddLine at `at` done
 // count times would leave it.
 void ShiftForInsertions(Editor& ed, int at, int count) {
@@ -90,31 +88,25 @@ int InsertLineCopies(Editor& ed, int at, int first, int last) {
     return 0;
   }
 
-  // From the last line down, as long as the table and memory have room.
-  std::vector<std::unique_ptr<uint8_t[]>> copies;
+  // From the last line down, as long as memory has room.
+  std::vector<LineTable::Entry> copies;
   copies.reserve(static_cast<size_t>(last - first + 1));
   int refused = -1;  // allocation of the first line that did not fit
   for (int src = last; src >= first; --src) {
-    const int allocation = table.Allocated(src);
-    if (t.Lines.Count() + static_cast<int>(copies.size()) >= LineTable::kMaxLines ||
-        ed.Memory.LargestFreeBlock() <= static_cast<size_t>(allocation)) {
-      refused = allocation;
+    const size_t cost = table.Cost(src);
+    if (ed.Memory.LargestFreeBlock() < cost) {
+      refused = table.Allocated(src);
       break;
     }
-    auto block = std::make_unique<uint8_t[]>(static_cast<size_t>(allocation) + 1);
-    std::memcpy(block.get(), table.Block(src), static_cast<size_t>(allocation) + 1);
-    ed.Memory.Take(static_cast<size_t>(allocation) + 1);
-    copies.push_back(std::move(block));
+    copies.push_back(table.CopyOf(src));
+    ed.Memory.Take(cost);
   }
 
   const int m = static_cast<int>(copies.size());
   if (m > 0) {
-    for (int j = t.Lines.Count(); j >= at; --j) table.SetBlock(j + m, Take(table, j));
-    // copies holds the lines last first.
-    for (int i = 0; i < m; ++i)
-      table.SetBlock(at + i, std::move(copies[static_cast<size_t>(m - 1 - i)]));
-    if (t.Lines.Count() > 0) t.Modified = true;
-    t.Lines.SetCount(t.Lines.Count() + m);
+    std::reverse(copies.begin(), copies.end());
+    table.InsertEntries(at, copies);
+    if (t.Lines.Count() > m) t.Modified = true;
     ShiftForInsertions(ed, at, m);
   }
   if (refused >= 0) {
@@ -138,13 +130,8 @@ void DeleteLines(Editor& ed, int n, int count) {
       SaveLineForRestore(ed, n + i);
       ed.History.LineSaved = false;
     }
-    for (int i = 0; i < removed; ++i) {
-      auto block = Take(table, n + i);
-      ed.Memory.Give(static_cast<size_t>(block[0]) + 1);
-    }
-    for (int j = n + removed; j <= t.Lines.Count(); ++j)
-      table.SetBlock(j - removed, Take(table, j));
-    t.Lines.SetCount(t.Lines.Count() - removed);
+    for (int i = 0; i < removed; ++i) ed.Memory.Give(table.Cost(n + i));
+    table.EraseEntries(n, removed);
     ShiftForDeletions(ed, n, removed);
   }
   if (count > removed) {
@@ -168,25 +155,12 @@ void MoveLines(Editor& ed, int first, int last, int after) {
     ed.History.LineSaved = false;
   }
 
-  std::vector<std::unique_ptr<uint8_t[]>> moving;
-  moving.reserve(static_cast<size_t>(k));
-  for (int n = first; n <= last; ++n) moving.push_back(Take(table, n));
-  int to = 0;
-  if (after < first) {
-    for (int j = first - 1; j > after; --j) table.SetBlock(j + k, Take(table, j));
-    to = after + 1;
-  } else {
-    for (int j = last + 1; j <= after; ++j) table.SetBlock(j - k, Take(table, j));
-    to = after - k + 1;
-  }
-  for (int i = 0; i < k; ++i) table.SetBlock(to + i, std::move(moving[static_cast<size_t>(i)]));
+  table.MoveEntries(first, last, after);
 
   // Stored line numbers: the insertion of the copies after `after`, then the
   // deletion of the originals where the insertion left them.
   t.Modified = true;
-  t.Lines.SetCount(count + k);
   ShiftForInsertions(ed, after + 1, k);
-  t.Lines.SetCount(count);
   ShiftForDeletions(ed, after < first ? first + k : first, k);
 }
 

@@ -26,7 +26,10 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxColumn = 256;  // one past the longest line
+// Columns are bounded only by the lines themselves; this keeps arithmetic on
+// them far from overflow.
+constexpr int kMaxColumn = 1 << 30;
+// A box reaches at least this far, and no further than the cursor's line.
 constexpr int kMaxBoxColumn = 255;
 
 // The cursor's screen row as window keeping will find it.
@@ -57,7 +60,8 @@ void ClearBox(Editor& ed) {
 // A box column never points past the longest line, however often Shift+Right
 // is pressed at the end of one.
 void GrowBoxLast(Editor& ed) {
-  ed.Blocks.BoxLastColumn = std::min(ed.Blocks.BoxLastColumn + 1, kMaxBoxColumn);
+  const int longest = std::max(ed.Text.Lines.Allocated(ed.Cursor.CurrentLine), kMaxBoxColumn);
+  ed.Blocks.BoxLastColumn = std::min(ed.Blocks.BoxLastColumn + 1, longest);
 }
 
 // A whole number, blanks around it allowed; false for anything else.
@@ -299,8 +303,8 @@ void LineEnd(Editor& ed) { ed.Cursor.CursorColumn = TextLength(CurrentLineText(e
 void NextTabStop(Editor& ed) {
   const auto& stops = ed.Text.TabStops;
   for (int i = 1; i <= 32; ++i) {
-    // Wide tab settings put the last stops past the longest line.
-    if (stops[i] > kMaxColumn) return;
+    // Wide tab settings put the last stops past the line's end.
+    if (stops[i] > ed.Text.Lines.Allocated(ed.Cursor.CurrentLine) + 1) return;
     if (stops[i] > ed.Cursor.CursorColumn) {
       ed.Cursor.CursorColumn = stops[i];
       return;

@@ -17,17 +17,11 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxLength = 255;
-
 bool IsIndent(uint8_t c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
 void SplitLineKeepingIndent(Editor& ed) {
-  if (ed.Text.Lines.Count() >= LineTable::kMaxLines) {
-    ShowMessage(ed, LineString(msg::TooManyLines), 1);
-    return;
-  }
   CursorState& c = ed.Cursor;
   const int col = std::max(c.CursorColumn, 1);
   const LineString line = CurrentLineText(ed);
@@ -38,8 +32,6 @@ void SplitLineKeepingIndent(Editor& ed) {
   for (int i = col; i <= end; ++i) tail.Append(line[i]);
   int indent = 0;
   while (indent + 1 < col && indent < line.Length() && IsIndent(line[indent + 1])) ++indent;
-  // The text is kept whole; the indent gives way when both do not fit.
-  indent = std::min(indent, kMaxLength - tail.Length());
   LineString next;
   for (int i = 1; i <= indent; ++i) next.Append(line[i]);
   next.Append(tail.View());
@@ -63,10 +55,6 @@ void JoinWithLineAbove(Editor& ed) {
   const LineString line = CurrentLineText(ed);
   const int meet = above.LastNonBlank();
   const int length = line.LastNonBlank();
-  if (meet + length > kMaxLength) {
-    ShortPause(ed, 1000);
-    return;
-  }
   above.SetLength(meet);
   for (int i = 1; i <= length; ++i) above.Append(line[i]);
 

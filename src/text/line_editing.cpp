@@ -24,14 +24,7 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxLength = 255;
 // Alt+G, the block deletion, in each build.
-
-bool TableFull(Editor& ed) {
-  if (ed.Text.Lines.Count() < LineTable::kMaxLines) return false;
-  ShowMessage(ed, LineString(msg::TooManyLines), 1);
-  return true;
-}
 
 // The box on the cursor's line follows the text that moved left under it.
 void BoxFollowsDeletion(Editor& ed) {
@@ -108,7 +101,6 @@ void DeleteLineCommand(Editor& ed) {
 }
 
 void AddEmptyLine(Editor& ed) {
-  if (TableFull(ed)) return;
   ed.Cursor.CursorColumn = ed.Text.LeftMargin();
   ++ed.Cursor.CurrentLine;
   AddLine(ed, ed.Text.MinLineAllocation, ed.Cursor.CurrentLine);
@@ -117,7 +109,6 @@ void AddEmptyLine(Editor& ed) {
 }
 
 void DuplicateLine(Editor& ed) {
-  if (TableFull(ed)) return;
   const LineString copy = CurrentLineText(ed);
   ++ed.Cursor.CurrentLine;
   AddLine(ed, copy.Length(), ed.Cursor.CurrentLine);
@@ -127,13 +118,11 @@ void DuplicateLine(Editor& ed) {
 }
 
 void SplitLine(Editor& ed) {
-  if (TableFull(ed)) return;
   const LineString line = CurrentLineText(ed);
   LineString tail;
   for (int i = ed.Cursor.CursorColumn; i <= line.Length(); ++i) tail.Append(line[i]);
-  // The new line starts at the left margin, unless its text would then no
-  // longer fit in a line: the text is kept whole, the indent gives way.
-  const int indent = std::clamp(ed.Text.LeftMargin() - 1, 0, kMaxLength - tail.LastNonBlank());
+  // The new line starts at the left margin.
+  const int indent = std::max(ed.Text.LeftMargin() - 1, 0);
   LineString r;
   r.PadTo(indent);
   r.Append(tail.View());
@@ -227,10 +216,6 @@ void JustifyToCursor(Editor& ed, int target) {
   const int d = std::max(target, 1) - i;
   if (d == 0) return;
   if (d > 0) {
-    if (line.LastNonBlank() + d > kMaxLength) {
-      ShortPause(ed, 1000);
-      return;
-    }
     LineString moved;
     moved.PadTo(d);
     moved.Append(line.View());

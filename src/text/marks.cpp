@@ -19,8 +19,13 @@ namespace vesk {
 
 namespace {
 
+// One past the end of the cursor's line (a standard line at least): columns
+// from the settings file or the history stay within it.
+int ColumnLimit(const Editor& ed) {
+  return std::max(256, ed.Text.Lines.Allocated(ed.Cursor.CurrentLine) + 1);
+}
+
 constexpr int kRingSize = 16;
-constexpr int kMaxColumn = 256;
 
 bool ValidLine(const Editor& ed, int n) { return n >= 1 && n <= ed.Text.Lines.Count(); }
 
@@ -60,11 +65,11 @@ void GoToPointedPosition(Editor& ed, int k) {
   }
   JumpTo(ed, c.PointedPositionLine[i]);
   // Columns come from the settings file too: keep them on the line.
-  c.CursorColumn = std::clamp(c.PointedPositionColumn[i], 1, kMaxColumn);
+  c.CursorColumn = std::clamp(c.PointedPositionColumn[i], 1, ColumnLimit(ed));
 }
 
 void GoToPointedColumn(Editor& ed) {
-  ed.Cursor.CursorColumn = std::clamp(ed.Cursor.PointedColumn, 1, kMaxColumn);
+  ed.Cursor.CursorColumn = std::clamp(ed.Cursor.PointedColumn, 1, ColumnLimit(ed));
 }
 
 void ToggleF12Mark(Editor& ed) {
@@ -117,7 +122,7 @@ void GetBack(Editor& ed) {
     if (record.Line != c.CurrentLine) ed.History.LineSaved = false;
     c.CurrentLine = record.Line;
     c.TopLine = std::clamp(record.Top, 1, record.Line);
-    c.CursorColumn = std::min(record.Column, kMaxColumn);
+    c.CursorColumn = std::min(record.Column, ColumnLimit(ed));
   }
   c.PositionHistoryIndex = (c.PositionHistoryIndex + kRingSize - 1) % kRingSize;
 }

@@ -22,7 +22,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxLength = 255;
 constexpr int kMaxJustifySteps = 254;
 constexpr int kTabStep = 8;
 constexpr uint8_t kTab = 9;
@@ -104,7 +103,9 @@ void SplitOverlong(Editor& ed) {
   c.CursorColumn = R;
   if (line.CharAt(R + 1) != ' ') c.CursorColumn = PreviousWordStart(line, R);
   c.CursorColumn = WordEndRight(line, c.CursorColumn, 0);
-  if (c.CursorColumn <= R + 2) SplitLine(ed);
+  // A split before the line's first word would only move the whole line down,
+  // and the next round would do the same again, without end.
+  if (c.CursorColumn <= R + 2 && c.CursorColumn > FirstNonBlank(line)) SplitLine(ed);
 }
 
 void JustifyCurrentLine(Editor& ed) {
@@ -136,17 +137,18 @@ Continuation FormatWith(Editor& ed, FormatState::Justify mode) {
 }  // namespace
 
 bool RightJustifyLine(LineString& w, int r, int& steps) {
-  r = std::clamp(r, 1, kMaxLength);
+  r = std::max(r, 1);
   w.PadTo(r);
   steps = 0;
   while (w[r] == ' ') {
     int c = FirstNonBlank(w);
     if (c == 0) return false;
-    // A line of one word has no gap to widen: the pass would never end.
-    if (c >= TextLength(w)) return false;
+    // A line of one word has no gap to widen, and text that starts past the
+    // margin has none before it: either way the pass would never end.
+    if (c >= TextLength(w) || c >= r) return false;
     while (w[r] == ' ' && c < TextLength(w) && c < r) {
       c = WordEndRight(w, c, 0);
-      if (++steps > kMaxJustifySteps) return false;
+      if (++steps > std::max(kMaxJustifySteps, r)) return false;
       if (c < r && !IsDelimiter(w[c - 1])) {
         // The blank comes from the end of w; text there is never pushed off.
         if (w[w.Length()] != ' ') return false;
@@ -214,18 +216,11 @@ bool SetFormatLength(Editor& ed) {
 void ExpandTabs(Editor& ed) {
   TextState& t = ed.Text;
   t.Modified = true;
-  bool left = false;
   for (int n = 1; n <= t.Lines.Count(); ++n) {
     LineString w = GetLine(ed, n);
     bool changed = false;
     for (int j = 1; j < w.Length(); ++j) {
       if (w[j] != kTab) continue;
-      const int blanks = (kTabStep - j % kTabStep) % kTabStep;
-      const int last = w.LastNonBlank();
-      if (last > j && last + blanks > kMaxLength) {
-        left = true;  // this TAB and the ones after it stay
-        break;
-      }
       w[j] = ' ';
       while (j % kTabStep != 0) {
         ++j;
@@ -235,7 +230,6 @@ void ExpandTabs(Editor& ed) {
     }
     if (changed) ReplaceLine(ed, w, n);
   }
-  if (left) ShowMessage(ed, LineString(msg::TabsLeft), 1);
 }
 
 Continuation ExpandTabsCommand(Editor& ed) {

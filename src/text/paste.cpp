@@ -15,8 +15,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxLength = 255;
-
 // The pasted lines: line ends split, other control characters left out.
 std::vector<std::string> SplitPaste(std::string_view text) {
   std::vector<std::string> lines(1);
@@ -52,24 +50,9 @@ void InsertPastedText(Editor& ed, std::string_view text) {
   const size_t cursorOffset = out.back().size();
   out.back() += right;
 
-  // Lines too long for a line go on in the next one instead of being cut.
-  std::vector<std::string> rows;
-  int cursorRow = 0;
-  int cursorColumn = 1;
-  for (size_t k = 0; k < out.size(); ++k) {
-    const std::string& s = out[k];
-    size_t from = 0;
-    do {
-      const size_t n = std::min<size_t>(kMaxLength, s.size() - from);
-      if (k + 1 == out.size() && cursorOffset >= from &&
-          (cursorOffset < from + n || from + n == s.size())) {
-        cursorRow = static_cast<int>(rows.size());
-        cursorColumn = static_cast<int>(cursorOffset - from) + 1;
-      }
-      rows.push_back(s.substr(from, n));
-      from += n;
-    } while (from < s.size());
-  }
+  const std::vector<std::string>& rows = out;
+  const int cursorRow = static_cast<int>(out.size()) - 1;
+  const int cursorColumn = static_cast<int>(cursorOffset) + 1;
 
   SaveLineForRestore(ed, L);
   ReplaceLine(ed, LineString(rows[0]), L);
@@ -83,7 +66,7 @@ void InsertPastedText(Editor& ed, std::string_view text) {
   }
   ed.Text.Modified = true;
   ed.Cursor.CurrentLine = std::min(L + cursorRow, last);
-  ed.Cursor.CursorColumn = std::min(cursorColumn, kMaxLength);
+  ed.Cursor.CursorColumn = cursorColumn;
 }
 
 Continuation PasteFromTerminal(Editor& ed) {

@@ -23,7 +23,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int kMaxLength = 255;
 constexpr int kRefusalPause = 1000;
 
 // Whether n begins with at least count blanks.
@@ -153,11 +152,6 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   // Where the character lands: at the cursor, or right after the end of the
   // work string when the cursor stands further out.
   const int at = std::min(c, s.Length() + 1);
-  // Nothing typed may push text off the end of a full line.
-  if (at > kMaxLength || (s.Length() == kMaxLength && s[kMaxLength] != ' ')) {
-    Refuse(ed);
-    return Continuation::Reposition;
-  }
   s.Insert(at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
   T = std::max(TextLength(s), at);
 
@@ -197,8 +191,6 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
       p = 1;
       ListMarkerIndent(p, s, receiving);
       while (receiving.CharAt(p) == ' ' && p < LM) ++p;
-      // A deep list indent must not push the word's end off the line.
-      p = std::min(p, kMaxLength - n);
       LineString word;
       for (int i = k; i < k + n; ++i) word.Append(s.CharAt(i));
       word.Append(' ');
@@ -228,7 +220,7 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
     h.LastStateIndex = 1 - h.LastStateIndex;
     const auto i = static_cast<size_t>(h.LastStateIndex);
     h.LastStateLines[i] = CurrentLineText(ed);
-    h.LastStateColumns[i] = std::min(col + 1, 255);
+    h.LastStateColumns[i] = col + 1;
   }
   // The cursor passes the character it typed, also beyond the margin: left
   // on it, the next character would go in front of it.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kPrograms[] = {VESK_PROGRAM_A, VESK_PROGRAM_B};
 
-TEST(Files, ACrLfFileIsWrittenBackWithLfByF2) {
+TEST(Files, ACrLfFileKeepsItsLineEndsThroughF2) {
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
     PtySession s({.Program = program, .File = "dos.txt"});
@@ -25,7 +25,7 @@ TEST(Files, ACrLfFileIsWrittenBackWithLfByF2) {
     s.Send("X");
     ASSERT_TRUE(s.WaitForRow(3, "Xone")) << s.Dump();
     s.SendKey("kf2");
-    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("dos.txt") == "Xone\ntwo\nthree\n"; }))
+    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("dos.txt") == "Xone\r\ntwo\r\nthree"; }))
         << s.ReadFile("dos.txt");
     s.Send("\x1b");  // saved: Esc quits without a question
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();

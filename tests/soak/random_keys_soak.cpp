@@ -81,6 +81,14 @@ std::string AsSaved(const Editor& ed) {
 
 // Every invariant the editor keeps between keys; "" when all hold. The
 // window has PageLines + 1 rows.
+// Columns reach no further than the longest line (at least the 255 of a
+// standard line).
+int LongestLine(const TextState& t) {
+  int longest = 255;
+  for (int n = 1; n <= t.Lines.Count(); ++n) longest = std::max(longest, t.Lines.Allocated(n));
+  return longest;
+}
+
 std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   const TextState& t = ed.Text;
   const CursorState& c = ed.Cursor;
@@ -90,14 +98,14 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   // only once the command is done.
   const bool settled = ed.Keys.WaitingInMainLoop;
   std::ostringstream why;
-  if (t.Lines.Count() < 1 || t.Lines.Count() > LineTable::kMaxLines)
+  if (t.Lines.Count() < 1)
     why << "line count " << t.Lines.Count();
   else if (c.CurrentLine < 1 || c.CurrentLine > t.Lines.Count())
     why << "current line " << c.CurrentLine;
   else if (c.TopLine < 1 ||
            (settled && (c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)))
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
-  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > 256)
+  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > LongestLine(t) + 1)
     why << "cursor column " << c.CursorColumn;
   else if (const int shown = CursorDisplayColumn(ed);
            settled && (c.HorizontalShift < 0 || shown <= c.HorizontalShift ||
@@ -110,7 +118,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
     why << "line block " << b.LineBlockFirst << ".." << b.LineBlockLast;
   else if (b.BoxFirstLine < 0 || b.BoxLastLine < 0 || b.BoxFirstLine > t.Lines.Count() ||
            b.BoxLastLine > t.Lines.Count() || b.BoxFirstColumn < 0 || b.BoxLastColumn < 0 ||
-           b.BoxFirstColumn > 256 || b.BoxLastColumn > 256)
+           b.BoxFirstColumn > LongestLine(t) + 1 || b.BoxLastColumn > LongestLine(t) + 1)
     why << "box " << b.BoxFirstLine << "," << b.BoxFirstColumn << ".." << b.BoxLastLine << ","
         << b.BoxLastColumn;
   else if (h.RestoreIndex != 255 && (h.RestoreIndex < 0 || h.RestoreIndex > 15))
@@ -121,8 +129,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
     why << "position history index " << c.PositionHistoryIndex;
   if (!why.str().empty() || !wholeText) return why.str();
   for (int n = 1; n <= t.Lines.Count(); ++n) {
-    const uint8_t* block = t.Lines.Block(n);
-    if (block == nullptr) {
+    if (t.Lines.Stored(n) > 0 && t.Lines.Chars(n) == nullptr) {
       why << "line " << n << " missing";
       break;
     }

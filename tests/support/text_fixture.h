@@ -36,8 +36,8 @@ struct TextEditor : FreshEditor {
   int Allocated(int n) const { return Ed.Text.Lines.Allocated(n); }
   // Bytes the budget should hold for the table and the current lines.
   size_t ExpectedUse() const {
-    size_t used = LineTable::kTableBytes + LineTable::kEntry0Bytes;
-    for (int n = 1; n <= Ed.Text.Lines.Count(); ++n) used += static_cast<size_t>(Allocated(n)) + 1;
+    size_t used = LineTable::kEntry0Bytes;
+    for (int n = 1; n <= Ed.Text.Lines.Count(); ++n) used += Ed.Text.Lines.Cost(n);
     return used;
   }
   // Leaves exactly `free` bytes of memory.

@@ -12,6 +12,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "platform/memory_console.h"
 #include "support/session.h"
 #include "ui/text_window.h"
@@ -128,7 +129,8 @@ TEST(ScreenSize, TheCursorColumnStaysInTheNarrowerWindow) {
   MemoryConsole con(80, 25);
   Editor ed(con, Build::A);
   SetStartValues(ed);
-  ed.Text.Lines.SetCount(1);
+  ReserveLineTable(ed);
+  AppendLoadedLine(ed, LineString(), 254);
   ed.Cursor.CursorColumn = 70;
   ASSERT_FALSE(KeepCursorVisible(ed));
   con.PushResize(40, 25);

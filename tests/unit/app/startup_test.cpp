@@ -8,6 +8,7 @@
 
 #include "base/messages.h"
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "platform/memory_console.h"
 #include "support/session.h"
 
@@ -123,7 +124,7 @@ TEST(StartUp, CreditsMoveRightOnWideScreens) {
 }
 
 TEST(StartUp, TooLittleMemoryForTheLineTableEndsWithCode2) {
-  Session s({.Text = "x\n", .MemoryLimit = 0x18000 - 1});
+  Session s({.Text = "x\n", .MemoryLimit = LineTable::kEntry0Bytes - 1});
   EXPECT_TRUE(s.Ended());
   EXPECT_EQ(s.ExitCode(), 2);
 }

@@ -67,7 +67,7 @@ TEST(LineTableStorage, LinesAreBlankPaddedToTheirAllocation) {
   ASSERT_EQ(t.Ed.Text.Lines.Count(), 2);
   EXPECT_EQ(GetLine(t.Ed, 1).Str(), "abc    ");
   EXPECT_EQ(GetLine(t.Ed, 2).Str(), "       ");
-  EXPECT_EQ(t.Ed.Text.Lines.Block(1)[0], 7);
+  EXPECT_EQ(t.Allocated(1), 7);
   EXPECT_EQ(t.Ed.Memory.Used(), t.ExpectedUse());
   EXPECT_EQ(GetLine(t.Ed, 3).Length(), 0) << "a line past the end reads as empty";
   EXPECT_EQ(GetLine(t.Ed, -1).Length(), 0);
@@ -88,8 +88,8 @@ TEST(LineTableStorage, ReservingChecksTheMemoryBudget) {
     size_t Limit;
     bool Want;
   };
-  const size_t need = LineTable::kTableBytes + LineTable::kEntry0Bytes;
-  const Case cases[] = {{LineTable::kTableBytes - 1, false}, {need - 1, false}, {need, true}};
+  const size_t need = LineTable::kEntry0Bytes;
+  const Case cases[] = {{0, false}, {need - 1, false}, {need, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Limit);
     MemoryConsole con;
@@ -142,43 +142,27 @@ TEST(AddLine, MovesPointersNotTexts) {
   EXPECT_EQ(t.Ed.Text.Lines.Block(3), c);
 }
 
-TEST(AddLine, RefusesTheLineAfterTheLastUsableEntry) {
+TEST(AddLine, TakesLinesPastTheOldTableLimit) {
   TextEditor t(Lines{});
-  for (int i = 1; i <= LineTable::kMaxLines; ++i) {
+  for (int i = 1; i <= 30000; ++i) {
     ASSERT_TRUE(AppendLoadedLine(t.Ed, LineString(std::to_string(i)), 0));
   }
-  ASSERT_EQ(t.Ed.Text.Lines.Count(), 24575);
-  EXPECT_FALSE(AppendLoadedLine(t.Ed, LineString("more"), 0));
-  EXPECT_FALSE(t.Con.Showed(msg::TooManyLines)) << "loading shows its own messages";
-
   t.Ed.Cursor.CurrentLine = 100;
-  t.Ed.Cursor.PointedLine[1] = 200;
-  const size_t used = t.Ed.Memory.Used();
+  t.Ed.Cursor.PointedLine[1] = 29000;
   int n = 101;
   AddLine(t.Ed, 10, n);
-  EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
-  EXPECT_EQ(n, 100);
-  EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
-  EXPECT_EQ(t.Ed.Text.Lines.Count(), 24575);
-  EXPECT_EQ(t.Ed.Cursor.PointedLine[1], 200);
-  EXPECT_EQ(t.Ed.Memory.Used(), used);
-  EXPECT_EQ(t.Line(101), "101");
-  EXPECT_EQ(t.Line(24575), "24575");
-
-  // One line less and the insertion is accepted again.
-  int last = 24575;
-  DeleteLine(t.Ed, last);
-  n = 101;
-  AddLine(t.Ed, 10, n);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
-  EXPECT_EQ(t.Ed.Text.Lines.Count(), 24575);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 30001);
+  EXPECT_EQ(t.Ed.Cursor.PointedLine[1], 29001);
   EXPECT_EQ(t.Line(102), "101");
-  EXPECT_EQ(t.Line(24575), "24574");
+  EXPECT_EQ(t.Line(30001), "30000");
+  EXPECT_EQ(t.Ed.Memory.Used(), t.ExpectedUse());
 }
 
 TEST(AddLine, ReportsAShortageOfMemoryAtTheExactBoundary) {
   TextEditor t({"a"});
-  t.LeaveFree(100);  // a line of 100 needs 101 bytes
+  const size_t cost = LineTable::kEntryCost + 100 + 1;  // its entry and its block
+  t.LeaveFree(cost - 1);
   int n = 2;
   AddLine(t.Ed, 100, n);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
@@ -187,7 +171,7 @@ TEST(AddLine, ReportsAShortageOfMemoryAtTheExactBoundary) {
   EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
   EXPECT_FALSE(t.Ed.Text.Modified);
 
-  t.LeaveFree(101);
+  t.LeaveFree(cost);
   n = 2;
   AddLine(t.Ed, 100, n);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
@@ -456,7 +440,7 @@ TEST(FreeAllLines, EmptiesTheTableAndGivesBackTheMemory) {
   TextEditor t({"a", "b", "c"});
   FreeAllLines(t.Ed);
   EXPECT_EQ(t.Ed.Text.Lines.Count(), 0);
-  EXPECT_EQ(t.Ed.Memory.Used(), LineTable::kTableBytes + LineTable::kEntry0Bytes);
+  EXPECT_EQ(t.Ed.Memory.Used(), LineTable::kEntry0Bytes);
   ASSERT_TRUE(AppendLoadedLine(t.Ed, LineString("again"), 7));
   EXPECT_EQ(t.Lines(), (Lines{"again"}));
 }
@@ -484,11 +468,12 @@ TEST(AppendLoadedLine, AllocatesTheLargerOfMinimumAndText) {
 
 TEST(AppendLoadedLine, FailsQuietlyWhenMemoryIsShort) {
   TextEditor t({"a"}, 7);
-  t.LeaveFree(7);
+  // A loaded line costs its entry and its bytes.
+  t.LeaveFree(LineTable::kEntryCost + 2);
   EXPECT_FALSE(AppendLoadedLine(t.Ed, LineString("abc"), 7));
   EXPECT_EQ(t.Ed.Text.Lines.Count(), 1);
   EXPECT_TRUE(t.Con.MessageRows.empty());
-  t.LeaveFree(8);
+  t.LeaveFree(LineTable::kEntryCost + 3);
   EXPECT_TRUE(AppendLoadedLine(t.Ed, LineString("abc"), 7));
 }
 
@@ -546,12 +531,14 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
           break;
         }
         case 3: {  // change through the block itself
-          uint8_t* block = t.Ed.Text.Lines.Block(n);
-          ASSERT_EQ(block[0], line.size());
-          if (block[0] > 0) {
-            int c = 1 + static_cast<int>(rng() % block[0]);
+          LineString block = GetLine(t.Ed, n);
+          const int allocation = t.Ed.Text.Lines.Allocated(n);
+          ASSERT_EQ(static_cast<size_t>(allocation), line.size());
+          if (allocation > 0) {
+            int c = 1 + static_cast<int>(rng() % allocation);
             block[c] = '#';
             line[static_cast<size_t>(c - 1)] = '#';
+            ReplaceLine(t.Ed, block, n);
           }
           break;
         }
@@ -584,7 +571,7 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
     }
     EXPECT_EQ(t.Ed.Memory.Used(), t.ExpectedUse());
     FreeAllLines(t.Ed);
-    EXPECT_EQ(t.Ed.Memory.Used(), LineTable::kTableBytes + LineTable::kEntry0Bytes);
+    EXPECT_EQ(t.Ed.Memory.Used(), LineTable::kEntry0Bytes);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/nested_editor.h"
 #include "base/messages.h"
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "files/load_save.h"
 #include "support/files_fixture.h"
 #include "support/session.h"
@@ -54,7 +55,7 @@ TEST(GetFile, InsertsAfterTheCurrentLineAndUngetTakesThemBack) {
     EXPECT_EQ(s.RowBytes(2).substr(27, s.FilePath().size()), s.FilePath())
         << "the edited file is offered first";
     AnswerName(s, other);
-    EXPECT_EQ(s.Lines(), (Lines{"one", "two", "a", "b", std::string(255, 'c'), "three"}));
+    EXPECT_EQ(s.Lines(), (Lines{"one", "two", "a", "b", std::string(300, 'c'), "three"}));
     EXPECT_EQ(s.Line(), 2) << "the cursor stays on its line";
     EXPECT_TRUE(s.Ed().Text.Modified);
     s.Keys("Ctrl+F1");
@@ -64,7 +65,7 @@ TEST(GetFile, InsertsAfterTheCurrentLineAndUngetTakesThemBack) {
     s.Keys("Shift+F1");
     EXPECT_EQ(s.RowBytes(2).substr(27, other.size()), other);
     s.Keys("Enter Up Ctrl+F1");
-    EXPECT_EQ(s.Lines(), (Lines{"one", "two", "a", "b", std::string(255, 'c'), "three"}));
+    EXPECT_EQ(s.Lines(), (Lines{"one", "two", "a", "b", std::string(300, 'c'), "three"}));
   }
 }
 
@@ -85,7 +86,7 @@ TEST(GetFile, WhenMemoryRunsOutTheLinesSoFarStayAndUngetKnowsThem) {
   t.SetText({"x", "y"});
   t.Ed.Files.TransferName = dir / "other";
   t.Con.PushKey(test::kEnterKey);
-  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 2 * 255 + 10);
+  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 2 * (LineTable::kEntryCost + 255) + 10);
   GetFileCommand(t.Ed);
   EXPECT_EQ(t.Lines(), (Lines{"x", "a", "b", "y"}));
   EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
@@ -101,9 +102,10 @@ TEST(WriteBlock, WritesTheLineBlockAndByItsKeyAddsToAnExistingFile) {
     const std::string out = s.Dir() + "/block.txt";
     s.Keys("Down Shift+Down Shift+F2");
     AnswerName(s, out);
-    EXPECT_EQ(ReadBytes(out), "two\nthree\n");
+    // Lines go out as they were read, trailing blanks and all.
+    EXPECT_EQ(ReadBytes(out), "two  \nthree\n");
     s.Keys("Shift+F2 Enter");  // the name given last is offered
-    EXPECT_EQ(ReadBytes(out), "two\nthree\ntwo\nthree\n");
+    EXPECT_EQ(ReadBytes(out), "two  \nthree\ntwo  \nthree\n");
     EXPECT_EQ(s.Ed().Files.FileName, s.FilePath());
     EXPECT_EQ(ReadBytes(s.FilePath()), "one\ntwo  \nthree\nfour\n");
   }

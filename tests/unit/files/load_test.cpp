@@ -40,10 +40,11 @@ TEST(LoadFile, ReadsLinesByteForByte) {
       {"last line without a line end", "alpha\nbeta", {"alpha", "beta"}, false},
       {"empty file", "", {}, false},
       {"control bytes and KOI8-R kept", controls + "\n" + high + "\n", {controls, high}, false},
-      {"a 300-byte line is cut, the next is whole",
-       longLine + "\nnext\n",
-       {std::string(255, 'q'), "next"},
-       true},
+      {"a 300-byte line is whole", longLine + "\nnext\n", {longLine, "next"}, false},
+      {"line ends of every kind, trailing blanks and NULs",
+       std::string("a  \r\nb\0\rc \n\t\n", 13),
+       {"a", std::string("b\0", 2), "c", "\t"},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -56,8 +57,11 @@ TEST(LoadFile, ReadsLinesByteForByte) {
     EXPECT_EQ(t.Lines(), c.Lines);
     EXPECT_EQ(t.Ed.Files.LostAtLoad, c.Lost);
     EXPECT_FALSE(t.Ed.Text.Modified);
-    EXPECT_FALSE(t.Ed.Files.CompactLoad);
     EXPECT_EQ(ReadBytes(dir / "text.txt"), c.Bytes) << "loading must not touch the file";
+    // Saved untouched, every line goes back as it was read.
+    t.Ed.Text.Modified = true;
+    SaveText(t.Ed);
+    EXPECT_EQ(ReadBytes(dir / "text.txt"), c.Bytes.empty() ? "" : c.Bytes);
   }
 }
 
@@ -189,18 +193,21 @@ TEST(LoadFile, AFileWithoutReadPermissionIsLeftAlone) {
   EXPECT_EQ(ReadBytes(dir / "secret"), "keep me\n");
 }
 
-TEST(LoadFile, StopsAtTheLineLimitAndAsksBeforeSaving) {
+TEST(LoadFile, ShortMemoryKeepsWhatFitsAndAsksBeforeSaving) {
   TempDir dir;
   std::string bytes;
-  for (int i = 1; i <= LineTable::kMaxLines + 3; ++i) bytes += std::to_string(i) + "\n";
+  for (int i = 1; i <= 100; ++i) bytes += std::to_string(i) + "\n";
   WriteBytes(dir / "big.txt", bytes);
   FilesEditor t;
+  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 40 * (LineTable::kEntryCost + 2));
   t.Ed.Files.FileName = dir / "big.txt";
   LoadFile(t.Ed);
-  ASSERT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
-  EXPECT_EQ(t.Line(LineTable::kMaxLines), std::to_string(LineTable::kMaxLines));
-  EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
+  ASSERT_GT(t.Ed.Text.Lines.Count(), 30);
+  ASSERT_LT(t.Ed.Text.Lines.Count(), 100);
+  EXPECT_EQ(t.Line(30), "30");
+  EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
   EXPECT_TRUE(t.Ed.Files.LostAtLoad);
+  t.Ed.Memory.SetLimit(MemoryBudget::kDefaultLimit);
 
   t.Ed.Text.Modified = true;
   t.Con.PushKey(test::kDigit2);
@@ -213,17 +220,22 @@ TEST(LoadFile, StopsAtTheLineLimitAndAsksBeforeSaving) {
   SaveText(t.Ed);
   EXPECT_FALSE(t.Ed.Text.Modified);
   EXPECT_FALSE(t.Ed.Files.LostAtLoad);
-  EXPECT_EQ(ReadBytes(dir / "big.txt").size(), bytes.size() - 3 * 6);
+  std::string kept;
+  for (int i = 1; i <= t.Ed.Text.Lines.Count(); ++i) kept += std::to_string(i) + "\n";
+  EXPECT_EQ(ReadBytes(dir / "big.txt"), kept);
 }
 
-TEST(LoadFile, ACutLineMakesSavingAskAndEscMeansNo) {
+TEST(LoadFile, ACutTextMakesSavingAskAndEscMeansNo) {
   TempDir dir;
-  std::string bytes = std::string(256, 'z') + "\n";
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += std::string(256, 'z') + "\n";
   WriteBytes(dir / "wide.txt", bytes);
   FilesEditor t;
+  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 10 * 300);
   t.Ed.Files.FileName = dir / "wide.txt";
   LoadFile(t.Ed);
   ASSERT_TRUE(t.Ed.Files.LostAtLoad);
+  t.Ed.Memory.SetLimit(MemoryBudget::kDefaultLimit);
   t.Ed.Text.Modified = true;
   t.Con.PushKey(test::kEscKey);
   SaveText(t.Ed);
@@ -231,52 +243,26 @@ TEST(LoadFile, ACutLineMakesSavingAskAndEscMeansNo) {
   EXPECT_GT(t.Ed.Text.ErrorFlag, 0);
 }
 
-// Memory for about 40 full-size lines: the first pass runs out, the compact
-// pass (lines at their own length, at least 7) holds the whole file.
-TEST(LoadFile, ShortMemoryReadsTheFileAgainCompactly) {
+TEST(LoadFile, TextsPastTheOldLineLimitLoadWholeAndSaveExactly) {
   TempDir dir;
   std::string bytes;
-  std::vector<std::string> want;
-  for (int i = 0; i < 100; ++i) {
-    want.push_back("line " + std::to_string(i));
-    bytes += want.back() + "\n";
-  }
-  bytes += std::string(300, 'c') + "\n";
-  want.push_back(std::string(255, 'c'));
-  WriteBytes(dir / "t.txt", bytes);
+  for (int i = 1; i <= 30000; ++i) bytes += std::to_string(i) + (i % 7 ? "\n" : "  \r\n");
+  WriteBytes(dir / "big.txt", bytes);
   FilesEditor t;
-  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 40 * 255);
-  t.Ed.Files.FileName = dir / "t.txt";
-  uint16_t separator = t.Ed.Screen.SeparatorCell;
+  t.Ed.Files.FileName = dir / "big.txt";
   LoadFile(t.Ed);
-  EXPECT_TRUE(t.Ed.Files.CompactLoad);
-  EXPECT_EQ(t.Ed.Text.MinLineAllocation, 7);
-  EXPECT_EQ(t.Ed.Screen.SeparatorCell, separator ^ 0x800);
-  EXPECT_EQ(t.Lines(), want);
-  EXPECT_EQ(t.Ed.Text.Lines.Allocated(1), 7);
-  EXPECT_EQ(t.Ed.Text.Lines.Allocated(11), 7);
-  EXPECT_TRUE(t.Ed.Files.LostAtLoad);
-  size_t used = LineTable::kTableBytes + LineTable::kEntry0Bytes;
-  for (int n = 1; n <= t.Ed.Text.Lines.Count(); ++n) used += t.Ed.Text.Lines.Allocated(n) + 1;
-  EXPECT_EQ(t.Ed.Memory.Used(), used) << "the first pass's lines were given back";
-}
-
-TEST(LoadFile, ShortMemoryInTheCompactPassEndsWithCodeTwo) {
-  TempDir dir;
-  std::string bytes;
-  for (int i = 0; i < 100; ++i) bytes += "line number " + std::to_string(i) + "\n";
-  WriteBytes(dir / "t.txt", bytes);
-  FilesEditor t;
-  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 50 * 8);
-  t.Ed.Files.FileName = dir / "t.txt";
-  try {
-    LoadFile(t.Ed);
-    FAIL() << "loading should have ended the program";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.Code, 2);
-  }
-  EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
-  EXPECT_EQ(ReadBytes(dir / "t.txt"), bytes);
+  ASSERT_EQ(t.Ed.Text.Lines.Count(), 30000);
+  EXPECT_EQ(t.Line(30000), "30000");
+  EXPECT_FALSE(t.Ed.Files.LostAtLoad);
+  // One changed line: only it is written anew, in the line-end style it had.
+  LineString changed("changed   ");
+  ReplaceLine(t.Ed, changed, 28000);
+  t.Ed.Text.Modified = true;
+  SaveText(t.Ed);
+  std::string want = bytes;
+  const std::string old = "\n28000  \r\n";
+  want.replace(want.find(old), old.size(), "\nchanged  \r\n");
+  EXPECT_EQ(ReadBytes(dir / "big.txt"), want);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct SaveCase {
   std::string Bytes;
 };
 
-TEST(SaveText, WritesEachLineWithoutTrailingBlanksAndNulsThenLf) {
+TEST(SaveText, WritesEachChangedLineWithoutTrailingBlanksAndNulsThenLf) {
   std::string high;
   for (int c = 128; c < 256; ++c) high += static_cast<char>(c);
   const SaveCase cases[] = {
@@ -48,7 +48,10 @@ TEST(SaveText, WritesEachLineWithoutTrailingBlanksAndNulsThenLf) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
     FilesEditor t;
-    t.SetText(c.Lines);
+    // Empty lines as loaded, then given their text as by typing.
+    t.SetText(std::vector<std::string>(c.Lines.size()));
+    for (size_t n = 0; n < c.Lines.size(); ++n)
+      ReplaceLine(t.Ed, LineString(c.Lines[n]), static_cast<int>(n) + 1);
     t.Ed.Files.FileName = dir / "out.txt";
     t.Ed.Text.Modified = true;
     SaveText(t.Ed);
@@ -72,7 +75,7 @@ TEST(SaveText, ControlModesForCopies) {
   EXPECT_EQ(ReadBytes(dir / "none"), "a\tb\x01\n");
 }
 
-TEST(SaveText, ACrLfFileComesBackWithLfOnly) {
+TEST(SaveText, ACrLfFileKeepsItsLineEnds) {
   TempDir dir;
   WriteBytes(dir / "dos.txt", "one\r\ntwo\r\nthree");
   FilesEditor t;
@@ -81,7 +84,13 @@ TEST(SaveText, ACrLfFileComesBackWithLfOnly) {
   ReplaceLine(t.Ed, LineString("TWO"), 2);
   t.Ed.Text.Modified = true;
   SaveText(t.Ed);
-  EXPECT_EQ(ReadBytes(dir / "dos.txt"), "one\nTWO\nthree\n");
+  EXPECT_EQ(ReadBytes(dir / "dos.txt"), "one\r\nTWO\r\nthree");
+  // A line added after the last takes the file's line end; the last had none.
+  int n = 4;
+  TryAddLine(t.Ed, 10, n);
+  ReplaceLine(t.Ed, LineString("four"), 4);
+  SaveText(t.Ed);
+  EXPECT_EQ(ReadBytes(dir / "dos.txt"), "one\r\nTWO\r\nthree\r\nfour\r\n");
 }
 
 TEST(SaveText, AnUnmodifiedTextIsNotWritten) {

@@ -188,7 +188,7 @@ TEST(Utf8Loading, ConvertsWithoutTheQuestionAndWritesTheSameBytesBack) {
   EXPECT_EQ(l.Saved(), file);
 }
 
-TEST(Utf8Loading, LineLimitsCountKoi8Bytes) {
+TEST(Utf8Loading, LongLinesComeWholeAndGoBackExactly) {
   struct Case {
     const char* Name;
     std::string Line;  // one UTF-8 line, then "next"
@@ -198,10 +198,10 @@ TEST(Utf8Loading, LineLimitsCountKoi8Bytes) {
   const std::string ya = "я", koiYa = "\xD1", box = "─", koiBox = "\x80";
   const Case cases[] = {
       {"255 letters, 510 bytes", Times(ya, 255), Times(koiYa, 255), false},
-      {"256 letters", Times(ya, 256), Times(koiYa, 255), true},
+      {"256 letters", Times(ya, 256), Times(koiYa, 256), false},
       {"255 box pieces, 765 bytes", Times(box, 255), Times(koiBox, 255), false},
       {"254 ASCII then a letter", std::string(254, 'a') + ya, std::string(254, 'a') + koiYa, false},
-      {"255 ASCII then a letter", std::string(255, 'a') + ya, std::string(255, 'a'), true},
+      {"255 ASCII then a letter", std::string(255, 'a') + ya, std::string(255, 'a') + koiYa, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -216,7 +216,7 @@ TEST(Utf8Loading, LineLimitsCountKoi8Bytes) {
   }
 }
 
-TEST(Utf8Loading, ShortMemoryReadsTheUtf8FileAgainCompactly) {
+TEST(Utf8Loading, AUtf8FileInLittleMemoryLoadsWholeAndSavesBackExactly) {
   TempDir dir;
   std::string file;
   for (int i = 0; i < 100; ++i) file += std::to_string(i) + " " + kUtfHello + "\n";
@@ -225,7 +225,6 @@ TEST(Utf8Loading, ShortMemoryReadsTheUtf8FileAgainCompactly) {
   t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 40 * 255);
   t.Ed.Files.FileName = dir / "t.txt";
   LoadFile(t.Ed);
-  ASSERT_TRUE(t.Ed.Files.CompactLoad);
   ASSERT_EQ(t.Ed.Text.Lines.Count(), 100);
   EXPECT_EQ(t.Line(100), "99 " + kKoiHello);
   t.Ed.Text.Modified = true;
@@ -296,13 +295,11 @@ TEST(Utf8Foreign, KeptUnconvertedSaidSoAndWrittenBackByteForByte) {
   EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion));
 }
 
-TEST(Utf8Foreign, ALineCutAt255BytesEndsOnAWholeCharacter) {
-  // 4 + 254 bytes: the 255th byte would be half a letter.
+TEST(Utf8Foreign, ALongLineComesWholeAndGoesBackExactly) {
   Loaded l("€a" + Times("я", 127) + "\nnext\n");
-  EXPECT_EQ(l.T.Lines(), (Lines{"€a" + Times("я", 125), "next"}));
-  EXPECT_TRUE(l.T.Ed.Files.LostAtLoad);
-  l.T.Con.Type("1");  // save all the same after the cut
-  EXPECT_EQ(l.Saved(), "€a" + Times("я", 125) + "\nnext\n");
+  EXPECT_EQ(l.T.Lines(), (Lines{"€a" + Times("я", 127), "next"}));
+  EXPECT_FALSE(l.T.Ed.Files.LostAtLoad);
+  EXPECT_EQ(l.Saved(), "€a" + Times("я", 127) + "\nnext\n");
   EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion)) << "still UTF-8";
 }
 

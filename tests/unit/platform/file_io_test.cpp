@@ -68,7 +68,8 @@ TEST(LineReader, SplitsLinesOnEveryChunkBorder) {
       WriteBytes(dir / "f", c.Bytes);
       UniqueFd fd;
       ASSERT_EQ(OpenForReading(dir / "f", fd), 0);
-      LineReader reader(fd.Get(), chunk);
+      // Read as a data file: records longer than 255 bytes are cut.
+      LineReader reader(fd.Get(), chunk, UINT64_MAX, 255);
       std::vector<std::string> lines;
       std::vector<bool> cut;
       LineString line;
@@ -80,6 +81,31 @@ TEST(LineReader, SplitsLinesOnEveryChunkBorder) {
       EXPECT_EQ(lines, c.Lines);
       EXPECT_EQ(cut, c.Cut);
     }
+  }
+}
+
+TEST(LineReader, ReadsATextsLinesWholeWithTheirEnds) {
+  TempDir dir;
+  const std::string longLine(70000, 'q');
+  const std::string bytes = longLine + "\r\na\rb\n\r\nlast";
+  const std::vector<std::string> want = {longLine, "a", "b", "", "last"};
+  const std::vector<int> ends = {2, 3, 1, 2, 0};  // CR LF, CR, LF, CR LF, none
+  for (size_t chunk : {1u, 2u, 3u, 4096u, 65536u}) {
+    SCOPED_TRACE(chunk);
+    WriteBytes(dir / "f", bytes);
+    UniqueFd fd;
+    ASSERT_EQ(OpenForReading(dir / "f", fd), 0);
+    LineReader reader(fd.Get(), chunk);
+    std::vector<std::string> lines;
+    std::vector<int> got;
+    LineString line;
+    while (reader.Next(line)) {
+      lines.push_back(line.Str());
+      got.push_back(reader.LastEnd());
+      EXPECT_FALSE(reader.LastLineCut());
+    }
+    EXPECT_EQ(lines, want);
+    EXPECT_EQ(got, ends);
   }
 }
 

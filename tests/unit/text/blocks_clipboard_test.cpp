@@ -218,7 +218,7 @@ TEST(ClipboardPaste, DamagedOrForeignFilesNeverBreakALine) {
   }
 }
 
-TEST(ClipboardPaste, AHugeFileStopsWhereTheTextIsFull) {
+TEST(ClipboardPaste, AHugeFileComesInWhole) {
   test::TextEditor t({"first"});
   char dir[] = "/tmp/vesk-clip-XXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);
@@ -227,10 +227,10 @@ TEST(ClipboardPaste, AHugeFileStopsWhereTheTextIsFull) {
   for (int i = 0; i < 30000; ++i) big += "row\n";
   WriteBytes(t.Ed.Files.ClipFile, big);
   PasteClipboard(t.Ed);
-  EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
-  EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), 30001);
+  EXPECT_FALSE(t.Con.Showed(msg::TooManyLines));
   EXPECT_EQ(t.Line(1), "row");
-  EXPECT_EQ(t.Line(LineTable::kMaxLines), "first");
+  EXPECT_EQ(t.Line(30001), "first");
   ::unlink(t.Ed.Files.ClipFile.c_str());
   ::rmdir(dir);
 }

@@ -47,7 +47,8 @@ void ExpectSame(const Editor& a, const Editor& b) {
   EXPECT_EQ(a.History.LineSaved, b.History.LineSaved);
   EXPECT_EQ(a.Text.Modified, b.Text.Modified);
   EXPECT_EQ(a.Text.ErrorFlag, b.Text.ErrorFlag);
-  EXPECT_EQ(a.Memory.Used(), b.Memory.Used());
+  // Copies share the bytes they were loaded with: the bulk form may use less.
+  EXPECT_GE(a.Memory.Used(), b.Memory.Used());
   EXPECT_EQ(a.Cursor.CursorColumn, b.Cursor.CursorColumn);
 }
 
@@ -114,11 +115,6 @@ TEST(BulkLines, InsertingCopiesIsAddLineRepeated) {
     const int first = 1 + static_cast<int>(rng() % static_cast<unsigned>(count));
     const int last = first + static_cast<int>(rng() % static_cast<unsigned>(count - first + 1));
     const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(count + 1));
-    // Now and then memory runs out part of the way.
-    if (round % 5 == 0) {
-      const size_t free = (rng() % 4) * 255 + 100;
-      p.Both([&](Editor& ed) { ed.Memory.SetLimit(ed.Memory.Used() + free); });
-    }
     SCOPED_TRACE("round " + std::to_string(round));
     // The line-by-line form: from the last line down, each copy inserted at
     // `at`, its source read before any insertion.
@@ -159,31 +155,27 @@ TEST(BulkLines, MovingIsCopyingThenDeletingTheOriginals) {
 }
 
 TEST(BulkLines, AMoveNeedsNoRoomForASecondCopy) {
-  std::vector<std::string> lines(LineTable::kMaxLines, "x");
+  constexpr int kLines = 30000;
+  std::vector<std::string> lines(kLines, "x");
   lines[0] = "first";
-  lines[LineTable::kMaxLines - 1] = "last";
+  lines[kLines - 1] = "last";
   TextEditor t(lines);
   t.LeaveFree(0);
-  MoveLines(t.Ed, 1, 20000, LineTable::kMaxLines);
-  EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
-  EXPECT_EQ(t.Line(LineTable::kMaxLines - 20000), "last");
-  EXPECT_EQ(t.Line(LineTable::kMaxLines - 19999), "first");
-  EXPECT_FALSE(t.Con.Showed(msg::TooManyLines));
+  MoveLines(t.Ed, 1, 20000, kLines);
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), kLines);
+  EXPECT_EQ(t.Line(kLines - 20000), "last");
+  EXPECT_EQ(t.Line(kLines - 19999), "first");
+  EXPECT_FALSE(t.Con.Showed(msg::NotEnoughMemory));
 }
 
-TEST(BulkLines, AFullTableTakesTheBlocksLastLinesAndSaysSo) {
-  std::vector<std::string> lines(LineTable::kMaxLines - 2, "x");
-  lines[0] = "a";
-  lines[1] = "b";
-  lines[2] = "c";
-  TextEditor t(lines);
+TEST(BulkLines, ShortMemoryTakesTheBlocksLastLinesAndSaysSo) {
+  TextEditor t({"a", "b", "c", "x"});
+  // Room for two copies of one-character lines.
+  t.LeaveFree(2 * t.Ed.Text.Lines.Cost(1));
   EXPECT_EQ(InsertLineCopies(t.Ed, 1, 1, 3), 2);
   EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
-  EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
-  EXPECT_EQ(t.Line(1), "b");
-  EXPECT_EQ(t.Line(2), "c");
-  EXPECT_EQ(t.Line(3), "a");
-  EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
+  EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
+  EXPECT_EQ(t.Lines(), (std::vector<std::string>{"b", "c", "a", "b", "c", "x"}));
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST(Boxes, MessagesStopTheOperation) {
   EXPECT_EQ(t.Lines(), (Lines{"0123456789", "abcdefghij"}));
 }
 
-TEST(Boxes, ARowThatWouldPushTextOffTheLineStopsTheCopy) {
+TEST(Boxes, ARowPastTheOldLineLengthMakesTheLineLonger) {
   const std::string full(250, 'x');
   test::TextEditor t({"abcdefgh", full});
   ExtendBox(t.Ed, 1);
@@ -305,9 +305,10 @@ TEST(Boxes, ARowThatWouldPushTextOffTheLineStopsTheCopy) {
   t.Ed.Cursor.CurrentLine = 1;
   t.Ed.Cursor.CursorColumn = 200;
   CopyBlock(t.Ed);
-  EXPECT_TRUE(t.Con.Showed(msg::BlockTooWide));
-  EXPECT_EQ(t.Ed.Text.ErrorFlag, 1);
-  EXPECT_EQ(t.Lines(), (Lines{"abcdefgh", full})) << "nothing changed";
+  EXPECT_FALSE(t.Con.Showed(msg::BlockTooWide));
+  EXPECT_EQ(t.Ed.Text.ErrorFlag, 0);
+  EXPECT_EQ(t.Lines(), (Lines{"abcdefgh" + std::string(191, ' ') + "abcdefgh",
+                              full.substr(0, 199) + "xxxxxxxx" + full.substr(199)}));
 }
 
 TEST(Indent, AddsOrTakesOneCharacterAtColumnOne) {

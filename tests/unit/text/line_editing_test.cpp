@@ -131,19 +131,18 @@ TEST(AddAndDuplicate, F3AddsABlankLineAtTheMarginF8ACopyUnderTheCursor) {
   EXPECT_EQ(s.Column(), 5);
 }
 
-TEST(AddAndDuplicate, AFullTableRefusesNewLines) {
-  test::TextEditor t(std::vector<std::string>(LineTable::kMaxLines, "x"), 1);
-  t.Ed.Cursor.CurrentLine = 100;
-  t.Ed.Cursor.CursorColumn = 1;
+TEST(AddAndDuplicate, ATextOfManyLinesStillTakesNewOnes) {
+  constexpr int kLines = 30000;
+  test::TextEditor t(std::vector<std::string>(kLines, "x"), 1);
   t.Ed.Text.TabStops[1] = 1;
+  int count = kLines;
   for (void (*command)(Editor&) : {AddEmptyLine, DuplicateLine, SplitLine}) {
-    t.Con.MessageRows.clear();
+    t.Ed.Cursor.CurrentLine = 100;
+    t.Ed.Cursor.CursorColumn = 1;
     command(t.Ed);
-    EXPECT_TRUE(t.Con.Showed(msg::TooManyLines));
-    EXPECT_EQ(t.Ed.Text.Lines.Count(), LineTable::kMaxLines);
-    EXPECT_EQ(t.Ed.Cursor.CurrentLine, 100);
+    EXPECT_EQ(t.Ed.Text.Lines.Count(), ++count);
   }
-  EXPECT_EQ(t.Line(100), "x");
+  EXPECT_EQ(t.Line(kLines + 3), "x");
 }
 
 TEST(SplitLine, TheRestGoesToANewLineAtTheMargin) {
@@ -161,12 +160,12 @@ TEST(SplitLine, TheRestGoesToANewLineAtTheMargin) {
   EXPECT_EQ(m.Lines(), (Lines{"f", "   irst"}));
 }
 
-TEST(SplitLine, AnIndentNeverPushesTextOffTheNewLine) {
+TEST(SplitLine, TheNewLineTakesTheWholeIndentHoweverLongTheText) {
   const std::string line = Repeat('a', 250);
   Session s({.Text = line + "\n"});
   s.Ed().Text.TabStops[1] = 9;
   s.Keys("Alt+S");
-  EXPECT_EQ(s.Lines(), (Lines{"", "     " + line}));
+  EXPECT_EQ(s.Lines(), (Lines{"", "        " + line}));
 }
 
 TEST(JoinLine, JoinsWholeLinesOrTheWordsThatFit) {
@@ -264,13 +263,13 @@ TEST(Justify, MovesTheTextToTheCursorOrTheMargin) {
   }
 }
 
-TEST(Justify, TextThatWouldNotFitStaysWhereItIs) {
+TEST(Justify, ALongLineMovesWholeToTheCursor) {
   const std::string line = Repeat('a', 120) + " " + Repeat('b', 129);  // 250 characters
   Session s({.Text = line + "\n"});
   s.Ed().Cursor.CursorColumn = 10;
   s.Keys("Alt+A");
-  EXPECT_EQ(s.Lines()[0], line);
-  EXPECT_FALSE(s.Ed().Text.Modified);
+  EXPECT_EQ(s.Lines()[0], "         " + line);
+  EXPECT_TRUE(s.Ed().Text.Modified);
 }
 
 }  // namespace

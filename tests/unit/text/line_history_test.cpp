@@ -122,32 +122,17 @@ TEST(RestoreNextChangedLine, StepsThroughTheRingFromSlot0ToSlot15) {
 }
 
 TEST(RestoreNextChangedLine, AFailedInsertionKeepsTheRingAndTheCursor) {
-  struct Case {
-    const char* Name;
-    bool FullTable;
-    std::string_view Message;
-  };
-  const Case cases[] = {{"no memory", false, msg::NotEnoughMemory},
-                        {"full table", true, msg::TooManyLines}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TextEditor t({"x"});
-    Change(t, "y");
-    if (c.FullTable) {
-      while (t.Ed.Text.Lines.Count() < LineTable::kMaxLines)
-        AppendLoadedLine(t.Ed, LineString(), 0);
-    } else {
-      t.LeaveFree(254);  // the saved line needs 255 bytes
-    }
-    const int count = t.Ed.Text.Lines.Count();
-    RestoreNextChangedLine(t.Ed);
-    EXPECT_TRUE(t.Con.Showed(c.Message));
-    EXPECT_EQ(t.Ed.Text.Lines.Count(), count);
-    EXPECT_EQ(t.Ed.History.RestoreIndex, 0);
-    // The cursor stays on its line rather than moving up to line 0.
-    EXPECT_EQ(t.Ed.Cursor.CurrentLine, 1);
-    EXPECT_EQ(t.Line(1), "y");
-  }
+  TextEditor t({"x"});
+  Change(t, "y");
+  t.LeaveFree(LineTable::kEntryCost - 1);  // the new line needs its entry
+  const int count = t.Ed.Text.Lines.Count();
+  RestoreNextChangedLine(t.Ed);
+  EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));
+  EXPECT_EQ(t.Ed.Text.Lines.Count(), count);
+  EXPECT_EQ(t.Ed.History.RestoreIndex, 0);
+  // The cursor stays on its line rather than moving up to line 0.
+  EXPECT_EQ(t.Ed.Cursor.CurrentLine, 1);
+  EXPECT_EQ(t.Line(1), "y");
 }
 
 TEST(RestoreLikeBeforeEntering, RestoresTheLineAsTheCursorFoundIt) {

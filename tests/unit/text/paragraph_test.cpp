@@ -228,9 +228,9 @@ TEST(ExpandTabs, ExpandsToEveryEighthColumn) {
       {"TAB at column 8", "1234567\tb", "1234567 b"},
       {"two TABs", "\tx\ty", Blanks(8) + "x" + Blanks(7) + "y"},
       {"a colour code's TAB too", std::string("ab\x01\x04\t", 5), std::string("ab\x01\x04", 4)},
-      {"text that would pass 255 keeps its TAB", full, full},
-      {"the first TAB fits, the next not", "a\tb\t" + std::string(240, 'y'),
-       "a" + Blanks(7) + "b\t" + std::string(240, 'y')},
+      {"a long line has its TAB expanded too", full, Blanks(8) + std::string(250, 'x')},
+      {"every TAB of a long line", "a\tb\t" + std::string(240, 'y'),
+       "a" + Blanks(7) + "b" + Blanks(7) + std::string(240, 'y')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -238,7 +238,7 @@ TEST(ExpandTabs, ExpandsToEveryEighthColumn) {
     ExpandTabs(t.Ed);
     EXPECT_EQ(t.Lines(), (Text{c.Out, "plain"}));
     EXPECT_TRUE(t.Ed.Text.Modified);
-    EXPECT_EQ(t.Con.Showed(msg::TabsLeft), c.In.size() > 200);
+    EXPECT_FALSE(t.Con.Showed(msg::TabsLeft));
   }
 }
 

@@ -48,13 +48,13 @@ TEST(Paste, NothingInsideRunsAsAKeyOrWraps) {
   EXPECT_EQ(s.Lines(), (Lines{words + "[Axend"}));
 }
 
-TEST(Paste, OverlongLinesGoOnInTheNextLine) {
+TEST(Paste, LongLinesComeInWhole) {
   Session s({.Text = "xy\n"});
   s.Keys("Right");
   Paste(s, std::string(300, 'a') + "\nb");
-  Lines want = {"x" + std::string(254, 'a'), std::string(46, 'a'), "by"};
+  Lines want = {"x" + std::string(300, 'a'), "by"};
   EXPECT_EQ(s.Lines(), want);
-  EXPECT_EQ(s.Line(), 3);
+  EXPECT_EQ(s.Line(), 2);
   EXPECT_EQ(s.Column(), 2);
 }
 

@@ -222,24 +222,29 @@ TEST(RefusedCharacter, OverwriteKeepsTheCharacterUnderTheCursor) {
   EXPECT_EQ(s.Column(), 5);
 }
 
-TEST(RefusedCharacter, AFullLineLosesNothing) {
+TEST(LongLines, TypingIntoAFullLineMakesItLonger) {
   const std::string full = Repeat('a', 100) + " " + Repeat('b', 153) + "Z";  // 255 characters
-  for (const char* keys : {"Home", "End"}) {
-    SCOPED_TRACE(keys);
+  {
     Session s({.Text = full + "\n"});
-    s.Keys(keys);
-    const int column = s.Column();
+    s.Keys("Home");
     s.Type("x");
-    EXPECT_EQ(s.Lines(), (Lines{full}));
-    EXPECT_EQ(s.Column(), column);
+    EXPECT_EQ(s.Lines(), (Lines{"x" + full}));
+    EXPECT_EQ(s.Column(), 2);
   }
-  // Overwriting past its end finds no room either.
+  {
+    Session s({.Text = full + "\n"});
+    s.Keys("End");
+    ASSERT_EQ(s.Column(), 256);
+    s.Type("xy");
+    EXPECT_EQ(s.Lines(), (Lines{full + "xy"}));
+    EXPECT_EQ(s.Column(), 258);
+  }
+  // Overwriting past its end adds to it too.
   Session s({.Text = full + "\n"});
   s.Keys("Ins End");
-  ASSERT_EQ(s.Column(), 256);
   s.Type("y");
-  EXPECT_EQ(s.Lines(), (Lines{full}));
-  EXPECT_EQ(s.Column(), 256);
+  EXPECT_EQ(s.Lines(), (Lines{full + "y"}));
+  EXPECT_EQ(s.Column(), 257);
 }
 
 // A vertical line refused at column 1 of a full line once stepped the cursor
