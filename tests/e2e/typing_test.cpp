@@ -53,13 +53,13 @@ TEST(Typing, AParagraphWrapsAtTheMarginAndIsSavedAsShown) {
   }
 }
 
-// Drawing mode, a vertical line at column 1 of a full line: the character
-// is refused, and the editor once spun for good without reading a key or
-// serving the signal that ends it.
-TEST(Typing, AVerticalLineRefusedOnAFullLineLeavesTheEditorTakingKeys) {
-  const std::string full = std::string(100, 'a') + " " + std::string(154, 'b');
-  PtySession s({.File = "full.txt"});
-  s.WriteFile("full.txt", full + "\nnext\n");
+// Drawing mode, a vertical line at column 1 of a line that one word fills up
+// to the margin: the character is refused, and the editor once spun for good
+// without reading a key or serving the signal that ends it.
+TEST(Typing, AVerticalLineRefusedLeavesTheEditorTakingKeys) {
+  const std::string full(40, 'a');
+  PtySession s({.File = "full.40"});
+  s.WriteFile("full.40", full + "\nnext\n");
   s.Start();
   ASSERT_TRUE(s.WaitForRow(4, "next")) << s.Dump();
   s.SendKey("kf10");
@@ -73,7 +73,7 @@ TEST(Typing, AVerticalLineRefusedOnAFullLineLeavesTheEditorTakingKeys) {
   ASSERT_TRUE(s.WaitForRow(1, "line=2")) << s.Dump();
   ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
   ASSERT_TRUE(s.WaitForExit()) << s.Dump();
-  EXPECT_EQ(s.ReadFile("full.txt"), full + "\nnext\n");
+  EXPECT_EQ(s.ReadFile("full.40"), full + "\nnext\n");
 }
 
 }  // namespace

@@ -79,8 +79,6 @@ std::string AsSaved(const Editor& ed) {
   return out;
 }
 
-// Every invariant the editor keeps between keys; "" when all hold. The
-// window has PageLines + 1 rows.
 // Columns reach no further than the longest line (at least the 255 of a
 // standard line).
 int LongestLine(const TextState& t) {
@@ -89,7 +87,10 @@ int LongestLine(const TextState& t) {
   return longest;
 }
 
-std::string BrokenInvariant(const Editor& ed, bool wholeText) {
+// Every invariant the editor keeps between keys; "" when all hold. The
+// window has PageLines + 1 rows. longest: the longest line the text has had,
+// since the cursor and a box may stay in the columns of a line since deleted.
+std::string BrokenInvariant(const Editor& ed, bool wholeText, int longest) {
   const TextState& t = ed.Text;
   const CursorState& c = ed.Cursor;
   const BlockState& b = ed.Blocks;
@@ -105,7 +106,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   else if (c.TopLine < 1 ||
            (settled && (c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)))
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
-  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > LongestLine(t) + 1)
+  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > longest + 1)
     why << "cursor column " << c.CursorColumn;
   else if (const int shown = CursorDisplayColumn(ed);
            settled && (c.HorizontalShift < 0 || shown <= c.HorizontalShift ||
@@ -118,7 +119,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
     why << "line block " << b.LineBlockFirst << ".." << b.LineBlockLast;
   else if (b.BoxFirstLine < 0 || b.BoxLastLine < 0 || b.BoxFirstLine > t.Lines.Count() ||
            b.BoxLastLine > t.Lines.Count() || b.BoxFirstColumn < 0 || b.BoxLastColumn < 0 ||
-           b.BoxFirstColumn > LongestLine(t) + 1 || b.BoxLastColumn > LongestLine(t) + 1)
+           b.BoxFirstColumn > longest + 1 || b.BoxLastColumn > longest + 1)
     why << "box " << b.BoxFirstLine << "," << b.BoxFirstColumn << ".." << b.BoxLastLine << ","
         << b.BoxLastColumn;
   else if (h.RestoreIndex != 255 && (h.RestoreIndex < 0 || h.RestoreIndex > 15))
@@ -177,7 +178,8 @@ class Soak {
         failure = Describe(i, "the editor ended without being asked to");
         return false;
       }
-      std::string broken = BrokenInvariant(session_->Ed(), i % 64 == 0);
+      longest_ = std::max(longest_, LongestLine(session_->Ed().Text));
+      std::string broken = BrokenInvariant(session_->Ed(), i % 64 == 0, longest_);
       if (broken.empty() && justSaved_) broken = CheckSaved();
       if (!broken.empty()) {
         failure = Describe(i, broken);
@@ -308,6 +310,7 @@ class Soak {
   std::deque<std::string> last_;
   bool justSaved_ = false;
   bool hung_ = false;
+  int longest_ = 255;  // the longest line the text has had
   const std::chrono::milliseconds keyLimit_{1000 * EnvNumber("VESK_SOAK_KEY_SECONDS", 60)};
   uint64_t saves_ = 0;
   uint64_t answers_ = 0;  // keys pressed into prompts and questions

@@ -247,14 +247,15 @@ TEST(LongLines, TypingIntoAFullLineMakesItLonger) {
   EXPECT_EQ(s.Column(), 257);
 }
 
-// A vertical line refused at column 1 of a full line once stepped the cursor
-// back to column 0, and the window chased that column for good: the editor
-// hung without reading another key.
-TEST(RefusedCharacter, AVerticalLineOnAFullLineLeavesTheCursor) {
-  const std::string full = Repeat('a', 100) + " " + Repeat('b', 154);  // 255 characters
+// A vertical line refused at column 1 (a word filling the line up to the
+// margin, no blank to wrap at) once stepped the cursor back to column 0, and
+// the window chased that column for good: the editor hung without reading
+// another key.
+TEST(RefusedCharacter, AVerticalLineWithoutRoomLeavesTheCursor) {
+  const std::string full = Repeat('a', 40);
   for (const char* start : {"Home", "End"}) {
     SCOPED_TRACE(start);
-    Session s({.Text = full + "\nnext\n"});
+    Session s({.Text = full + "\nnext\n", .FileName = "x.40"});
     s.Ed().Typing.DrawingMode = true;
     s.Keys(start);
     const int column = s.Column();
