@@ -253,7 +253,7 @@ Continuation TypeCharacter(Editor& ed, uint8_t c) {
   const int column = ed.Cursor.CursorColumn;
   Continuation next = InsertChar(ed, c);
   // A refused character leaves the cursor where it was: stepping back from
-  // there would leave the text, at column 1 of a full line even to column 0.
+  // there would leave the text, from column 1 even to column 0.
   const bool typed = ed.Cursor.CurrentLine != line || ed.Cursor.CursorColumn != column;
   if ((c == 0x81 || c == 0xA1) && typed) {
     // A vertical line continues downwards.
