@@ -13,7 +13,7 @@
 #include "app/usage.h"
 #include "core/editor.h"
 #include "platform/child_process.h"
-#include "platform/machine_memory.h"
+#include "platform/memory_limit.h"
 #include "platform/terminal_console.h"
 
 namespace vesk {
@@ -46,9 +46,8 @@ int RunProgram(int argc, char** argv, Build build) {
   }
 
   auto ed = std::make_unique<Editor>(*console, build);
-  // The text may take what the machine has, not only the small fixed budget
-  // the tests start from.
-  ed->Memory.SetLimit(MemoryForText(MemoryBudget::kDefaultLimit));
+  // The text may take what the machine has.
+  ed->Memory.SetLimit(MachineMemoryLimit());
   ed->Startup.ProgramPath = argc > 0 ? argv[0] : "vesktext";
   OptionsFile config = ReadOptionsFile(OptionsFilePath());
   ed->Startup.ConfigOptions = std::move(config.Options);

@@ -207,7 +207,9 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   if (need > allocation && ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need))
     return Continuation::Reposition;
   SaveLineForRestore(ed, L);
-  ReplaceLine(ed, s, L);
+  // A blank typed past the text still holds its column: the cursor after it
+  // stays within the line.
+  ReplaceLine(ed, s, L, W == 0 ? at : 0);
   if (W != 0) {
     ed.Typing.WrapShift = (ed.Typing.WrapShift + n + 1) & 0xFF;
     if (at >= k) {
@@ -249,10 +251,15 @@ Continuation TypeCharacter(Editor& ed, uint8_t c) {
   ed.Typing.LiteralPending = false;
   ed.Typing.LiteralCode = 0;
   ed.Macros.ExtendPosition = 0;
+  const int line = ed.Cursor.CurrentLine;
+  const int column = ed.Cursor.CursorColumn;
   Continuation next = InsertChar(ed, c);
-  if (c == 0x81 || c == 0xA1) {
+  // A refused character leaves the cursor where it was: stepping back from
+  // there would leave the text, from column 1 even to column 0.
+  const bool typed = ed.Cursor.CurrentLine != line || ed.Cursor.CursorColumn != column;
+  if ((c == 0x81 || c == 0xA1) && typed) {
     // A vertical line continues downwards.
-    ed.Cursor.CursorColumn -= 1;
+    ed.Cursor.CursorColumn = std::max(ed.Cursor.CursorColumn - 1, 1);
     k.CurrentKey &= 0xFF00FFFFu;
     LineDown(ed);
     return Continuation::RestoreMessageRow;
