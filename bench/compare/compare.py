@@ -108,10 +108,9 @@ def write_big_log(path, lines=LOG_LINES):
         for n in range(lines):
             s, ms = divmod(n * 7, 1000)
             h, rest = divmod(s, 3600)
-            line = ("2026-12-%02d %02d:%02d:%02d.%03d %-5s worker-%02d request %09d handled "
-                    "in %3d ms for client 10.%d.%d.%d" %
+            line = ("2026-12-%02d %02d:%02d:%02d.%03d %-5s w%02d request %08d handled in %3d ms" %
                     (1 + h // 24 % 28, h % 24, rest // 60, rest % 60, ms, levels[n % 8],
-                     n % 16, n, (n * 37) % 997, n % 256, (n >> 8) % 256, (n * 13) % 256))
+                     n % 16, n, (n * 37) % 997))
             if n == needle_at:
                 line += " " + LOG_NEEDLE
             block.append(line)

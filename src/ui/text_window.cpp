@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "core/editor.h"
@@ -223,10 +224,24 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
     matters['#'] = true;
   }
   const uint8_t* bytes = s.Data();
+  // Eight bytes at a time: whether any of them is one that matters.
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto below = [](uint64_t w, uint64_t n) { return (w - kOnes * n) & ~w & kHighs; };
+  auto holds = [&](uint64_t w, uint8_t c) { return below(w ^ (kOnes * c), 1); };
+  auto quiet = [&](const uint8_t* p) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    uint64_t hit = below(w, 32) | holds(w, '/');
+    hit |= source ? holds(w, '{') | holds(w, '}') : holds(w, '#');
+    if (matters[' ']) hit |= holds(w, ' ');
+    return hit == 0;
+  };
   int k = 0;
   // Past the end of the line there are only blanks.
   if (h > line.length) k = 2;
   for (int i = std::min(h, line.length); i >= 1; --i) {
+    while (i >= 8 && quiet(bytes + i - 7)) i -= 8;
+    if (i < 1) break;
     if (!matters[bytes[i]]) continue;
     int c = line.At(i);
     if (c == ' ') {

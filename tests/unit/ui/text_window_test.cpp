@@ -262,6 +262,7 @@ TEST_F(TextWindow, HiddenLeftPass) {
     std::string picture;  // first 24 columns
   };
   const std::string e24(24, 'e');
+  const std::string far(5000, 'e');
   // clang-format off
   const Case cases[] = {
       {"brace closed in view", 2, "abcd{" + e24 + "}zz", 10,
@@ -279,6 +280,17 @@ TEST_F(TextWindow, HiddenLeftPass) {
        "{2:bc def}" + Spaces(18) + "|\n"},
       {"code 1 whose text is out of sight", 0, "\x01\x04" "abc", 10, Spaces(24) + "|\n"},
       {"code 0", 0, std::string("\x00\x04" "abc", 5), 3, "{2:bc" + Spaces(22) + "}|\n"},
+      // Far out on a long line, thousands of bytes from the window.
+      {"hash far out", 0, "ab#" + far + "xyz", 5003, "{1:xyz" + Spaces(21) + "}|\n"},
+      {"slashes far out", 0, "//" + far + "cd", 5002, "{1:cd" + Spaces(22) + "}|\n"},
+      {"brace far out, closed", 2, "{" + far + "}gh", 5002, "gh" + Spaces(22) + "|\n"},
+      {"brace far out, open", 2, "{" + far + "gh}", 5001, "{1:gh}}" + Spaces(21) + "|\n"},
+      {"word code far out, no blank", 0, "\x02\x04" + far + "cd ef", 5002,
+       "{2:cd} ef" + Spaces(19) + "|\n"},
+      {"word code far out, a blank after it", 0, "\x02\x04" "ab " + far + "cd", 5005,
+       "cd" + Spaces(22) + "|\n"},
+      {"a blank just left of the window", 0, "\x02\x04" + far + " cd", 5003,
+       "cd" + Spaces(22) + "|\n"},
   };
   // clang-format on
   for (const auto& c : cases) {
