@@ -121,6 +121,11 @@ def write_big_log(path, lines=LOG_LINES):
             f.write("\n".join(block) + "\n")
 
 
+# What the big files' first lines show (the first screen's figure is the
+# time until it arrives).
+FIRST_LINE_MARKER = {"W5": b"request 00000000", "W6": b"{\"items\":[{\"id\":0"}
+
+
 # W6: one line of JSON of about 10 MB, ended by a line end.
 def write_json_line(path, size=10 * 1024 * 1024):
     parts = []
@@ -282,6 +287,11 @@ class Run:
         self.first_screen = None
         self.status = None
         self.rusage = None
+        # Bytes of the text's first line: when they arrive, the first screen
+        # of the text is there (an editor may draw something before loading).
+        self.marker = None
+        self.marker_time = None
+        self.tail = b""
 
     def read_for(self, timeout):
         """Reads what arrives within timeout; True when anything came."""
@@ -297,6 +307,10 @@ class Run:
             return False
         self.bytes += len(data)
         self.last_output = time.monotonic()
+        if self.marker and self.marker_time is None:
+            self.tail = (self.tail + data)[-4096:]
+            if self.marker in self.tail:
+                self.marker_time = self.last_output
         return True
 
     def reap(self, block=False):
@@ -381,8 +395,17 @@ def run_once(editor, workload, programs, texts):
         run = Run(command_for(editor, programs, path, workdir), workdir, env)
         ok = True
         try:
+            if big:
+                run.marker = FIRST_LINE_MARKER[workload]
+                # The text's first line on the screen, then quiet.
+                deadline = time.monotonic() + BIG_WAIT_S
+                while run.marker_time is None and run.status is None and \
+                        time.monotonic() < deadline:
+                    run.read_for(deadline - time.monotonic())
             run.wait_quiet(FIRST_QUIET_S, BIG_WAIT_S if big else 10.0)
             first = (run.last_output - run.start) if run.last_output else None
+            if big:
+                first = (run.marker_time - run.start) if run.marker_time else None
             limit = run.start + RUN_LIMIT_S * (5 if big else 1)
             for data, wait in steps_for(editor, workload, texts["typed"]):
                 if run.status is not None or time.monotonic() > limit:
