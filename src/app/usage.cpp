@@ -25,6 +25,9 @@ std::string UsageText(const std::string& program) {
          "  -F       familiar mode (-F0 off): Enter splits, Tab types a TAB, Ctrl+S save,\n"
          "           Ctrl+Q quit, Ctrl+F find, Ctrl+G again, Ctrl+A mark all, Ctrl+\\\n"
          "           completes, Ctrl+P a character by code; Esc never quits\n"
+         "  -R       the mouse where the terminal reports it (-R0 off; familiar mode has\n"
+         "           it on): click, wheel, drag marks lines, Alt+drag a box; Shift+mouse\n"
+         "           keeps the terminal's own selection\n"
          "  --help, --version   print this text or the version\n"
          "Options are read first from ~/.config/vesktext/options (XDG_CONFIG_HOME),\n"
          "one or more to a line, # a comment; the command line comes after and wins.\n"
@@ -41,7 +44,7 @@ bool IsEditorOption(std::string_view word) {
   if (word.size() < 2 || word[0] != '-') return false;
   char letter = word[1];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return std::strchr("+CEFIJKMPTUWX", letter) != nullptr && letter != '\0';
+  return std::strchr("+CEFIJKMPRTUWX", letter) != nullptr && letter != '\0';
 }
 
 CommandLine SplitCommandLine(const std::vector<std::string>& args) {
