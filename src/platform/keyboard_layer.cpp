@@ -60,6 +60,9 @@ struct Seq {
   size_t Length = 0;
   KeyCombo Key{};
   uint32_t Mouse = 0;
+  // An SGR mouse report grew too long to be one: the rest of it, up to its final byte,
+  // is to be dropped as it comes.
+  bool DropRest = false;
 };
 
 // The event of a mouse report from its button byte b (as the SGR form numbers it), its cell
@@ -417,7 +420,12 @@ Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports, bool mous
     }
   }
   if (i == s.size()) {
-    if (i >= kMaxSequence) return {sgrMouse ? SeqKind::Ignore : SeqKind::Unknown, i};
+    if (i >= kMaxSequence) {
+      if (!sgrMouse) return {SeqKind::Unknown, i};
+      Seq r{SeqKind::Ignore, i};
+      r.DropRest = true;
+      return r;
+    }
     return {SeqKind::Incomplete};
   }
   if (sgrMouse) {
@@ -722,7 +730,10 @@ struct KeyboardLayer::Impl {
       Emit(kl, WithPrefix(r.Key, outerEsc, outerAlt));
       return r.Length;
     }
-    if (r.Kind == SeqKind::Ignore) return r.Length;
+    if (r.Kind == SeqKind::Ignore) {
+      if (r.DropRest) kl.droppingReport_ = true;
+      return r.Length;
+    }
     if (r.Kind == SeqKind::Mouse) {
       // Reports the session did not ask for, or cannot be used, are dropped.
       if (kl.mouseOn_ && r.Mouse != 0) PushMouse(kl, r.Mouse);
@@ -799,6 +810,17 @@ struct KeyboardLayer::Impl {
     size_t pos = 0;
     while (pos < kl.held_.size()) {
       std::string_view buf = kl.held_;
+      if (kl.droppingReport_) {
+        // The rest of an overlong mouse report: its parameter bytes, then its final byte.
+        const auto b = static_cast<uint8_t>(buf[pos]);
+        if (b < 0x20 || b > 0x7E) {
+          kl.droppingReport_ = false;
+        } else {
+          kl.droppingReport_ = b < 0x40;
+          ++pos;
+          continue;
+        }
+      }
       kl.loneEsc_ = 0;
       size_t used = DecodeAt(kl, buf.substr(pos), pos == 0 && kl.heldEscAlone_, expire);
       if (kl.loneEsc_ > 0) {
