@@ -52,7 +52,8 @@ TextPlace PlaceAt(const Editor& ed, const MouseReport& m) {
   const int line = std::clamp(ed.Cursor.TopLine + row - kFirstTextRow, 1, LastLine(ed));
   const int x = std::clamp(m.Column, 1, std::max(ed.Screen.ScreenWidth, 1));
   const long long cell = static_cast<long long>(x) + ed.Cursor.HorizontalShift;
-  const int column = TextColumnAt(ed, line, static_cast<int>(std::min<long long>(cell, kMaxColumn)));
+  const int column =
+      TextColumnAt(ed, line, static_cast<int>(std::min<long long>(cell, kMaxColumn)));
   return {line, std::clamp(column, 1, kMaxColumn)};
 }
 

@@ -115,7 +115,8 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         ed.Startup.Familiar = digit != 0;
         break;
       case 'R':  // the mouse; -R0 keeps it off in familiar mode too
-        ed.Startup.Mouse = digit == 0 ? StartupState::MouseOption::Off : StartupState::MouseOption::On;
+        ed.Startup.Mouse =
+            digit == 0 ? StartupState::MouseOption::Off : StartupState::MouseOption::On;
         break;
       case 'J':
         ed.Cursor.HalfScreenShift = false;

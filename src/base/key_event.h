@@ -55,9 +55,8 @@ constexpr bool IsMouseEvent(uint32_t event) { return (event >> 24) == kMouseEven
 constexpr std::optional<uint32_t> MouseEvent(const MouseReport& m) {
   if (m.Column < 1 || m.Column > kMouseMaxCell || m.Row < 1 || m.Row > kMouseMaxCell)
     return std::nullopt;
-  const uint32_t flags = static_cast<uint32_t>(m.Action) |
-                         (static_cast<uint32_t>(m.Button) << 3) | (m.Shift ? 0x20u : 0u) |
-                         (m.Alt ? 0x40u : 0u) | (m.Ctrl ? 0x80u : 0u);
+  const uint32_t flags = static_cast<uint32_t>(m.Action) | (static_cast<uint32_t>(m.Button) << 3) |
+                         (m.Shift ? 0x20u : 0u) | (m.Alt ? 0x40u : 0u) | (m.Ctrl ? 0x80u : 0u);
   return kMouseEventKind << 24 | flags << 16 | static_cast<uint32_t>(m.Row) << 8 |
          static_cast<uint32_t>(m.Column);
 }

@@ -430,7 +430,10 @@ Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports, bool mous
   }
   if (sgrMouse) {
     if (s[i] != 'M' && s[i] != 'm') return {SeqKind::Ignore, i + 1};
-    return {SeqKind::Mouse, i + 1, {}, SgrMouse(s.substr(paramStart + 1, i - paramStart - 1), s[i] == 'm')};
+    return {SeqKind::Mouse,
+            i + 1,
+            {},
+            SgrMouse(s.substr(paramStart + 1, i - paramStart - 1), s[i] == 'm')};
   }
   return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted,
                       keyReports);

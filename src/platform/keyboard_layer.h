@@ -104,7 +104,7 @@ class KeyboardLayer {
   bool pastesOn_ = false;
   bool mouseOn_ = false;
   bool deliverMouse_ = false;
-  bool droppingReport_ = false;  // the rest of an overlong mouse report is being dropped
+  bool droppingReport_ = false;     // the rest of an overlong mouse report is being dropped
   bool inPaste_ = false;            // between the start and end marks of a paste
   std::string paste_;               // the paste being received
   std::deque<std::string> pastes_;  // received pastes, oldest first

@@ -280,8 +280,8 @@ void TerminalConsole::QueryTerminalSize(int& width, int& height) const {
 // Modes
 
 std::string TerminalConsole::RestoreBytes(bool cursorNormal) const {
-  std::string out = (mouseOn_ ? modes_.MouseOff : std::string()) + modes_.KeysOff +
-                    modes_.MetaOff + modes_.Sgr0;
+  std::string out =
+      (mouseOn_ ? modes_.MouseOff : std::string()) + modes_.KeysOff + modes_.MetaOff + modes_.Sgr0;
   if (shapeUsed_) {
     if (modes_.Ss != nullptr)
       out += modes_.Se;
