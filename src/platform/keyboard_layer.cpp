@@ -738,6 +738,8 @@ struct KeyboardLayer::Impl {
       return r.Length;
     }
     if (r.Kind == SeqKind::Mouse) {
+      // An Esc just before it was the Esc key, not Alt with the mouse.
+      if (outerEsc || outerAlt) Emit(kl, KeyForByte(0x1B));
       // Reports the session did not ask for, or cannot be used, are dropped.
       if (kl.mouseOn_ && r.Mouse != 0) PushMouse(kl, r.Mouse);
       return r.Length;

@@ -1013,6 +1013,11 @@ TEST(KeyboardLayer, MouseReportsCutShortOrNotAskedForAreDropped) {
       ASSERT_EQ(keys.size(), 1u);
       EXPECT_EQ(keys[0] & 0xFF, uint32_t{'x'});
     }
+    // An Esc just before a report stays the Esc key.
+    const std::vector<MouseOrKey> escThenClick = MouseRun(build, {"\033\033[<0;10;5Mx"});
+    ASSERT_EQ(escThenClick.size(), 3u);
+    EXPECT_EQ(escThenClick[0].Key, 0x1Bu);
+    EXPECT_TRUE(escThenClick[1].Mouse.has_value());
     // Cut short by a byte no report holds: that byte and what follows are keys again.
     EXPECT_EQ(MouseRun(build, {"\033[<0;10\rx"}), (std::vector<MouseOrKey>{cr, x}));
     // Without reports asked for, SGR reports are still never typed; the older form is then
