@@ -121,6 +121,9 @@ Continuation MouseCommand(Editor& ed) {
   const std::optional<MouseReport> m = MouseFromEvent(ed.Keys.CurrentKey);
   if (!m) return Continuation::KeepScreen;
   KeyState::MouseDrag& drag = ed.Keys.Drag;
+  // As after any key, Get file's offer to take its lines out again is over: it takes the lines
+  // after the cursor, which the mouse may have moved.
+  if (m->Action != MouseAction::Release) ed.Files.UngetLast = 0;
   switch (m->Action) {
     case MouseAction::WheelUp:
     case MouseAction::WheelDown:

@@ -10,6 +10,7 @@
 #include "base/key_event.h"
 #include "base/key_names.h"
 #include "core/editor.h"
+#include "support/data_dir.h"
 #include "support/session.h"
 
 namespace vesk {
@@ -211,6 +212,21 @@ TEST(Mouse, NeverReachesAPromptTheTextOrARecording) {
   ASSERT_FALSE(s.Lines().empty());
   EXPECT_EQ(s.Lines()[0].substr(0, 1), "b");
   EXPECT_EQ(s.Lines()[0].find('~'), std::string::npos);
+}
+
+// Get file's Unget takes out the lines after the cursor: after a click moved the cursor it
+// would take the wrong ones, so the mouse ends the offer as a key does.
+TEST(Mouse, EndsTheOfferToTakeGottenLinesBack) {
+  SessionOptions o = WithText("one\ntwo\nthree\n", {"-W", "-R"});
+  Session s(o);
+  test::WriteBytes(s.Dir() + "/other.txt", "a\nb\n");
+  s.Keys("Shift+F1");
+  s.Type(s.Dir() + "/other.txt");
+  s.Keys("Enter");
+  ASSERT_EQ(s.Lines(), (std::vector<std::string>{"one", "a", "b", "two", "three"}));
+  Click(s, 1, 3);
+  s.Keys("Ctrl+F1");
+  EXPECT_EQ(s.Lines(), (std::vector<std::string>{"one", "a", "b", "two", "three"}));
 }
 
 }  // namespace
