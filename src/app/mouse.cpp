@@ -123,7 +123,11 @@ Continuation MouseCommand(Editor& ed) {
   KeyState::MouseDrag& drag = ed.Keys.Drag;
   // As after any key, Get file's offer to take its lines out again is over: it takes the lines
   // after the cursor, which the mouse may have moved.
-  if (m->Action != MouseAction::Release) ed.Files.UngetLast = 0;
+  // The same for the offer to extend the word before the cursor.
+  if (m->Action != MouseAction::Release) {
+    ed.Files.UngetLast = 0;
+    ed.Macros.ExtendPosition = 0;
+  }
   switch (m->Action) {
     case MouseAction::WheelUp:
     case MouseAction::WheelDown:
@@ -135,7 +139,6 @@ Continuation MouseCommand(Editor& ed) {
       if (m->Button != MouseButton::Left || !InTextWindow(ed, *m)) return Continuation::KeepScreen;
       // The place the cursor left, as for any jump.
       RecordLastState(ed);
-      ed.Macros.ExtendPosition = 0;
       const TextPlace p = PlaceAt(ed, *m);
       MoveCursor(ed, p);
       drag.Pressed = true;
