@@ -38,8 +38,19 @@ bool SureBoundary(std::u32string_view text, size_t k) {
          before != UTF8PROC_BOUNDCLASS_EXTEND && before != UTF8PROC_BOUNDCLASS_ZWJ;
 }
 
-// The terminal's own width of a character that is shown as it is.
+// The terminal's own width of a character that is shown as it is. Terminals
+// count with the C library's widths; where utf8proc's differ, by a rule the C
+// library follows for a whole class, the C library's are taken.
 int ShownWidth(char32_t cp) {
+  const utf8proc_property_t& p = Props(cp);
+  // Spacing marks (the vowel signs of Indic scripts) take a column.
+  if (p.category == UTF8PROC_CATEGORY_MC) return 1;
+  // The number signs that stand before digits (the only visible format
+  // characters but the soft hyphen) are drawn in a column of their own.
+  if (p.category == UTF8PROC_CATEGORY_CF && p.boundclass == UTF8PROC_BOUNDCLASS_PREPEND) return 1;
+  // The vowel and final consonant of a Hangul syllable spelt in jamo join
+  // the two columns of its first consonant.
+  if (p.boundclass == UTF8PROC_BOUNDCLASS_V || p.boundclass == UTF8PROC_BOUNDCLASS_T) return 0;
   const int w = utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp));
   return w < 0 ? 0 : w > 2 ? 2 : w;
 }
@@ -113,6 +124,12 @@ int TextWidth(std::u32string_view text) {
 bool ClusterBreaker::BreakBefore(char32_t cp) {
   if (!started_) {
     started_ = true;
+    previous_ = cp;
+    state_ = 0;
+    return true;
+  }
+  // A kept byte is no character: nothing joins it, before or after.
+  if (IsRawByte(previous_) || IsRawByte(cp)) {
     previous_ = cp;
     state_ = 0;
     return true;

@@ -92,8 +92,11 @@ size_t DecodeUtf8Kept(std::string_view bytes, size_t i, char32_t& cp) {
 
 void DecodeUtf8Text(std::string_view bytes, std::u32string& out) {
   out.reserve(out.size() + bytes.size());
-  char32_t cp;
-  for (size_t i = 0; i < bytes.size(); i += DecodeUtf8Kept(bytes, i, cp)) out += cp;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    i += DecodeUtf8Kept(bytes, i, cp);
+    out += cp;
+  }
 }
 
 size_t EncodeUtf8Text(std::u32string_view text, std::string& out) {
