@@ -26,16 +26,33 @@ int Boundclass(char32_t cp) { return static_cast<int>(Props(cp).boundclass); }
 bool IsTag(char32_t cp) { return cp >= 0xE0020 && cp <= 0xE007F; }
 
 // Whether a cluster boundary surely lies before text[k] (0 < k), whatever
-// the version of the segmentation rules: a plain base character after
-// anything that does not join the next character to it, or any character
-// after a control.
+// the version of the segmentation rules: after a control and before one,
+// around a kept byte, and before a base character that nothing before it
+// can join (no prefix, mark or joiner before it, no Hangul leading consonant
+// before a syllable).
 bool SureBoundary(std::u32string_view text, size_t k) {
+  if (IsRawByte(text[k - 1]) || IsRawByte(text[k])) return true;
   const int before = Boundclass(text[k - 1]);
   const int at = Boundclass(text[k]);
-  if (before == UTF8PROC_BOUNDCLASS_CONTROL || before == UTF8PROC_BOUNDCLASS_LF) return true;
   if (before == UTF8PROC_BOUNDCLASS_CR) return at != UTF8PROC_BOUNDCLASS_LF;
-  return at == UTF8PROC_BOUNDCLASS_OTHER && before != UTF8PROC_BOUNDCLASS_PREPEND &&
-         before != UTF8PROC_BOUNDCLASS_EXTEND && before != UTF8PROC_BOUNDCLASS_ZWJ;
+  if (before == UTF8PROC_BOUNDCLASS_CONTROL || before == UTF8PROC_BOUNDCLASS_LF) return true;
+  if (at == UTF8PROC_BOUNDCLASS_CONTROL || at == UTF8PROC_BOUNDCLASS_CR ||
+      at == UTF8PROC_BOUNDCLASS_LF)
+    return true;
+  if (before == UTF8PROC_BOUNDCLASS_PREPEND || before == UTF8PROC_BOUNDCLASS_EXTEND ||
+      before == UTF8PROC_BOUNDCLASS_ZWJ)
+    return false;
+  switch (at) {
+    case UTF8PROC_BOUNDCLASS_OTHER:
+    case UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC:
+      return true;
+    case UTF8PROC_BOUNDCLASS_L:
+    case UTF8PROC_BOUNDCLASS_LV:
+    case UTF8PROC_BOUNDCLASS_LVT:
+      return before != UTF8PROC_BOUNDCLASS_L;
+    default:
+      return false;
+  }
 }
 
 // The terminal's own width of a character that is shown as it is. Terminals
@@ -108,7 +125,8 @@ int ClusterWidth(std::u32string_view cluster) {
   int w = 0;
   for (size_t i = 0; i < cluster.size(); ++i)
     w += IsHiddenInCluster(cluster, i) ? 1 : ShownWidth(cluster[i]);
-  return w;
+  // A mark with no base is drawn on kMarkBase.
+  return w == 0 && !cluster.empty() ? 1 : w;
 }
 
 int TextWidth(std::u32string_view text) {

@@ -56,8 +56,11 @@ bool IsHiddenInCluster(std::u32string_view cluster, size_t i);
 int CharWidth(char32_t cp);
 // Columns of one grapheme cluster as drawn: the sum of the widths of its
 // characters, as terminals count them (they place each character on its own,
-// whatever the cluster), the joiners of an emoji sequence taking none.
+// whatever the cluster), the joiners of an emoji sequence taking none. A
+// cluster never takes no column: one that begins with a mark (at the start of
+// a line, after a control) is drawn on kMarkBase and takes its column.
 int ClusterWidth(std::u32string_view cluster);
+constexpr char32_t kMarkBase = 0x25CC;  // the dotted circle
 // Columns of a run of characters, cluster by cluster.
 int TextWidth(std::u32string_view text);
 

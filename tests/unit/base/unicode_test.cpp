@@ -229,7 +229,7 @@ std::vector<ClusterCase> ClusterCases() {
       {"two marks on a Cyrillic letter", U"а\u0308\u0301я", {U"а\u0308\u0301", U"я"}, 2},
       {"CR LF", U"\r\na", {U"\r\n", U"a"}, 3},
       {"LF CR", U"\n\r", {U"\n", U"\r"}, 2},
-      {"mark after a control", U"\x01\u0301", {U"\x01", U"\u0301"}, 1},
+      {"mark after a control", U"\x01\u0301", {U"\x01", U"\u0301"}, 2},
       {"emoji ZWJ sequence", kFamily + U"!", {kFamily, U"!"}, 7},
       {"skin tone", U"\U0001F44D\U0001F3FD", {U"\U0001F44D\U0001F3FD"}, 4},
       {"emoji tag sequence", kScotland, {kScotland}, 2},
@@ -245,7 +245,8 @@ std::vector<ClusterCase> ClusterCases() {
       {"Arabic number sign before digits", U"\u06001", {U"\u06001"}, 2},
       {"joiner between letters is shown", U"a\u200Db", {U"a\u200D", U"b"}, 3},
       {"zero-width space stands alone", U"a\u200Bb", {U"a", U"\u200B", U"b"}, 3},
-      {"raw bytes stand alone", std::u32string{U'a', raw, 0x0301}, {U"a", {raw}, U"\u0301"}, 2},
+      {"raw bytes stand alone", std::u32string{U'a', raw, 0x0301}, {U"a", {raw}, U"\u0301"}, 3},
+      {"mark with no base takes a column", U"\u0301a", {U"\u0301", U"a"}, 2},
   };
 }
 
@@ -267,9 +268,10 @@ TEST(Clusters, Table) {
 // The step left lands where the steps right do, from every position, on
 // random texts of the characters that make clusters hard.
 TEST(Clusters, StepLeftMatchesStepsRight) {
-  const char32_t pool[] = {U'a',   U'я',    U'\r',   U'\n',   0x01,   0x0301,  0x0308,  0x200D,
-                           0x200C, 0x200B,  0xFE0F,  0x0600,  0x0903, 0x1100,  0x1161,  0x11A8,
-                           0xAC00, 0x1F1F7, 0x1F468, 0x1F3FD, 0x2764, 0xE0067, 0xE007F, 0xDC80};
+  const char32_t pool[] = {U'a',    U'я',    U'\r',  U'\n',   0x01,    0x0301,  0x0308,
+                           0x200D,  0x200C,  0x200B, 0xFE0F,  0x0600,  0x0903,  0x1100,
+                           0x1161,  0x11A8,  0xAC00, 0x1F1F7, 0x1F468, 0x1F3FD, 0x2764,
+                           0xE0067, 0xE007F, 0xDC80, 0xD55C,  0x0915,  0x094D};
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
     std::u32string text(1 + rng() % 16, U'a');
