@@ -3,6 +3,7 @@
 // start-up, and a private scratch directory for files a reader opens by name.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -72,6 +73,9 @@ inline std::string ScratchFile(const std::string& name, std::string_view bytes) 
   if (f == nullptr) std::abort();
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   std::fclose(f);
+  // The editor reads a data file of the current directory only when nobody
+  // else may write it; whatever the umask, these are read.
+  if (::chmod(path.c_str(), 0600) != 0) std::abort();
   return path;
 }
 

@@ -3,6 +3,10 @@
 # over its seed corpus (copied, so the repository's corpus stays small).
 #   scripts/fuzz.sh [seconds per target, default 10] [target ...]
 # A long run: scripts/fuzz.sh 3600 load_fuzz
+# The documented long run keeps what it learnt: with VESK_FUZZ_KEEP=1 the
+# inputs that reached new code are merged (minimised by libFuzzer) into
+# fuzz/corpus/<target>/, to be committed, so the next run starts from there:
+#   VESK_FUZZ_KEEP=1 scripts/fuzz.sh 3600
 # A crash stops the run; its input is kept in build-fuzz/findings/ and should
 # become a test.
 # VESK_FUZZ_BUILD=dir uses a build directory already set up with clang and
@@ -59,7 +63,21 @@ for t in "${targets[@]}"; do
     exit 1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  echo "fuzz: $t: ${runs:-0} executions in ${seconds}s, nothing found"
+  # libFuzzer's last status line: "#N DONE cov: C ft: F corp: ..."
+  cov=$(sed -n 's/^#[0-9]*[[:space:]]*DONE[[:space:]]*cov: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  echo "fuzz: $t: ${runs:-0} executions in ${seconds}s, coverage ${cov:-?} edges, nothing found"
   total=$((total + ${runs:-0}))
+  if [ "${VESK_FUZZ_KEEP:-}" = 1 ]; then
+    kept="$root/fuzz/corpus/$t"
+    mkdir -p "$kept"
+    before=$(find "$kept" -type f | wc -l)
+    if "$build/fuzz/$t" -merge=1 -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$kept" \
+      "$build/corpus/$t" >"$build/$t.merge.log" 2>&1; then
+      after=$(find "$kept" -type f | wc -l)
+      echo "fuzz: $t: $((after - before)) inputs kept in fuzz/corpus/$t"
+    else
+      echo "fuzz: $t: the corpus could not be merged (see $build/$t.merge.log)" >&2
+    fi
+  fi
 done
 echo "fuzz: $total executions in all"

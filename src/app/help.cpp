@@ -6,6 +6,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/data_files.h"
+#include "files/name_prompt.h"
 #include "ui/message_row.h"
 
 namespace vesk {
@@ -14,9 +15,10 @@ Continuation Help(Editor& ed) {
   const std::string name(msg::HelpFileName);
   const std::string path = FindDataFile(ed, name);
   if (path.empty()) {
-    LineString text(msg::FileNotFound);
-    text.Append(name);
-    ShowMessage(ed, text, 1);
+    // Where it was looked for, so that a wrong installation can be found.
+    std::string where = name + "." + std::string(msg::LookedIn) + "./";
+    for (const std::string& dir : DataDirectories(ed)) where += ", " + dir;
+    ShowMessage(ed, WithName(msg::FileNotFound, where), 1);
     return Continuation::AfterCommand;
   }
   RunNestedEditor(ed, path);

@@ -36,7 +36,7 @@ void RunNestedEditor(Editor& ed, const std::string& path) {
 }
 
 void EditInNestedEditor(Editor& ed, const std::string& name) {
-  const std::string found = FindDataFile(ed, name);
+  const std::string found = FindFileToEdit(ed, name);
   RunNestedEditor(ed, found.empty() ? name : found);
 }
 

@@ -13,6 +13,7 @@
 #include "app/usage.h"
 #include "core/editor.h"
 #include "platform/child_process.h"
+#include "platform/memory_limit.h"
 #include "platform/terminal_console.h"
 
 namespace vesk {
@@ -45,6 +46,8 @@ int RunProgram(int argc, char** argv, Build build) {
   }
 
   auto ed = std::make_unique<Editor>(*console, build);
+  // The text may take what the machine has.
+  ed->Memory.SetLimit(MachineMemoryLimit());
   ed->Startup.ProgramPath = argc > 0 ? argv[0] : "vesktext";
   OptionsFile config = ReadOptionsFile(OptionsFilePath());
   ed->Startup.ConfigOptions = std::move(config.Options);

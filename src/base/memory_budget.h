@@ -1,7 +1,8 @@
 #pragma once
-// The memory the line table may still use. The editor tests every allocation
+// The memory the text may still use. The editor tests every allocation
 // against it before making it, so that a shortage is reported instead of
-// failing; tests make it small to reach the low-memory paths.
+// failing. The programs set it to what the machine has; tests make it small
+// to reach the low-memory paths.
 
 #include <cstddef>
 
@@ -9,7 +10,7 @@ namespace vesk {
 
 class MemoryBudget {
  public:
-  // Large enough for the table block plus 24575 lines of 255 bytes.
+  // The limit of an editor that was given none (tests).
   static constexpr size_t kDefaultLimit = 8u * 1024u * 1024u;
 
   explicit MemoryBudget(size_t limit = kDefaultLimit) : limit_(limit) {}

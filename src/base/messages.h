@@ -11,6 +11,20 @@ inline constexpr std::string_view NewFile = " New file.";
 inline constexpr std::string_view InvalidFileName = "INVALID FILE NAME!";
 inline constexpr std::string_view WriteError = " Write error or the file to be saved is read-only!";
 inline constexpr std::string_view Saving = " Saving ";
+// Why a write failed, followed by the file's name; other failures say WriteError.
+inline constexpr std::string_view DiskFull = " Disk full: ";
+inline constexpr std::string_view FileTooLarge = " File too large for this system: ";
+inline constexpr std::string_view ReadOnlyFileSystem = " Read-only file system: ";
+inline constexpr std::string_view PermissionDenied = " Permission denied: ";
+inline constexpr std::string_view UntrustedLink =
+    " Not written: a link another user put in a shared directory: ";
+inline constexpr std::string_view UnsafeDataFile =
+    " Not used: another user's, or others may write it: ";
+inline constexpr std::string_view LookedIn = " Looked in: ";
+inline constexpr std::string_view FileExistsQuestion =
+    " File exists. Overwrite? | 1 - yes | 2 - no |";
+inline constexpr std::string_view OwnFileQuestion =
+    " Block over the edited file? | 1 - yes | 2 - no |";
 inline constexpr std::string_view SaveQuestion =
     " To save into file ? | 1 - yes | 2 - no | 3 = Esc - continue editing |";
 inline constexpr std::string_view ShortsOk = " shorts.vsk - OK!";

@@ -184,6 +184,8 @@ struct FileState {
   std::string EditOtherName = "keydef.vsk";
   enum class CodePage { KOI8, ASCII, ANSI, UTF8 } FileCodePage = CodePage::KOI8;
   bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
+  // Data files of the current directory passed over as unsafe, each told once.
+  std::vector<std::string> SkippedDataFiles;
 
   // Safe saving: the edited file as it was on disk when loaded or last saved,
   // so that a change by another program is noticed before it is overwritten.

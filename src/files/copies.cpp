@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/load_save.h"
+#include "files/name_prompt.h"
 #include "platform/file_io.h"
 #include "ui/cells.h"
 #include "ui/message_row.h"
@@ -78,8 +79,11 @@ Continuation WriteToOther(Editor& ed) {
   } while (answer.Empty());
   DrawMessageRow(ed);
   const std::string path = answer.Str();
-  for (const std::string& name : CopyNames(path, BaseName(ed.Files.FileName)))
-    if (TryWriteCopy(ed, name, kKeepControls)) return Continuation::KeepScreen;
+  for (const std::string& name : CopyNames(path, BaseName(ed.Files.FileName))) {
+    if (!CanCreate(name)) continue;
+    if (ConfirmReplace(ed, name)) TryWriteCopy(ed, name, kKeepControls);
+    return Continuation::KeepScreen;
+  }
   ShowInvalidPath(ed, path);
   return Continuation::KeepScreen;
 }

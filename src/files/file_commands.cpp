@@ -62,13 +62,26 @@ Continuation WriteBlockCommand(Editor& ed) {
   std::string& name = TransferName(ed);
   const int first = b.LineBlockFirst;
   const int last = b.LineBlockLast;
+  const bool whole = first == 1 && last == ed.Text.Lines.Count();
+  bool append = false;
   for (;;) {
     if (!OpenWithPrompt(ed, name, kOpenAskToWrite)) return Continuation::RestoreMessageRow;
-    const bool append = byKey && Exists(name);
+    append = byKey && Exists(name);
+    // A file is replaced only when the user says so, the edited one with a
+    // question of its own: the block would take the place of the whole text.
+    const bool own = SameFile(name, ed.Files.FileName);
+    if (!append && !ConfirmReplaceAsking(
+                       ed, name, own && !whole ? msg::OwnFileQuestion : msg::FileExistsQuestion))
+      continue;
     if (WriteLines(ed, first, last, name, kKeepControls, append)) break;
   }
-  // Written whole, the text belongs to the new file from now on.
-  if (first == 1 && last == ed.Text.Lines.Count()) ed.Files.FileName = name;
+  // Written whole, the text belongs to the new file from now on; a part
+  // written over the edited file leaves the text unlike the file.
+  if (whole && !append) {
+    ed.Files.FileName = name;
+  } else {
+    NoteOwnWrite(ed, name);
+  }
   return Continuation::RestoreMessageRow;
 }
 

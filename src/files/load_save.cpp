@@ -211,7 +211,9 @@ bool SaveTextReporting(Editor& ed) {
   bool named = false;
   if (f.FileName.empty()) {
     std::string name;
-    if (!OpenWithPrompt(ed, name, 1)) return false;
+    do {
+      if (!OpenWithPrompt(ed, name, 1)) return false;
+    } while (!ConfirmReplace(ed, name));
     f.FileName = name;
     // The user asked for this text under this name: write it even unchanged.
     named = true;
@@ -236,10 +238,13 @@ bool SaveTextReporting(Editor& ed) {
   while (!WriteLinesWith(ed, 1, t.Lines.Count(), f.FileName, kKeepControls, false, options)) {
     options.CreateMode = -1;
     std::string name = f.FileName;
-    if (!OpenWithPrompt(ed, name, 1)) {
-      t.ErrorFlag = 1;
-      return false;
-    }
+    // Another file of the name given is not replaced unasked.
+    do {
+      if (!OpenWithPrompt(ed, name, 1)) {
+        t.ErrorFlag = 1;
+        return false;
+      }
+    } while (name != f.FileName && !ConfirmReplace(ed, name));
     f.FileName = name;
   }
   t.Modified = false;
@@ -266,7 +271,7 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
   if (err == ENAMETOOLONG) {
     ShowMessage(ed, LineString(msg::NameTooLong), 1);
   } else if (err != 0) {
-    ShowMessage(ed, LineString(msg::WriteError), 1);
+    ShowMessage(ed, WriteErrorMessage(err, path), 1);
     if (!options.KeptCopy.empty())
       ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
   }
@@ -314,7 +319,7 @@ void LoadFile(Editor& ed) {
       if (ReadEditedFile(ed, fd.Get())) {
         DetectAfterLoading(ed);
         std::vector<std::string> left = FindLeftCopies(f.FileName, SharedFilesPrefix());
-        if (!left.empty()) ShowMessage(ed, WithName(msg::LeftCopyFound, left.front()), 1);
+        for (const std::string& copy : left) ShowMessage(ed, WithName(msg::LeftCopyFound, copy), 1);
         break;
       }
       ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
@@ -340,6 +345,12 @@ void LoadFile(Editor& ed) {
     }
   }
   ed.Text.Modified = false;
+  RememberDiskState(ed);
+}
+
+void NoteOwnWrite(Editor& ed, const std::string& path) {
+  if (!SameFile(path, ed.Files.FileName)) return;
+  ed.Text.Modified = true;
   RememberDiskState(ed);
 }
 

@@ -38,6 +38,12 @@ void SaveOnHangup(Editor& ed);
 // existing file; mode 0600. Touches no screen.
 std::string WriteHangupCopy(Editor& ed);
 
+// After the editor wrote path other than by saving the text (a block, the
+// key macros, the keystroke buffer): when path is the edited file, the text
+// no longer matches the file and counts as changed, and the file as it is
+// now is the one the next save replaces without asking.
+void NoteOwnWrite(Editor& ed, const std::string& path);
+
 // Control modes of WriteLines: bytes below 32 kept, written as blanks, or
 // written as "#" and their decimal value.
 constexpr int kKeepControls = 0;

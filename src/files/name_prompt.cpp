@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "platform/file_io.h"
+#include "ui/choice_bar.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
 #include "ui/status_line.h"
@@ -35,19 +36,30 @@ Check OpenToRead(const std::string& name, UniqueFd& fd) {
   return Check::Ok;
 }
 
-// Whether the file could be written, found out without touching it.
-Check CheckWritable(const std::string& name) {
+// Whether the file could be written, found out without touching it; err
+// tells why not.
+Check CheckWritable(const std::string& name, int& err) {
+  err = 0;
+  if (UntrustedLink(name)) {
+    err = kUntrustedLink;
+    return Check::Failed;
+  }
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return Check::NotPlain;
-    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? Check::Ok : Check::Failed;
+    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return Check::Ok;
+    err = errno;
+    return Check::Failed;
   }
-  if (errno != ENOENT) return Check::Failed;
+  if (errno != ENOENT) {
+    err = errno;
+    return Check::Failed;
+  }
   std::string dir = DirName(name);
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-                 ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0
-             ? Check::Ok
-             : Check::Failed;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Check::Failed;
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return Check::Ok;
+  err = errno;
+  return Check::Failed;
 }
 
 // The name prompt itself; false when it was left other than with Enter.
@@ -67,6 +79,44 @@ LineString WithName(std::string_view text, const std::string& name) {
   LineString s(text);
   s.Append(name);
   return s;
+}
+
+bool ConfirmReplaceAsking(Editor& ed, const std::string& name, std::string_view question) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return true;
+  ed.Choice.ChoiceSelection = 2;
+  ChoiceBar(ed, LineString(question), LineString(), kQuestionColours);
+  DrawMessageRow(ed);
+  return ed.Choice.ChoiceResult == 1;
+}
+
+bool ConfirmReplace(Editor& ed, const std::string& name) {
+  return ConfirmReplaceAsking(ed, name, msg::FileExistsQuestion);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+LineString WriteErrorMessage(int err, const std::string& name) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return WithName(msg::DiskFull, name);
+    case EFBIG:
+      return WithName(msg::FileTooLarge, name);
+    case EROFS:
+      return WithName(msg::ReadOnlyFileSystem, name);
+    case EACCES:
+    case EPERM:
+      return WithName(msg::PermissionDenied, name);
+    case kUntrustedLink:
+      return WithName(msg::UntrustedLink, name);
+    default:
+      return LineString(msg::WriteError);
+  }
 }
 
 bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file) {
@@ -91,7 +141,8 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file) {
     }
     if (mode == kOpenAskName) break;
     UniqueFd fd;
-    const Check check = writing ? CheckWritable(name) : OpenToRead(name, fd);
+    int err = 0;
+    const Check check = writing ? CheckWritable(name, err) : OpenToRead(name, fd);
     if (check == Check::Ok) {
       if (file != nullptr && !writing) *file = std::move(fd);
       break;
@@ -99,7 +150,7 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file) {
     if (check == Check::NotPlain) {
       ShowMessage(ed, WithName(msg::NotAPlainFile, name), 1);
     } else if (writing) {
-      ShowMessage(ed, LineString(msg::WriteError), 1);
+      ShowMessage(ed, WriteErrorMessage(err, name), 1);
     } else {
       ShowMessage(ed, WithName(msg::FileNotFound, name), 1);
     }

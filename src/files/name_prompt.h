@@ -35,4 +35,18 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file = nu
 // A message followed by a file's name (" File not found: " and the name).
 LineString WithName(std::string_view text, const std::string& name);
 
+// Before a write the user asked for replaces a file of that name: true when
+// there is none, or the user answers " File exists. Overwrite? " with yes.
+bool ConfirmReplace(Editor& ed, const std::string& name);
+// The same for a question of the caller's (a choice bar of yes and no).
+bool ConfirmReplaceAsking(Editor& ed, const std::string& name, std::string_view question);
+// Whether the two names lead to one file on disk (false when either is missing).
+bool SameFile(const std::string& a, const std::string& b);
+
+// What the user is told when writing name failed with err (an errno value or
+// kUntrustedLink): a full disk, a size limit, a read-only file system, a
+// denied permission and a refused link say so with the name; anything else
+// gives the general write-error message.
+LineString WriteErrorMessage(int err, const std::string& name);
+
 }  // namespace vesk

@@ -197,10 +197,19 @@ void ReadShorts(Editor& ed) {
     if (static_cast<size_t>(line.Length()) >= ed.Memory.LargestFreeBlock()) return false;
     const bool abbreviation = line.View().find(static_cast<char>(kBel)) != std::string_view::npos;
     std::vector<LineString>& list = abbreviation ? m.Abbreviations : m.Templates;
-    if (list.size() < kShortsListLimit) list.push_back(line);
+    // A template is typed as it stands; an abbreviation keeps its BEL and
+    // loses the rest of its control characters when it is expanded.
+    if (list.size() < kShortsListLimit) list.push_back(abbreviation ? line : TypableText(line));
     // Nothing more can be taken once both lists are full.
     return m.Abbreviations.size() < kShortsListLimit || m.Templates.size() < kShortsListLimit;
   });
+}
+
+LineString TypableText(const LineString& s) {
+  LineString out;
+  for (int i = 1; i <= s.Length(); ++i)
+    if (s[i] == '\t' || (s[i] >= 0x20 && s[i] != 0x7F)) out.Append(s[i]);
+  return out;
 }
 
 bool ExpandAbbreviation(Editor& ed) {
@@ -225,7 +234,7 @@ bool ExpandAbbreviation(Editor& ed) {
     } else {
       x.Append(' ');
     }
-    InsertString(ed, x);
+    InsertString(ed, TypableText(x));
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 // the words of the text, to complete the word before the cursor.
 
 #include "base/continuation.h"
+#include "base/line_string.h"
 
 namespace vesk {
 
@@ -24,6 +25,11 @@ bool ExpandAbbreviation(Editor& ed);
 // can still be taken one at a time; asks for the key that ended an offer to
 // be handled as a command.
 void ExtendWord(Editor& ed);
+
+// A text from shorts.vsk or keydef.vsk as it may be typed: without control
+// characters other than TAB (an escape sequence typed into the text would
+// reach the terminal of whoever shows the saved file).
+LineString TypableText(const LineString& s);
 
 // Commands.
 Continuation SpaceKey(Editor& ed);

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/data_files.h"
+#include "files/load_save.h"
 #include "files/name_prompt.h"
 #include "input/abbreviations.h"
 #include "input/keystroke_buffer.h"
@@ -65,7 +66,7 @@ Continuation MacroKey(Editor& ed) {
 void PlayMacro(Editor& ed, int k) {
   if (k < 0 || k > 255 || !ed.Macros.MacroKeys.test(static_cast<size_t>(k))) return;
   // A copy: typing must not depend on the table while it runs.
-  const LineString text = ed.Macros.MacroTexts[static_cast<size_t>(k)];
+  const LineString text = TypableText(ed.Macros.MacroTexts[static_cast<size_t>(k)]);
   InsertString(ed, text);
 }
 
@@ -125,14 +126,21 @@ void KeyDefFile(Editor& ed, int mode) {
     bool open = mode == kKeyDefSilent || OpenWithPrompt(ed, name, mode);
     if (open && mode == kKeyDefWrite) {
       const std::string text = KeyDefFileText(ed);
-      if (ReplaceFile(name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); }) == 0) {
+      ReplaceOptions options;
+      options.CreateMode = static_cast<int>(OwnDataFileMode());
+      const int err = ReplaceFile(
+          name, [&](FileWriter& out) { return out.Write(text) && out.Flush(); }, &options);
+      if (err == 0) {
+        NoteOwnWrite(ed, name);
         // Only a file really written takes the question at exit away.
         ed.Macros.MacrosChanged = false;
         return;
       }
-      ShowMessage(ed, LineString(msg::WriteError), 1);
+      ShowMessage(ed, WriteErrorMessage(err, name), 1);
       continue;
     }
+    // Texts that others could have put into the file are not taken.
+    if (open && mode != kKeyDefSilent && !AcceptDataFile(ed, name)) open = false;
     if (open) {
       if (mode == kKeyDefRead) ShowMessage(ed, LineString(msg::KeyDefOk), 1);
       if (ReadKeyDefLines(ed, name)) return;

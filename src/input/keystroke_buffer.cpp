@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/data_files.h"
+#include "files/load_save.h"
 #include "files/name_prompt.h"
 #include "platform/file_io.h"
 #include "text/typing.h"
@@ -101,12 +102,16 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
   std::string name = kKeystrokeFileName;
   while (OpenWithPrompt(ed, name, 1)) {
     const std::string bytes = KeystrokeFileBytes(ed.Macros.KeystrokeSlots);
-    int err = ReplaceFile(name, [&](FileWriter& out) { return out.Write(bytes) && out.Flush(); });
+    ReplaceOptions options;
+    options.CreateMode = static_cast<int>(OwnDataFileMode());
+    int err = ReplaceFile(
+        name, [&](FileWriter& out) { return out.Write(bytes) && out.Flush(); }, &options);
     if (err == 0) {
+      NoteOwnWrite(ed, name);
       ShowMessage(ed, Text(msg::KeystrokeFileOk), 1);
       break;
     }
-    ShowMessage(ed, Text(msg::WriteError), 1);
+    ShowMessage(ed, WriteErrorMessage(err, name), 1);
   }
   return Continuation::Redraw;
 }
@@ -114,6 +119,8 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
 Continuation ReadKeystrokeBuffer(Editor& ed) {
   std::string name = kKeystrokeFileName;
   bool open = OpenWithPrompt(ed, name, 0);
+  // Keys that others could have put into the file are not played.
+  if (open && !AcceptDataFile(ed, name)) open = false;
   if (!open) {
     // The name may be one of the editor's data files kept beside the program.
     std::string found = FindDataFile(ed, name);

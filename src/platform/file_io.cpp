@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vesk {
 
@@ -282,18 +284,81 @@ std::string OldCopyName(const std::string& base) {
   return base + ".vesktext-" + std::to_string(::getpid()) + ".old";
 }
 
+// The base that stands for a file in the private directory when its own name
+// is too long to take the copy's ending: "vesktext-" and a hash of its full
+// path, so that the next load of the same file finds the copy again.
+std::string PrivateCopyBase(const std::string& path) {
+  char resolved[PATH_MAX];
+  const std::string full = ::realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : full) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::string("vesktext-") + hex;
+}
+
+// Puts a finished file under its final name, never over another file.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a second name, then the first one goes;
+  // one without hard links either gets a plain rename once the name is free.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+mode_t OwnDataFileMode() {
+  // The umask is read where the kernel shows it; setting it to read it back
+  // would race with other threads creating files.
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask & ~static_cast<mode_t>(022);
+}
+
+bool UntrustedLink(const std::string& path) {
+  struct stat link;
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  struct stat dir;
+  if (::stat(DirName(path).c_str(), &dir) != 0) return true;
+  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid;
+}
 
 std::vector<std::string> FindLeftCopies(const std::string& path, const std::string& privateDir) {
   std::vector<std::string> found;
   std::string base = BaseName(path);
   std::string prefix = base + ".vesktext-";
-  std::vector<std::string> dirs = {DirName(path)};
-  if (!privateDir.empty()) dirs.push_back(privateDir);
-  for (std::string dir : dirs) {
+  std::vector<std::pair<std::string, std::string>> places = {{DirName(path), prefix}};
+  if (!privateDir.empty()) {
+    places.push_back({privateDir, prefix});
+    places.push_back({privateDir, PrivateCopyBase(path) + ".vesktext-"});
+  }
+  for (auto [dir, start] : places) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     for (const std::string& name : DirectoryNames(dir)) {
-      if (LeftByDeadProcess(name, prefix, [](std::string_view rest) { return rest == ".old"; }))
+      // A copy has its name only once it was written whole and synced.
+      if (LeftByDeadProcess(name, start, [](std::string_view rest) { return rest == ".old"; }))
         found.push_back(dir + "/" + name);
     }
   }
@@ -377,33 +442,52 @@ int ReserveSize(int fd, uint64_t oldSize, uint64_t newSize) {
 }
 
 // Keeps the first size bytes of fd in a new file: beside path, else in the
-// private directory. The copy is synced before the file is touched.
+// private directory. The copy is written under a temporary name and gets its
+// own name only once it is synced, so a copy that a kill cut short is never
+// taken for the old text; it is synced before the file is touched.
 int KeepOldCopy(const std::string& path, int fd, uint64_t size, const std::string& privateDir,
                 std::string& copyPath) {
+  // What a killed save was writing when it died is of no use to anybody.
+  RemoveDeadTemporaries(DirName(path));
   std::vector<std::string> places = {DirName(path) + "/" + OldCopyName(BaseName(path))};
   if (!privateDir.empty()) {
     std::string dir = privateDir;
     if (dir.back() != '/') dir += '/';
+    RemoveDeadTemporaries(DirName(dir + "x"));
     places.push_back(dir + OldCopyName(BaseName(path)));
-    places.push_back(dir + OldCopyName("vesktext"));  // when the file's own name is too long
+    // When the file's own name is too long to take the ending.
+    places.push_back(dir + OldCopyName(PrivateCopyBase(path)));
   }
   int err = ENOENT;
   for (const std::string& place : places) {
+    if (!PathFits(place)) {
+      err = ENAMETOOLONG;
+      continue;
+    }
     UniqueFd copy;
-    err = CreateExclusive(place, 0600, copy);
+    std::string temp;
+    err = CreateTempBeside(place, 0600, temp, copy);
     if (err != 0) continue;
     err = CopyContent(fd, copy.Get(), size);
     if (err == 0) err = SyncFile(copy.Get());
     if (err == 0) err = copy.Close();
+    if (err == 0) err = RenameNoReplace(temp, place);
     if (err == 0) {
       SyncDirectory(DirName(place));
       copyPath = place;
       return 0;
     }
     copy.Reset();
-    ::unlink(place.c_str());
+    ::unlink(temp.c_str());
   }
   return err;
+}
+
+// Gives back the room reserved past the end of the file (a truncation to
+// its present size frees the blocks beyond it); its content stays.
+void ReleaseReserved(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0) static_cast<void>(::ftruncate(fd, st.st_size));
 }
 
 // Rewrites a regular file in place without ever leaving it cut short: see ReplaceFile.
@@ -421,11 +505,18 @@ int RewriteInPlace(const std::string& path, const std::function<bool(FileWriter&
   FileWriter counter(-1);
   if (!body(counter)) return ECANCELED;
   uint64_t newSize = counter.Written();
-  if (int err = ReserveSize(fd.Get(), oldSize, newSize)) return err;
+  // A reservation that failed half-way may hold blocks as well.
+  if (int err = ReserveSize(fd.Get(), oldSize, newSize)) {
+    ReleaseReserved(fd.Get());
+    return err;
+  }
 
   std::string copyPath;
-  if (int err = KeepOldCopy(path, fd.Get(), oldSize, options ? options->PrivateDir : "", copyPath))
+  if (int err =
+          KeepOldCopy(path, fd.Get(), oldSize, options ? options->PrivateDir : "", copyPath)) {
+    ReleaseReserved(fd.Get());
     return err;
+  }
   auto dropCopy = [&] { ::unlink(copyPath.c_str()); };
 
   int err = ::lseek(fd.Get(), 0, SEEK_SET) == 0 ? RunBody(fd.Get(), body) : errno;
@@ -447,6 +538,7 @@ int RewriteInPlace(const std::string& path, const std::function<bool(FileWriter&
   } else if (options != nullptr) {
     options->KeptCopy = copyPath;
   }
+  ReleaseReserved(fd.Get());
   return err;
 }
 
@@ -489,6 +581,7 @@ int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>&
                 ReplaceOptions* options) {
   std::string target = path;
   struct stat st;
+  if (UntrustedLink(path)) return kUntrustedLink;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr) {
@@ -550,6 +643,7 @@ int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>&
 }
 
 int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>& body) {
+  if (UntrustedLink(path)) return kUntrustedLink;
   UniqueFd fd(::open(path.c_str(),
                      O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
   if (!fd.Valid()) return errno;

@@ -129,6 +129,14 @@ std::string BaseName(const std::string& path);
 // does not fit is refused.
 bool PathFits(const std::string& path);
 
+// What the editor's writes return for a symbolic link they refuse: one in a
+// sticky directory that everybody may write (such as /tmp), owned neither by
+// the user nor by the directory's owner. The kernel refuses to follow such a
+// link on open (protected_symlinks); a write that resolves the link itself
+// must refuse it as well, or another user could aim it at the user's files.
+constexpr int kUntrustedLink = 4096;  // above every errno value
+bool UntrustedLink(const std::string& path);
+
 // Whether the process that named a left-over file is gone.
 bool ProcessGone(long pid);
 
@@ -138,8 +146,16 @@ void RemoveDeadTemporaries(const std::string& dir);
 
 // Copies of old content that an in-place save of path left behind because
 // its process died while writing (beside the file, then in the private
-// directory given, which may be empty).
+// directory given, which may be empty, also under the name that stands for a
+// path too long to take the copy's ending). Only whole copies are named: a
+// copy gets its name once it is written and synced.
 std::vector<std::string> FindLeftCopies(const std::string& path, const std::string& privateDir);
+
+// The mode of a new file of the editor's own data (key macros, keystrokes):
+// 0666 less the umask and less write permission for the group and others,
+// so that the file is one the editor will read again from the current
+// directory.
+mode_t OwnDataFileMode();
 
 // What ReplaceFile may be told and tells back.
 struct ReplaceOptions {
@@ -164,9 +180,10 @@ struct ReplaceOptions {
 // anything changes), a copy of the old content is kept beside the file or in
 // the private directory until the new content is on disk, and a failed write
 // puts the old content back. A file the user may not write is refused
-// (EACCES). On failure the old file is left as it was and no new file is left
-// behind; body returns false after a failed write (its FileWriter holds the
-// errno). body may be run twice (once to count the bytes).
+// (EACCES), and so is a symbolic link another user planted in a shared
+// directory (kUntrustedLink). On failure the old file is left as it was, no
+// new file is left behind and no room stays reserved; body returns false after a failed write (its
+// FileWriter holds the errno). body may be run twice (once to count the bytes).
 int ReplaceFile(const std::string& path, const std::function<bool(FileWriter&)>& body,
                 ReplaceOptions* options = nullptr);
 

@@ -5,6 +5,8 @@
 
 #include "text/clipboard.h"
 
+#include <algorithm>
+
 #include "base/messages.h"
 #include "core/clipboard_file.h"
 #include "core/editor.h"
@@ -25,9 +27,10 @@ namespace vesk {
 namespace {
 
 // The typing below moves the cursor to lines of its own: each is a new
-// visit, saved for restore before its first change.
+// visit, saved for restore before its first change. A row that wrapped has
+// already taken the cursor down a line, so the step never passes the last line.
 void NextLine(Editor& ed) {
-  ++ed.Cursor.CurrentLine;
+  ed.Cursor.CurrentLine = std::min(ed.Cursor.CurrentLine + 1, ed.Text.Lines.Count());
   ed.History.LineSaved = false;
 }
 

@@ -249,10 +249,15 @@ Continuation TypeCharacter(Editor& ed, uint8_t c) {
   ed.Typing.LiteralPending = false;
   ed.Typing.LiteralCode = 0;
   ed.Macros.ExtendPosition = 0;
+  const int line = ed.Cursor.CurrentLine;
+  const int column = ed.Cursor.CursorColumn;
   Continuation next = InsertChar(ed, c);
-  if (c == 0x81 || c == 0xA1) {
+  // A refused character leaves the cursor where it was: stepping back from
+  // there would leave the text, from column 1 even to column 0.
+  const bool typed = ed.Cursor.CurrentLine != line || ed.Cursor.CursorColumn != column;
+  if ((c == 0x81 || c == 0xA1) && typed) {
     // A vertical line continues downwards.
-    ed.Cursor.CursorColumn -= 1;
+    ed.Cursor.CursorColumn = std::max(ed.Cursor.CursorColumn - 1, 1);
     k.CurrentKey &= 0xFF00FFFFu;
     LineDown(ed);
     return Continuation::RestoreMessageRow;

@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kRow = 2;
 constexpr int kFirstColumn = 28;  // the answer starts after the 27-character label
+// The longest answer a LineString holds; a character beyond it is refused.
+constexpr int kAnswerLimit = 255;
 constexpr uint8_t kAnswerAttr = 0x5A;
 constexpr uint8_t kKeyShiftAttr = 0x1C;
 constexpr int kHistorySlots = 16;
@@ -245,14 +247,25 @@ class PromptLine {
     column_ = kFirstColumn;
   }
 
-  // The answer from column 28 on. An answer longer than the row (a long
-  // default) is shown from where the cursor needs it.
+  // Keeps the cursor's place in the answer inside the row: the answer
+  // scrolls sideways by as little as it takes, and all of it is kept.
+  int Shift() {
+    const int visible = std::max(width_ - kFirstColumn + 1, 1);
+    const int at = column_ - kFirstColumn;  // characters in front of the cursor
+    if (at < shift_) shift_ = at;
+    if (at >= shift_ + visible) shift_ = at - visible + 1;
+    return shift_;
+  }
+
+  // The answer from column 28 on. An answer longer than the row is shown
+  // from where the cursor needs it.
   void Draw() {
-    const int shift = std::max(0, column_ - width_);
+    const int shift = Shift();
     const bool reachesLast = answer_.Length() - shift >= width_ - kFirstColumn + 1;
-    if (shift > 0 || (usedLast_ && !reachesLast))
+    if (shift > 0 || shift != drawnShift_ || (usedLast_ && !reachesLast))
       for (int c = kFirstColumn; c <= width_; ++c) PutCell(ed_, c, kRow, ' ', 0x07);
     usedLast_ = reachesLast;
+    drawnShift_ = shift;
     for (int i = 1 + shift; i <= answer_.Length(); ++i) {
       const int c = kFirstColumn - 1 + i - shift;
       if (c > width_) break;
@@ -387,13 +400,13 @@ class PromptLine {
       answer_.SetLength(0);
       for (int col = kFirstColumn; col <= width_; ++col) PutCell(ed_, col, kRow, ' ', 0x0F);
     }
-    // The last column stays free: the answer holds at most width - 28 typed characters.
-    if (AnswerEnd() + 1 >= width_) return;
+    // A full answer takes no more: nothing typed is dropped from its end.
+    if (answer_.Length() >= kAnswerLimit) return;
     LineString one;
     one.Append(c);
     answer_.Insert(column_ - kFirstColumn + 1, one);
     started_ = true;
-    if (column_ < width_) ++column_;
+    ++column_;
   }
 
   // A paste from the terminal types its first line; it is text, not keys,
@@ -454,7 +467,7 @@ class PromptLine {
       InsertAnswerChar(static_cast<uint8_t>(kDigits[(key >> shift) & 0xF]));
     ed_.Typing.RussianLayout = layout;
     const std::string state = std::to_string((key >> 16) & 0xFF);
-    const int shown = std::max(0, column_ - width_);
+    const int shown = Shift();
     for (size_t i = 0; i < state.size(); ++i) {
       const int c = column_ + 2 - shown + static_cast<int>(i);
       if (c <= width_) PutCell(ed_, c, kRow, static_cast<uint8_t>(state[i]), kKeyShiftAttr);
@@ -527,7 +540,9 @@ class PromptLine {
   LineString& answer_;
   int mode_;
   const int width_;
-  int column_ = kFirstColumn;  // AnswerColumn
+  int column_ = kFirstColumn;  // AnswerColumn, as if the row had no end
+  int shift_ = 0;              // answer characters scrolled off to the left
+  int drawnShift_ = 0;         // the shift the row was last drawn with
   bool started_ = false;
   bool usedLast_ = false;  // the answer was drawn into the last column
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "core/editor.h"
 #include "core/line_table.h"
@@ -14,49 +15,82 @@ namespace vesk {
 namespace {
 
 constexpr int kStatusRow = 1;
-constexpr int kNameWidth = 21;
+// The name and the number fields share the first 65 columns.
+constexpr size_t kLeftWidth = 65;
 constexpr int kCursorCharColumn = 67;
 constexpr int kRussianColumn = 76;
 constexpr int kFirstPointColumn = 77;
 constexpr int kBlockColumn = 80;
 
-void AppendNumber(LineString& s, long long value) {
+std::string Digits(long long value) {
   char digits[24];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
   (void)ec;
-  s.Append(std::string_view(digits, static_cast<size_t>(end - digits)));
+  return std::string(digits, static_cast<size_t>(end - digits));
 }
 
-// label, number and blanks, cut at the field's last column: a number wider
-// than its field loses its last digits.
-void AppendField(LineString& s, std::string_view label, long long value, int lastColumn) {
-  s.Append(label);
-  AppendNumber(s, value);
-  s.Append("       ");
-  s.SetLength(lastColumn);
+// label and number, padded with blanks to width; a number too wide for that
+// widens the field and gets a blank after it, so that it never runs into the
+// next field.
+void AppendField(std::string& s, std::string_view label, long long value, size_t width) {
+  std::string f(label);
+  f += Digits(value);
+  if (f.size() <= width)
+    f.resize(width, ' ');
+  else
+    f += ' ';
+  s += f;
+}
+
+// Free memory in at most four digits: kilobytes, else megabytes or gigabytes.
+std::string MemoryFigure(size_t bytes) {
+  long long k = static_cast<long long>(bytes / 1024);
+  if (k <= 9999) return Digits(k) + "K";
+  if (k / 1024 <= 9999) return Digits(k / 1024) + "M";
+  return Digits(k / (1024 * 1024)) + "G";
 }
 
 uint8_t CharacterUnderCursor(const Editor& ed) {
-  int n = ed.Cursor.CurrentLine;
-  int column = ed.Cursor.CursorColumn;
-  if (n < 1 || n > ed.Text.Lines.Count() || column < 1) return ' ';
-  LineString line = GetLine(ed, n);
-  return column <= line.Length() ? line[column] : ' ';
+  const int n = ed.Cursor.CurrentLine;
+  const int column = ed.Cursor.CursorColumn;
+  const LineTable& lines = ed.Text.Lines;
+  if (n < 1 || n > lines.Count() || column < 1) return ' ';
+  // Straight from the line: a long line is not copied for one character.
+  return column <= lines.Stored(n) ? lines.Chars(n)[column - 1] : ' ';
 }
 
 LineString StatusText(const Editor& ed) {
-  // Familiar mode marks a text with unsaved changes before its name.
+  // The fields after the name: as wide as their numbers need, at least as
+  // wide as a standard screen gives them.
+  std::string fields;
+  AppendField(fields, "line=", ed.Cursor.CurrentLine, 10);
+  AppendField(fields, "column=", ed.Cursor.CursorColumn, 11);
+  AppendField(fields, "size=", ed.Text.Lines.Count(), 10);
+  // The unit stands at the field's eleventh column, or after a fourth digit.
+  std::string memory = "memory=" + MemoryFigure(ed.Memory.Free());
+  const char unit = memory.back();
+  memory.pop_back();
+  memory.resize(std::max<size_t>(10, memory.size()), ' ');
+  memory += unit;
+  memory.resize(13, ' ');
+  fields += memory;
+
+  // The name takes what is left; a longer one shows its end, where the
+  // file's own name is, after a '<'. Familiar mode marks a text with unsaved
+  // changes before its name.
   const bool mark = ed.Startup.Familiar && ed.Text.Modified;
-  LineString s(mark ? "*" : "");
-  s.Append(std::string_view(ed.Files.FileName).substr(0, kNameWidth - (mark ? 1 : 0)));
-  s.PadTo(kNameWidth);
-  AppendField(s, "line=", ed.Cursor.CurrentLine, 31);
-  AppendField(s, "column=", ed.Cursor.CursorColumn, 42);
-  AppendField(s, "size=", ed.Text.Lines.Count(), 52);
-  AppendField(s, "memory=", static_cast<long long>(ed.Memory.Free() / 1024), 63);
-  if (s[63] == ' ') s.SetLength(62);
-  s.Append("K   ");
-  s.SetLength(65);
+  const size_t room = fields.size() < kLeftWidth ? kLeftWidth - fields.size() : 0;
+  std::string name = mark ? "*" : "";
+  const size_t nameRoom = room > name.size() ? room - name.size() : 0;
+  const std::string& full = ed.Files.FileName;
+  if (full.size() <= nameRoom) {
+    name += full;
+  } else if (nameRoom > 0) {
+    name += '<';
+    name += full.substr(full.size() - (nameRoom - 1));
+  }
+  name.resize(room, ' ');
+  LineString s(name + fields);
 
   static constexpr char kHex[] = "0123456789ABCDEF";
   uint8_t c = CharacterUnderCursor(ed);
@@ -65,7 +99,10 @@ LineString StatusText(const Editor& ed) {
   s.Append("'=");
   s.Append(static_cast<uint8_t>(kHex[c >> 4]));
   s.Append(static_cast<uint8_t>(kHex[c & 15]));
-  AppendField(s, "/", c, 76);
+  s.Append('/');
+  std::string code = Digits(c);
+  code.resize(4, ' ');
+  s.Append(code);
   s.Append("123 ");
   return s;
 }

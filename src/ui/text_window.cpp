@@ -325,6 +325,8 @@ bool KeepCursorVisible(Editor& ed) {
   CursorState& c = ed.Cursor;
   int width = ed.Screen.ScreenWidth;
   int height = ed.Screen.ScreenHeight;
+  // No shift shows a column left of the first: the window would be moved for good.
+  if (c.CursorColumn < 1) c.CursorColumn = 1;
   const int column = CursorDisplayColumn(ed);
   c.ScreenColumn = column - c.HorizontalShift;
   c.ScreenRow = CursorScreenRow(ed);

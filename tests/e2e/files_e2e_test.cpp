@@ -108,7 +108,7 @@ TEST(Files, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
   for (int i = 0; i < 31; ++i) s.SendKey("kf8");  // duplicate the line 31 times
   ASSERT_TRUE(s.WaitForRow(1, "size=81")) << s.Dump();
   s.SendKey("kf2");
-  ASSERT_TRUE(s.WaitForText("Write error or the file to be saved is read-only!")) << s.Dump();
+  ASSERT_TRUE(s.WaitForText("File too large for this system: big.txt")) << s.Dump();
   EXPECT_EQ(s.ReadFile("big.txt"), text) << "the file on disk is unchanged";
   // The name prompt follows; giving it up keeps the text in the editor,
   // still changed.

@@ -1,7 +1,8 @@
 // A paragraph typed into a real terminal wraps at the right margin and is
-// saved as it is shown.
+// saved as it is shown; a refused character leaves the editor taking keys.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <sstream>
 
@@ -50,6 +51,29 @@ TEST(Typing, AParagraphWrapsAtTheMarginAndIsSavedAsShown) {
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
     EXPECT_EQ(s.ExitCode(), 0);
   }
+}
+
+// Drawing mode, a vertical line at column 1 of a line that one word fills up
+// to the margin: the character is refused, and the editor once spun for good
+// without reading a key or serving the signal that ends it.
+TEST(Typing, AVerticalLineRefusedLeavesTheEditorTakingKeys) {
+  const std::string full(40, 'a');
+  PtySession s({.File = "full.40"});
+  s.WriteFile("full.40", full + "\nnext\n");
+  s.Start();
+  ASSERT_TRUE(s.WaitForRow(4, "next")) << s.Dump();
+  s.SendKey("kf10");
+  ASSERT_TRUE(s.WaitForRow(1, "Main menu")) << s.Dump();
+  s.Send("3");
+  ASSERT_TRUE(s.WaitForRow(1, "Drawing")) << s.Dump();
+  s.Send("6");  // drawing on
+  ASSERT_TRUE(s.WaitFor([&] { return !s.Screen().Contains("Drawing"); })) << s.Dump();
+  s.Send(".");
+  s.SendKey("kcud1");
+  ASSERT_TRUE(s.WaitForRow(1, "line=2")) << s.Dump();
+  ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+  EXPECT_EQ(s.ReadFile("full.40"), full + "\nnext\n");
 }
 
 }  // namespace

@@ -7,16 +7,22 @@
 // the sanitizers:
 //   VESK_SOAK_EVENTS=10000000 build-sanitize/tests/soak_keys
 // VESK_SOAK_SEED picks another seed; a failure prints the seed, the key
-// number and the last keys pressed, which replay it.
+// number and the last keys pressed, which replay it. A key that does not give
+// the editor back within VESK_SOAK_KEY_SECONDS (60) is a hang: it is reported
+// with the seed, the key and the editor's state, and the program ends, since
+// a hanging editor cannot be stopped.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <future>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,6 +31,7 @@
 
 #include "app/dispatch.h"
 #include "app/help.h"
+#include "app/menus.h"
 #include "base/key_names.h"
 #include "base/messages.h"
 #include "core/editor.h"
@@ -72,8 +79,6 @@ std::string AsSaved(const Editor& ed) {
   return out;
 }
 
-// Every invariant the editor keeps between keys; "" when all hold. The
-// window has PageLines + 1 rows.
 // Columns reach no further than the longest line (at least the 255 of a
 // standard line).
 int LongestLine(const TextState& t) {
@@ -82,7 +87,10 @@ int LongestLine(const TextState& t) {
   return longest;
 }
 
-std::string BrokenInvariant(const Editor& ed, bool wholeText) {
+// Every invariant the editor keeps between keys; "" when all hold. The
+// window has PageLines + 1 rows. longest: the longest line the text has had,
+// since the cursor and a box may stay in the columns of a line since deleted.
+std::string BrokenInvariant(const Editor& ed, bool wholeText, int longest) {
   const TextState& t = ed.Text;
   const CursorState& c = ed.Cursor;
   const BlockState& b = ed.Blocks;
@@ -98,7 +106,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
   else if (c.TopLine < 1 ||
            (settled && (c.TopLine > c.CurrentLine || c.CurrentLine > c.TopLine + c.PageLines)))
     why << "window top " << c.TopLine << " for line " << c.CurrentLine;
-  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > LongestLine(t) + 1)
+  else if (c.CursorColumn < (settled ? 1 : 0) || c.CursorColumn > longest + 1)
     why << "cursor column " << c.CursorColumn;
   else if (const int shown = CursorDisplayColumn(ed);
            settled && (c.HorizontalShift < 0 || shown <= c.HorizontalShift ||
@@ -111,7 +119,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText) {
     why << "line block " << b.LineBlockFirst << ".." << b.LineBlockLast;
   else if (b.BoxFirstLine < 0 || b.BoxLastLine < 0 || b.BoxFirstLine > t.Lines.Count() ||
            b.BoxLastLine > t.Lines.Count() || b.BoxFirstColumn < 0 || b.BoxLastColumn < 0 ||
-           b.BoxFirstColumn > LongestLine(t) + 1 || b.BoxLastColumn > LongestLine(t) + 1)
+           b.BoxFirstColumn > longest + 1 || b.BoxLastColumn > longest + 1)
     why << "box " << b.BoxFirstLine << "," << b.BoxFirstColumn << ".." << b.BoxLastLine << ","
         << b.BoxLastColumn;
   else if (h.RestoreIndex != 255 && (h.RestoreIndex < 0 || h.RestoreIndex > 15))
@@ -139,7 +147,8 @@ class Soak {
       if (key == kNoKey) continue;
       if (key == "Esc") continue;  // quitting is asked only through the nested answer below
       if (key == "Ctrl+Alt+BackSpace") continue;  // the emergency exit ends without a word
-      if (key == "F10") continue;                 // the menu's Quit item is a way out as well
+      // The menu's Quit item is a way out as well.
+      if (key == "F10" || key == kSecondMenuKey) continue;
       if (familiar && key == "Ctrl+Q") continue;
       if (row.Command == Help) continue;  // help is a file of its own in a nested editor
       std::vector<uint32_t> burst = RawBurstForName(build, key);
@@ -155,15 +164,22 @@ class Soak {
     session_ = std::make_unique<Session>(o);
   }
 
-  // Presses count random keys; false (with a reason) at the first broken invariant.
+  // Presses count random keys; false (with a reason) at the first broken
+  // invariant or a key that hangs (Hung() then tells).
   bool Run(uint64_t count, std::string& failure) {
     for (uint64_t i = 0; i < count; ++i) {
       PressOne();
+      if (hung_) {
+        failure = Describe(i, "the key did not come back within " +
+                                  std::to_string(keyLimit_.count()) + " ms: the editor hangs");
+        return false;
+      }
       if (session_->Ended()) {
         failure = Describe(i, "the editor ended without being asked to");
         return false;
       }
-      std::string broken = BrokenInvariant(session_->Ed(), i % 64 == 0);
+      longest_ = std::max(longest_, LongestLine(session_->Ed().Text));
+      std::string broken = BrokenInvariant(session_->Ed(), i % 64 == 0, longest_);
       if (broken.empty() && justSaved_) broken = CheckSaved();
       if (!broken.empty()) {
         failure = Describe(i, broken);
@@ -173,6 +189,7 @@ class Soak {
     return true;
   }
 
+  bool Hung() const { return hung_; }
   uint64_t Saves() const { return saves_; }
   uint64_t Answers() const { return answers_; }
 
@@ -191,7 +208,7 @@ class Soak {
   void Press(const std::string& name, const std::vector<uint32_t>& burst) {
     last_.push_back(name);
     if (last_.size() > 24) last_.pop_front();
-    session_->Press(burst);
+    if (!hung_ && !session_->PressWithin(burst, keyLimit_)) hung_ = true;
   }
 
   void PressName(const std::string& name) { Press(name, RawBurstForName(build_, name)); }
@@ -269,7 +286,16 @@ class Soak {
     s << (build_ == Build::A ? "build A" : "build B") << ", key " << i + 1 << ": " << what
       << "\nlast keys:";
     for (const auto& k : last_) s << " [" << k << "]";
+    // After a hang the editor's thread still runs: the state is read as it
+    // happens to be, for the report only.
     const Editor& ed = session_->Ed();
+    const CursorState& c = ed.Cursor;
+    s << "\nline " << c.CurrentLine << " of " << ed.Text.Lines.Count() << ", column "
+      << c.CursorColumn << ", shift " << c.HorizontalShift << ", top " << c.TopLine << ", screen "
+      << ed.Screen.ScreenWidth << "x" << ed.Screen.ScreenHeight
+      << (ed.Typing.InsertMode ? ", insert" : ", overwrite")
+      << (ed.Typing.DrawingMode ? ", drawing" : "") << ", line length "
+      << GetLine(ed, c.CurrentLine).Length();
     s << "\nplaying " << ed.Macros.PlayIndex << ", recording " << ed.Macros.RecordCount
       << ", slots:";
     for (int i = 1; i <= 32 && ed.Macros.KeystrokeSlots[static_cast<size_t>(i)] & 0xFFFF; ++i)
@@ -283,6 +309,9 @@ class Soak {
   std::unique_ptr<Session> session_;
   std::deque<std::string> last_;
   bool justSaved_ = false;
+  bool hung_ = false;
+  int longest_ = 255;  // the longest line the text has had
+  const std::chrono::milliseconds keyLimit_{1000 * EnvNumber("VESK_SOAK_KEY_SECONDS", 60)};
   uint64_t saves_ = 0;
   uint64_t answers_ = 0;  // keys pressed into prompts and questions
 };
@@ -319,8 +348,14 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
       const bool familiar = sessions % 2 == 1;
       Soak soak(build, seed + sessions++, familiar);
       std::string failure;
-      ASSERT_TRUE(soak.Run(n, failure))
-          << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
+      const bool held = soak.Run(n, failure);
+      if (soak.Hung()) {
+        // The editor's thread cannot be joined: report and end here.
+        ADD_FAILURE() << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
+        std::cout.flush();
+        std::_Exit(1);
+      }
+      ASSERT_TRUE(held) << "seed " << seed << ", session " << sessions - 1 << ", " << failure;
       done += n;
       saves += soak.Saves();
       answers += soak.Answers();
@@ -330,6 +365,25 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
   std::cout << "soak: " << done << " keys in " << sessions << " sessions, " << saves << " saves, "
             << answers << " keys into prompts and questions, seed " << seed << ", nothing found\n";
   EXPECT_GT(answers, 0u) << "no prompt or question was ever reached";
+}
+
+// The time bound itself: a key whose command never gives the editor back (here
+// a nested editor that does not end) is caught, not waited for.
+TEST(RandomKeys, AKeyThatNeverComesBackIsCaught) {
+  SessionOptions o;
+  o.Text = "text\n";
+  Session s(o);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  s.Ed().Platform.RunProgram = [released](const std::vector<std::string>&) {
+    released.wait();
+    return 0;
+  };
+  s.Keys("Ctrl+F4");
+  s.Type("other.txt");
+  EXPECT_FALSE(s.PressWithin(test::KeyPress(Build::A, "Enter"), std::chrono::milliseconds(200)));
+  // Let the editor go on, so that the session can end.
+  release.set_value();
 }
 
 }  // namespace

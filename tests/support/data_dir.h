@@ -10,9 +10,14 @@
 
 namespace vesk::test {
 
+// Writes a data file as the user's own would be, whatever the umask: one that
+// others may write is not read from the current directory.
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  std::filesystem::permissions(path, std::filesystem::perms(0644));
 }
 
 // Runs the rest of a scope in a fresh directory.

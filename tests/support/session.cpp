@@ -161,6 +161,21 @@ void Session::Press(const std::vector<uint32_t>& burst) {
   Check();
 }
 
+bool Session::PressWithin(const std::vector<uint32_t>& burst, std::chrono::milliseconds limit) {
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!finished_) {
+      handed_.push_back({burst});
+      idle_ = false;
+      cv_.notify_all();
+      if (!cv_.wait_for(lock, limit, [&] { return finished_ || (idle_ && handed_.empty()); }))
+        return false;
+    }
+  }
+  Check();
+  return true;
+}
+
 void Session::TypeAhead(std::string_view names) {
   std::istringstream in{std::string(names)};
   std::string name;

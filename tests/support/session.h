@@ -6,6 +6,7 @@
 // The editor runs on its own thread and blocks when it wants a key that has
 // not been pressed yet; the test reads the state only while it is blocked.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -53,6 +54,10 @@ class Session {
   void Type(std::string_view text);
   // Presses one key given as raw events.
   void Press(const std::vector<uint32_t>& burst);
+  // Press with a time bound: false when the editor has not come back for its
+  // next key within limit (it hangs in a command). The session is then beyond
+  // use: its editor cannot be stopped, and the caller must end the program.
+  bool PressWithin(const std::vector<uint32_t>& burst, std::chrono::milliseconds limit);
   // Queues several key presses at once, as a fast typist or a paste would.
   void TypeAhead(std::string_view names);
   // The terminal changes size while the editor waits for a key.

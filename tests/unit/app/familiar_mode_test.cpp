@@ -182,7 +182,10 @@ TEST(FamiliarDisplay, TheStatusLineMarksAChangedText) {
   Session s(Familiar("one\n"));
   EXPECT_EQ(s.RowText(1).find("*"), std::string::npos);
   s.Type("x");
-  EXPECT_EQ(s.RowText(1).find("*" + s.FilePath().substr(0, 20)), 0u) << s.RowText(1);
+  // The name's end shows when it is long.
+  const std::string path = s.FilePath();
+  const std::string shown = path.size() <= 20 ? path : "<" + path.substr(path.size() - 19);
+  EXPECT_EQ(s.RowText(1).find("*" + shown), 0u) << s.RowText(1);
   s.Keys("Ctrl+S");
   EXPECT_EQ(s.RowText(1).find("*"), std::string::npos) << s.RowText(1);
   Session own({.Text = "one\n"});

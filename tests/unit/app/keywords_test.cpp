@@ -212,7 +212,8 @@ TEST(Help, WithoutAHelpFileSaysSoAndChangesNothing) {
   };
   Help(ed);
   EXPECT_FALSE(ran);
-  EXPECT_TRUE(fresh.Con.Showed(" File not found: vesktext.hlp"));
+  // The message names where it looked, the program's own directory first.
+  EXPECT_TRUE(fresh.Con.Showed(" File not found: vesktext.hlp. Looked in: ./, " + dir + "/"));
 }
 
 }  // namespace

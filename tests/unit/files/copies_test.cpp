@@ -96,6 +96,20 @@ TEST(WriteToOther, AnAbsolutePathAndAFileName) {
   EXPECT_EQ(ReadBytes(other / "x.txt"), "alpha\nbeta\n");
 }
 
+TEST(WriteToOther, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  for (const char* answer : {"2", "1"}) {
+    SCOPED_TRACE(answer);
+    Copier c;
+    TempDir other;
+    WriteBytes(other / "t.txt", "theirs\n");
+    c.Answer(other.Path());
+    c.T.Con.Type(answer);
+    WriteToOther(c.T.Ed);
+    EXPECT_TRUE(c.T.Con.ShowedOnTop(msg::FileExistsQuestion));
+    EXPECT_EQ(ReadBytes(other / "t.txt"), *answer == '1' ? "alpha\nbeta\n" : "theirs\n");
+  }
+}
+
 TEST(WriteToOther, NowhereToWriteSaysSo) {
   Copier c;
   c.Answer("/no/such/dir");
@@ -176,7 +190,7 @@ TEST(BraceCopies, AFailedCopyLeavesTheOldCopyAsItWas) {
 
   EXPECT_EQ(ReadBytes(dir / "b.txt"), "old copy\n");
   EXPECT_EQ(dir.Names(), Names{"b.txt"});
-  EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+  EXPECT_TRUE(t.Con.Showed(std::string(msg::FileTooLarge) + (dir / "b.txt")));
   EXPECT_FALSE(t.Ed.Text.Modified);
 }
 

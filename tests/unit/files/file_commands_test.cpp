@@ -13,6 +13,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "core/line_table.h"
+#include "files/load_save.h"
 #include "support/files_fixture.h"
 #include "support/session.h"
 
@@ -110,7 +111,7 @@ TEST(WriteBlock, WritesTheLineBlockAndByItsKeyAddsToAnExistingFile) {
   }
 }
 
-TEST(WriteBlock, FromTheMenuAnExistingFileIsReplacedKeepingItsMode) {
+TEST(WriteBlock, FromTheMenuAnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   TempDir dir;
   WriteBytes(dir / "out", "old\n");
   ASSERT_EQ(::chmod((dir / "out").c_str(), 0640), 0);
@@ -121,11 +122,57 @@ TEST(WriteBlock, FromTheMenuAnExistingFileIsReplacedKeepingItsMode) {
   t.Ed.Blocks.LineBlockLast = 3;
   t.Ed.Files.TransferName = dir / "out";
   t.Ed.Keys.CurrentKey = 0x0200FF0A;  // F10, as the menu leaves it
+  // No: the name is asked for again, and Esc leaves the file as it was.
   t.Con.PushKey(test::kEnterKey);
+  t.Con.Type("2");
+  t.Con.PushKey(test::kEscKey);
+  WriteBlockCommand(t.Ed);
+  EXPECT_TRUE(t.Con.ShowedOnTop(msg::FileExistsQuestion));
+  EXPECT_EQ(ReadBytes(dir / "out"), "old\n");
+  // Yes: replaced, keeping its mode.
+  t.Ed.Keys.CurrentKey = 0x0200FF0A;
+  t.Con.PushKey(test::kEnterKey);
+  t.Con.Type("1");
   WriteBlockCommand(t.Ed);
   EXPECT_EQ(ReadBytes(dir / "out"), "two\nthree\n");
   EXPECT_EQ(test::StatOf(dir / "out").st_mode & 07777, 0640u);
   EXPECT_EQ(t.Ed.Files.FileName, dir / "text");
+  EXPECT_FALSE(t.Ed.Text.Modified);
+}
+
+// The edited file's own name is offered; a block written over it once
+// replaced 10 lines with 2, and the text, counted unchanged, quit unasked.
+TEST(WriteBlock, OverTheEditedFileAsksSoAndTheTextCountsAsChanged) {
+  struct Case {
+    const char* Name;
+    uint32_t Key;  // Shift+F2 adds to an existing file, the menu replaces it
+    const char* Answer;
+    std::string After;
+  };
+  const Case cases[] = {
+      {"menu, no", 0x0200FF0A, "2", "one\ntwo\nthree\n"},
+      {"menu, yes", 0x0200FF0A, "1", "two\n"},
+      {"Shift+F2 adds", 0x0008E2FF, "", "one\ntwo\nthree\ntwo\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    WriteBytes(dir / "text", "one\ntwo\nthree\n");
+    FilesEditor t;
+    t.Ed.Files.FileName = dir / "text";
+    LoadFile(t.Ed);
+    t.Ed.Blocks.LineBlockFirst = 2;
+    t.Ed.Blocks.LineBlockLast = 2;
+    t.Ed.Keys.CurrentKey = c.Key;
+    t.Con.PushKey(test::kEnterKey);  // the offered name: the edited file's
+    t.Con.Type(c.Answer);
+    t.Con.PushKey(test::kEscKey);  // the name asked again after a no
+    WriteBlockCommand(t.Ed);
+    EXPECT_EQ(ReadBytes(dir / "text"), c.After);
+    EXPECT_EQ(t.Con.ShowedOnTop(msg::OwnFileQuestion), *c.Answer != '\0');
+    EXPECT_EQ(t.Ed.Text.Modified, c.After != "one\ntwo\nthree\n");
+    EXPECT_EQ(t.Ed.Files.FileName, dir / "text");
+  }
 }
 
 TEST(WriteBlock, WithoutALineBlockNothingIsWritten) {
@@ -174,7 +221,7 @@ TEST(WriteBlock, AFailedAdditionKeepsTheOldFile) {
 
   EXPECT_EQ(ReadBytes(dir / "out"), old);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"out"});
-  EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+  EXPECT_TRUE(t.Con.Showed(std::string(msg::FileTooLarge) + (dir / "out")));
   EXPECT_EQ(t.Ed.Files.FileName, dir / "text") << "an unwritten text is not renamed";
 }
 

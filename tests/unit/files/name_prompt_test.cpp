@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,30 @@ constexpr uint32_t kEnd = 0x0200FF26;
 void Answer(FilesEditor& t, const std::string& name) {
   t.Con.Type(name);
   t.Con.PushKey(test::kEnterKey);
+}
+
+// Every save failure once said " Write error or the file to be saved is
+// read-only!"; the common causes are named now, with the file.
+TEST(WriteErrorMessage, NamesTheCauseAndTheFile) {
+  struct Case {
+    int Err;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {ENOSPC, " Disk full: /d/f.txt"},
+      {EDQUOT, " Disk full: /d/f.txt"},
+      {EFBIG, " File too large for this system: /d/f.txt"},
+      {EROFS, " Read-only file system: /d/f.txt"},
+      {EACCES, " Permission denied: /d/f.txt"},
+      {EPERM, " Permission denied: /d/f.txt"},
+      {kUntrustedLink, std::string(msg::UntrustedLink) + "/d/f.txt"},
+      {EIO, std::string(msg::WriteError)},
+      {ECANCELED, std::string(msg::WriteError)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Err);
+    EXPECT_EQ(WriteErrorMessage(c.Err, "/d/f.txt").Str(), c.Shown);
+  }
 }
 
 TEST(OpenWithPrompt, ChecksTheNameForItsModeWithoutCreatingAnything) {

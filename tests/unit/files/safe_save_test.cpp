@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -114,6 +115,8 @@ TEST(SafeSave, FaultMatrixLeavesTheOldFileWhole) {
       ASSERT_EQ(::link(path.c_str(), (disk + "/link").c_str()), 0);
     }
 
+    struct statvfs before {};
+    ::statvfs(disk.c_str(), &before);
     FilesEditor t;
     t.SetText(NumberedLines(3000, 'n'));  // about 300,000 bytes: more than the disk holds
     t.Ed.Files.FileName = path;
@@ -125,8 +128,15 @@ TEST(SafeSave, FaultMatrixLeavesTheOldFileWhole) {
       SaveText(t.Ed);
     }
     EXPECT_TRUE(ReadBytes(path) == old) << "the file changed";
-    EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+    EXPECT_TRUE(t.Con.Showed(
+        std::string(c.What == Fault::FullDisk ? msg::DiskFull : msg::FileTooLarge) + path));
     EXPECT_TRUE(t.Ed.Text.Modified);
+    // The room reserved for the new text is given back.
+    struct statvfs after {};
+    ::statvfs(disk.c_str(), &after);
+    if (c.What == Fault::FullDisk) {
+      EXPECT_EQ(after.f_bfree, before.f_bfree);
+    }
     std::vector<std::string> names = dir.Names();
     EXPECT_EQ(names, c.Via == Path::InPlace ? (std::vector<std::string>{"f.txt", "link"})
                                             : (std::vector<std::string>{"f.txt"}));
@@ -155,6 +165,101 @@ TEST(SafeSave, InPlaceFailureMidwayRestoresTheOldContent) {
   EXPECT_EQ(ReadBytes(dir / "g.txt"), old);
   EXPECT_EQ(options.KeptCopy, "");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"f.txt", "g.txt"}));
+}
+
+// Every way an in-place save can fail after the room for the new text was
+// reserved gives that room back: it once stayed taken after the editor ended.
+TEST(SafeSave, AFailedInPlaceSaveGivesBackTheReservedRoom) {
+  struct Case {
+    const char* Name;
+    std::string File;  // in the test's directory
+    bool FailWrite;    // the write fails half-way (else the old copy cannot be made)
+  };
+  const Case cases[] = {
+      {"no room for the old copy's name", std::string(NAME_MAX, 'f'), false},
+      {"the write fails half-way", "f.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    const std::string path = dir / c.File;
+    const std::string old = Joined(NumberedLines(100, 'o'));
+    WriteBytes(path, old);
+    ASSERT_EQ(::link(path.c_str(), (dir / "link").c_str()), 0);
+    const blkcnt_t blocks = StatOf(path).st_blocks;
+    int runs = 0;
+    auto body = [&](FileWriter& w) {
+      ++runs;
+      for (int i = 0; i < 20000; ++i) {
+        if (c.FailWrite && runs == 2 && i == 100) return false;
+        if (!w.Write(std::string(99, 'n') + "\n")) return false;
+      }
+      return true;
+    };
+    EXPECT_NE(ReplaceFile(path, body), 0);
+    EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_EQ(StatOf(path).st_blocks, blocks) << "2 MB stayed reserved past the end";
+  }
+}
+
+// The old copy of an in-place save is named only once it is whole: a kill
+// while it is written leaves a temporary file that no load recommends and
+// the next save removes. A file whose name leaves no room for the copy's
+// ending keeps it in the private directory, and the next load names it too.
+TEST(SafeSave, OnlyWholeCopiesAreNamedWhateverTheirName) {
+  TempDir dir;
+  const std::string old = Joined(NumberedLines(50, 'o'));
+  const long dead = DeadPid();
+  const std::string partial = ".vesktext-" + std::to_string(dead) + "-1.tmp";
+  WriteBytes(dir / "f.txt", old);
+  ASSERT_EQ(::link((dir / "f.txt").c_str(), (dir / "g.txt").c_str()), 0);
+  WriteBytes(dir / partial, old.substr(0, 100));
+  EXPECT_TRUE(FindLeftCopies(dir / "f.txt", "").empty());
+  const std::string whole = "f.txt.vesktext-" + std::to_string(dead) + ".old";
+  WriteBytes(dir / whole, old);
+  EXPECT_EQ(FindLeftCopies(dir / "f.txt", ""), std::vector<std::string>{dir / whole});
+  ::unlink((dir / whole).c_str());
+  ASSERT_EQ(ReplaceFile(dir / "f.txt", [](FileWriter& w) { return w.Write("new\n"); }), 0);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"f.txt", "g.txt"}));
+
+  // Killed while writing the new text, after the copy was made, with a name
+  // too long for the copy's ending.
+  TempDir shared;
+  const std::string privateDir = shared.Path() + "/";
+  const std::string path = dir / std::string(240, 'l');
+  WriteBytes(path, old);
+  ASSERT_EQ(::link(path.c_str(), (dir / "l").c_str()), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int runs = 0;
+    ReplaceOptions options;
+    options.PrivateDir = privateDir;
+    ReplaceFile(
+        path,
+        [&](FileWriter& w) {
+          // The real write begins only after the copy is in place.
+          if (++runs == 2) {
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+            ::pause();
+          }
+          return w.Write("new\n");
+        },
+        &options);
+    ::_exit(0);
+  }
+  char x;
+  ASSERT_EQ(::read(ready[0], &x, 1), 1);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const std::vector<std::string> left = FindLeftCopies(path, privateDir);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(privateDir, 0), 0u);
+  EXPECT_TRUE(ReadBytes(left[0]) == old);
+  EXPECT_TRUE(FindLeftCopies(dir / "g.txt", privateDir).empty());
 }
 
 // SIGKILL at any moment of a save: the file is wholly old or wholly new, or

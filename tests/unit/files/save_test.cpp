@@ -138,7 +138,7 @@ TEST(SaveText, AFailedSaveKeepsTheOldFileAndTheChanges) {
 
   EXPECT_EQ(ReadBytes(dir / "f.txt"), old);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"f.txt"});
-  EXPECT_TRUE(t.Con.Showed(msg::WriteError));
+  EXPECT_TRUE(t.Con.Showed(std::string(msg::FileTooLarge) + (dir / "f.txt")));
   EXPECT_TRUE(t.Con.Showed(msg::EnterFileName));
   EXPECT_TRUE(t.Ed.Text.Modified);
   EXPECT_TRUE(t.Ed.History.LineSaved);
@@ -197,6 +197,43 @@ TEST(SaveText, AnUnnamedTextAsksForAName) {
     SaveText(t.Ed);
     EXPECT_EQ(t.Ed.Files.FileName, dir / "named.txt");
     EXPECT_EQ(ReadBytes(dir / "named.txt"), "\n");
+  }
+}
+
+// A name given for an unnamed text, or after a failed save, once replaced a
+// file of that name unasked.
+TEST(SaveText, AGivenNameOfAnExistingFileIsAskedAbout) {
+  struct Case {
+    const char* Name;
+    bool FailFirst;  // the text has a name whose save fails: the name is asked after it
+    const char* Answer;
+    const char* Other;  // what the other file holds afterwards
+  };
+  const Case cases[] = {
+      {"unnamed, no, then Esc", false, "2", "other\n"},
+      {"unnamed, yes", false, "1", "mine\n"},
+      {"after a failed save, no, then Esc", true, "2", "other\n"},
+      {"after a failed save, yes", true, "1", "mine\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    WriteBytes(dir / "other.txt", "other\n");
+    FilesEditor t;
+    t.SetText({"mine"});
+    t.Ed.Text.Modified = true;
+    if (c.FailFirst) {
+      // No such directory: the save fails, and the name typed replaces the one offered.
+      t.Ed.Files.FileName = dir / "missing/f.txt";
+    }
+    t.Con.Type(dir / "other.txt");
+    t.Con.PushKey(test::kEnterKey);
+    t.Con.Type(c.Answer);
+    t.Con.PushKey(test::kEscKey);  // the name asked again after a no
+    SaveText(t.Ed);
+    EXPECT_TRUE(t.Con.ShowedOnTop(msg::FileExistsQuestion));
+    EXPECT_EQ(ReadBytes(dir / "other.txt"), c.Other);
+    EXPECT_EQ(t.Ed.Text.Modified, *c.Answer == '2');
   }
 }
 

@@ -59,6 +59,17 @@ TEST(Abbreviations, ExpandOnSpace) {
   }
 }
 
+// Control characters other than TAB and the final code 8 are not typed: an
+// expansion once put raw escape sequences into the saved file.
+TEST(Abbreviations, ExpansionsAndTemplatesTypeNoControlCharacters) {
+  InTempDirectory cwd;
+  WriteBytes(cwd.Path("shorts.vsk"), "ls\x07rm\x1b]0;x\x01y\tz\x7f\nls\x1b[1mcolour\n");
+  Session s;
+  s.Type("ls ");
+  EXPECT_EQ(s.Lines(), (Lines{"rm]0;xy\tz"}));
+  EXPECT_EQ(s.Ed().Macros.Templates.at(0).Str(), "ls[1mcolour");
+}
+
 TEST(Abbreviations, OverwriteModeLeavesTheTextAfterTheExpansion) {
   InTempDirectory cwd;
   WriteBytes(cwd.Path("shorts.vsk"), "ab\x07xyz\n");

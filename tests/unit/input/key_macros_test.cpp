@@ -62,16 +62,19 @@ TEST(KeyDefFile, LinesAreParsedByTheirNumberField) {
 
 TEST(KeyMacros, ReadSilentlyAtStartAndPlayedWithEscAndTheKey) {
   InTempDirectory cwd;
-  WriteBytes(cwd.Path("keydef.vsk"), "30 begin\nnot a line\n300 abc\n");
+  // Control characters but TAB are not typed.
+  WriteBytes(cwd.Path("keydef.vsk"),
+             "30 begin\x1b[2J\nnot a line\n300 a\tb\x01"
+             "c\n");
   for (Build b : kBuilds) {
     SCOPED_TRACE(BuildName(b));
     Session s({.Variant = b});
     EXPECT_FALSE(s.Ed().Macros.MacrosChanged);
     s.Keys("Esc-a");
-    EXPECT_EQ(s.Lines(), (Lines{"begin"}));
+    EXPECT_EQ(s.Lines(), (Lines{"begin[2J"}));
     // Key 44 is the scan code of z.
     s.Keys("Esc-z");
-    EXPECT_EQ(s.Lines(), (Lines{"beginabc"}));
+    EXPECT_EQ(s.Lines(), (Lines{"begin[2Ja\tbc"}));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "input/keystroke_buffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -210,6 +211,47 @@ TEST(KeystrokeBufferFile, OptionKLoadsTheFileFromTheCurrentDirectorySilently) {
   }
   Session s({.Options = {"-W", "-K"}});
   EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), SampleBytes());
+}
+
+// A planted kbdbufer.vsk once played keys that wrote a file elsewhere: one
+// that others may write is neither read nor loaded by -K, and the user is told.
+TEST(KeystrokeBufferFile, AFileOthersMayWriteIsNotPlayed) {
+  InTempDirectory cwd;
+  const std::string planted = cwd.Dir() + "/kbdbufer.vsk";
+  WriteBytes(planted, SampleBytes());
+  ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+  const std::string told = std::string(msg::UnsafeDataFile) + "kbdbufer.vsk";
+  {
+    Session s({.Options = {"-W", "-K"}});
+    EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), std::string(128, '\0'));
+    EXPECT_TRUE(s.Con().Showed(told));
+  }
+  Session s;
+  s.Keys("Ctrl+F9 Enter");  // the name offered: kbdbufer.vsk
+  EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), std::string(128, '\0'));
+  EXPECT_TRUE(s.Con().Showed(told));
+  ASSERT_EQ(::chmod(planted.c_str(), 0644), 0);
+  s.Keys("Ctrl+F9 Enter");
+  EXPECT_EQ(KeystrokeFileBytes(s.Ed().Macros.KeystrokeSlots), SampleBytes());
+}
+
+// The editor's own keystroke file is one it reads again, also where the umask
+// would let the group write new files.
+TEST(KeystrokeBufferFile, WrittenBufferIsReadBackWhateverTheUmask) {
+  InTempDirectory cwd;
+  const mode_t old = ::umask(002);
+  Session s;
+  std::array<uint32_t, 33> want{};
+  SlotsFromFileBytes(want, SampleBytes());
+  s.Ed().Macros.KeystrokeSlots = want;
+  s.Keys("Esc-F9 Enter");
+  s.Ed().Macros.KeystrokeSlots = {};
+  s.Keys("Ctrl+F9 Enter");
+  ::umask(old);
+  EXPECT_EQ(s.Ed().Macros.KeystrokeSlots, want);
+  EXPECT_EQ(std::filesystem::status(cwd.Dir() + "/kbdbufer.vsk").permissions() &
+                (std::filesystem::perms::group_write | std::filesystem::perms::others_write),
+            std::filesystem::perms::none);
 }
 
 TEST(KeystrokeBufferFile, EscapeAtTheNamePromptWritesNothing) {

@@ -163,6 +163,44 @@ TEST(ReplaceFile, FollowsASymbolicLinkAndReplacesItsTarget) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.txt", "real"}));
 }
 
+// A symbolic link in a sticky directory that everybody may write is
+// followed only when it is the user's or the directory owner's, as the kernel
+// opens it; another user's link there once redirected the editor's writes.
+TEST(ReplaceFile, RefusesALinkAnotherUserPlantedInASharedDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link away";
+  constexpr uid_t kOther = 4321;
+  struct Case {
+    const char* Name;
+    mode_t DirMode;
+    uid_t DirOwner;
+    uid_t LinkOwner;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky shared directory", 01777, 0, kOther, true},
+      {"the user's own link there", 01777, 0, 0, false},
+      {"the directory owner's link", 01777, kOther, kOther, false},
+      {"a directory without the sticky bit", 0777, 0, kOther, false},
+      {"a sticky directory only its owner writes", 01755, 0, kOther, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    const std::string shared = dir / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.DirMode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.DirOwner, 0), 0);
+    WriteBytes(dir / "target", "mine\n");
+    const std::string link = shared + "/copy.txt";
+    ASSERT_EQ(::symlink((dir / "target").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, 0), 0);
+    auto body = [](FileWriter& w) { return w.Write("new\n"); };
+    EXPECT_EQ(ReplaceFile(link, body) == kUntrustedLink, c.Refused);
+    EXPECT_EQ(AppendToFile(link, body) == kUntrustedLink, c.Refused);
+    EXPECT_EQ(ReadBytes(dir / "target"), c.Refused ? "mine\n" : "new\nnew\n");
+  }
+}
+
 TEST(ReplaceFile, WritesAHardLinkedFileInPlace) {
   TempDir dir;
   WriteBytes(dir / "a.txt", "old\n");

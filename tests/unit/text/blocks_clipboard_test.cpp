@@ -159,6 +159,19 @@ TEST(ClipboardPaste, BothKindsAtTheCursor) {
   }
 }
 
+// A pasted row that wrapped on the last line took the cursor down already;
+// the step to the next row once left it below the last line.
+TEST(ClipboardPaste, ARowThatWrapsOnTheLastLineLeavesTheCursorInTheText) {
+  Session s({.Text = "start rest\n", .FileName = "x.40"});
+  WriteBytes(s.Ed().Files.ClipFile, "L\none two three four five six seven eight nine\n");
+  s.Keys("Home Right Right Right Right Right Right Ctrl+V");
+  EXPECT_LE(s.Line(), s.Ed().Text.Lines.Count());
+  std::string all;
+  for (const std::string& line : s.Lines()) all += line + " ";
+  EXPECT_EQ(all, "start one two three four five six seven eight nine rest ");
+  s.Keys("Up Down");  // the editor goes on
+}
+
 TEST(ClipboardPaste, RestoresTheModeAndEachPastedLineIsSavedForRestore) {
   Session s({.Text = "abcd\nefgh\n"});
   WriteBytes(s.Ed().Files.ClipFile, "B\n12\n34");

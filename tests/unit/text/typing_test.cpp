@@ -247,6 +247,37 @@ TEST(LongLines, TypingIntoAFullLineMakesItLonger) {
   EXPECT_EQ(s.Column(), 257);
 }
 
+// A vertical line refused at column 1 (a word filling the line up to the
+// margin, no blank to wrap at) once stepped the cursor back to column 0, and
+// the window chased that column for good: the editor hung without reading
+// another key.
+TEST(RefusedCharacter, AVerticalLineWithoutRoomLeavesTheCursor) {
+  const std::string full = Repeat('a', 40);
+  for (const char* start : {"Home", "End"}) {
+    SCOPED_TRACE(start);
+    Session s({.Text = full + "\nnext\n", .FileName = "x.40"});
+    s.Ed().Typing.DrawingMode = true;
+    s.Keys(start);
+    const int column = s.Column();
+    s.Type(".");
+    EXPECT_EQ(s.Lines(), (Lines{full, "next"}));
+    EXPECT_EQ(s.Line(), 1);
+    EXPECT_EQ(s.Column(), column);
+    // The editor still takes keys.
+    s.Keys("Down");
+    EXPECT_EQ(s.Line(), 2);
+  }
+  // Where it goes in, the vertical line still continues downwards.
+  Session s({.Text = "ab\ncd\n"});
+  s.Ed().Typing.DrawingMode = true;
+  s.Type(".");
+  EXPECT_EQ(s.Line(), 2);
+  EXPECT_EQ(s.Column(), 1);
+  EXPECT_EQ(s.Lines()[0],
+            "\x81"
+            "ab");
+}
+
 TEST(RefusedCharacter, NoMemoryForTheWrapLineLeavesTheLineAsItWas) {
   const std::string line = Repeat('a', 35) + " bbbb";  // 40 characters
   test::TextEditor t({line}, 40);

@@ -125,16 +125,43 @@ TEST(PromptInput, ATerminalPasteTypesItsFirstLine) {
   EXPECT_TRUE(t.Ed.Typing.RussianLayout);
 }
 
-TEST(PromptInput, TypingStopsBeforeTheLastColumn) {
+// An answer longer than the row scrolls sideways and is kept whole; a cut
+// name once opened another file. Only what the answer cannot hold is refused.
+TEST(PromptInput, ALongAnswerScrollsAndIsKeptWhole) {
   for (int width : {80, 40}) {
+    SCOPED_TRACE(width);
     TextEditor t;
     t.Ed.Screen.ScreenWidth = width;
-    std::string keys;
-    for (int i = 0; i < 60; ++i) keys += "n ";
-    LineString answer = Ask(t, keys + "Enter", "", kPromptPlain);
-    EXPECT_EQ(answer.Length(), width - 28);
-    EXPECT_EQ(t.Con.CursorColumn(), width);
+    std::string keys, typed;
+    for (int i = 0; i < 60; ++i) {
+      const char c = static_cast<char>('a' + i % 26);
+      keys += std::string(1, c) + " ";
+      typed += c;
+    }
+    std::string row;
+    t.Con.OnIdle = [&] {
+      for (int c = 28; c <= width; ++c) row += static_cast<char>(t.Con.At(2, c) & 0xFF);
+      EXPECT_EQ(t.Con.CursorColumn(), width);
+      t.Con.OnIdle = nullptr;
+      t.Con.PushKey(test::KeyPress(Build::A, "Enter"));
+    };
+    LineString answer = Ask(t, keys, "", kPromptPlain);
+    EXPECT_EQ(answer.Str(), typed);
+    // The row shows the answer's end, the cursor after it.
+    const std::string tail = typed.substr(typed.size() - static_cast<size_t>(width - 28));
+    EXPECT_EQ(row, tail + " ");
   }
+  // Left to the start and an insertion there: the row scrolls back.
+  TextEditor t;
+  t.Ed.Screen.ScreenWidth = 40;
+  LineString answer = Ask(t, "End Home X Enter", std::string(100, 'd'), kPromptPlain);
+  EXPECT_EQ(answer.Str(), "X" + std::string(100, 'd'));
+  // The answer's room is all that limits it.
+  TextEditor full;
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "z ";
+  answer = Ask(full, many + "Enter", "", kPromptPlain);
+  EXPECT_EQ(answer.Str(), std::string(255, 'z'));
 }
 
 TEST(PromptInput, ShowsTheAnswerAfterTheLabel) {
@@ -159,7 +186,7 @@ TEST(PromptInput, LongDefaultIsEditedWhereTheCursorIs) {
   TextEditor t;
   const std::string name(200, 'd');
   LineString answer = Ask(t, "End BackSpace x End Enter", name, kPromptPlain);
-  EXPECT_EQ(answer.Str(), std::string(199, 'd')) << "no room to type into a row-long answer";
+  EXPECT_EQ(answer.Str(), std::string(199, 'd') + "x");
   EXPECT_LE(t.Con.CursorColumn(), 80);
 }
 

@@ -53,18 +53,23 @@ TEST_F(StatusLine, FieldsInTheirColumns) {
                                  "size=120  " + "memory=100K  " + "'l'=6C" + "/108 " + "123 ");
 }
 
-TEST_F(StatusLine, NumbersAreCutAtTheirField) {
+TEST_F(StatusLine, NumbersKeepTheirFieldsOrWidenThem) {
   SetLines(3, "x");
   struct Case {
     size_t freeK;
     int column;
     std::string memory;       // columns 53-65
-    std::string columnField;  // columns 32-42
+    std::string columnField;  // ending at column 42
   };
   const Case cases[] = {
-      {0, 1, "memory=0  K  ", "column=1   "},       {5, 99, "memory=5  K  ", "column=99  "},
-      {99, 100, "memory=99 K  ", "column=100 "},    {123, 1234, "memory=123K  ", "column=1234"},
-      {1234, 1234, "memory=1234K ", "column=1234"}, {12345, 12345, "memory=1234K ", "column=1234"},
+      {0, 1, "memory=0  K  ", "column=1   "},
+      {5, 99, "memory=5  K  ", "column=99  "},
+      {99, 100, "memory=99 K  ", "column=100 "},
+      {123, 1234, "memory=123K  ", "column=1234"},
+      {1234, 1234, "memory=1234K ", "column=1234"},
+      {12345, 12345, "memory=12 M  ", "column=12345 "},
+      {9999 * 1024 + 1023, 123456789, "memory=9999M ", "column=123456789 "},
+      {size_t{10000} * 1024, 1, "memory=9  G  ", "column=1   "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.memory);
@@ -73,20 +78,29 @@ TEST_F(StatusLine, NumbersAreCutAtTheirField) {
     ed.Cursor.ColumnMarker = false;
     DrawStatusLine(ed);
     EXPECT_EQ(RowText(con, 1, 53, 65), c.memory);
-    EXPECT_EQ(RowText(con, 1, 32, 42), c.columnField);
+    EXPECT_EQ(RowText(con, 1, 43 - static_cast<int>(c.columnField.size()), 42), c.columnField);
     EXPECT_EQ(RowText(con, 1, 66, 66), "'");
   }
   ed.Cursor.CurrentLine = 24575;
   DrawStatusLine(ed);
   EXPECT_EQ(RowText(con, 1, 22, 31), "line=24575");
   EXPECT_EQ(RowText(con, 1, 32, 33), "co");
+  // Nine digits push the name aside, never into the next field.
+  ed.Files.FileName = "name";
+  ed.Cursor.CurrentLine = 123456789;
+  ed.Cursor.CursorColumn = 1;
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1, 1, 42), "name" + Spaces(12) + "line=123456789 column=1   ");
 }
 
-TEST_F(StatusLine, FileNameTakesTwentyOneColumns) {
+TEST_F(StatusLine, FileNameTakesTwentyOneColumnsAndALongOneShowsItsEnd) {
   SetLines(1, "x");
-  ed.Files.FileName = std::string(30, 'n');
+  ed.Files.FileName = std::string(21, 'n');
   DrawStatusLine(ed);
   EXPECT_EQ(RowText(con, 1, 1, 22), std::string(21, 'n') + "l");
+  ed.Files.FileName = std::string(30, 'd') + "/file.txt";
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1, 1, 22), "<" + std::string(11, 'd') + "/file.txtl");
   ed.Files.FileName.clear();
   DrawStatusLine(ed);
   EXPECT_EQ(RowText(con, 1, 1, 22), Spaces(21) + "l");
