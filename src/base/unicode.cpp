@@ -119,7 +119,10 @@ bool IsHiddenInCluster(std::u32string_view cluster, size_t i) {
   return true;
 }
 
-int CharWidth(char32_t cp) { return IsHidden(cp) ? 1 : ShownWidth(cp); }
+int CharWidth(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return 1;  // the common case, without a look-up
+  return IsHidden(cp) ? 1 : ShownWidth(cp);
+}
 
 int ClusterWidth(std::u32string_view cluster) {
   int w = 0;

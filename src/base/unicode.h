@@ -3,8 +3,8 @@
 // columns it takes, where one user-perceived character (a grapheme cluster)
 // ends, its simple case forms, whether it counts as a letter, digit or word
 // character, and whether it must be shown as a visible placeholder instead of
-// being sent to the terminal. The data come from utf8proc; this file is the
-// only one that knows it.
+// being sent to the terminal. The data come from utf8proc, which no other
+// file includes.
 
 #include <cstddef>
 #include <cstdint>
