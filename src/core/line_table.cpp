@@ -330,10 +330,10 @@ std::string_view TryAddLine(Editor& ed, int length, int& n) {
   return {};
 }
 
-void ReplaceLine(Editor& ed, const LineString& text, int n) {
+void ReplaceLine(Editor& ed, const LineString& text, int n, int minAllocation) {
   if (!IsLine(ed, n)) return;
   LineTable& table = ed.Text.Lines;
-  const int allocation = table.Allocated(n);
+  const int allocation = std::max(table.Allocated(n), minAllocation);
   // Grow to the last non-blank byte, not just TextLength: a trailing colour
   // code past the old allocation would otherwise be cut in half.
   const int need = std::max(allocation, text.LastNonBlank());

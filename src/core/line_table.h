@@ -158,9 +158,10 @@ LineString CurrentLineText(const Editor& ed);
 // for a position outside the text, which is the caller's fault). AddLine
 // (text/line_edits) is the same with the message shown.
 std::string_view TryAddLine(Editor& ed, int length, int& n);
-// Stores text as line n, growing its allocation when the text needs it;
-// without memory to grow, nothing is stored and nothing is said.
-void ReplaceLine(Editor& ed, const LineString& text, int n);
+// Stores text as line n, growing its allocation when the text needs it (and
+// to at least minAllocation); without memory to grow, nothing is stored and
+// nothing is said.
+void ReplaceLine(Editor& ed, const LineString& text, int n, int minAllocation = 0);
 // Removes line n (the only line is blanked instead); n is clamped to the count.
 void DeleteLine(Editor& ed, int& n);
 // Frees every line (loading starts over); the count becomes 0.

@@ -207,7 +207,9 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   if (need > allocation && ed.Memory.LargestFreeBlock() <= static_cast<size_t>(need))
     return Continuation::Reposition;
   SaveLineForRestore(ed, L);
-  ReplaceLine(ed, s, L);
+  // A blank typed past the text still holds its column: the cursor after it
+  // stays within the line.
+  ReplaceLine(ed, s, L, W == 0 ? at : 0);
   if (W != 0) {
     ed.Typing.WrapShift = (ed.Typing.WrapShift + n + 1) & 0xFF;
     if (at >= k) {

@@ -34,6 +34,28 @@ TEST(Files, ACrLfFileKeepsItsLineEndsThroughF2) {
   }
 }
 
+TEST(Files, ALongLineIsEditedAtItsEndAndEveryOtherByteStays) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    PtySession s({.Program = program, .File = "long.txt"});
+    const std::string longLine(1000, 'a');
+    s.WriteFile("long.txt", longLine + "\r\ntail  \n");
+    s.Start();
+    ASSERT_TRUE(s.WaitForRow(4, "tail")) << s.Dump();
+    s.SendKey("kend");
+    s.Send("Z");
+    // The window has followed the cursor to the line's end.
+    ASSERT_TRUE(s.WaitFor([&] { return s.Row(3).find("aaaaZ") != std::string::npos; })) << s.Dump();
+    ASSERT_TRUE(s.WaitForRow(1, "column=1002")) << s.Dump();
+    s.SendKey("kf2");
+    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("long.txt") == longLine + "Z\r\ntail  \n"; }))
+        << s.ReadFile("long.txt").substr(990);
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.ExitCode(), 0);
+  }
+}
+
 TEST(Files, TheSaveQuestionAtQuittingGivesTheExitCode) {
   struct Case {
     const char* Answer;

@@ -151,7 +151,9 @@ TEST(Terminal, KeyModesAreOnWhileRunningAndOffAfterEveryWayOut) {
       way.Take(s);
       ASSERT_TRUE(s.WaitForExit()) << s.Dump();
       EXPECT_EQ(s.ExitSignal(), way.ExitSignal);
-      if (way.ExitSignal == 0) EXPECT_EQ(s.ExitCode(), 0);
+      if (way.ExitSignal == 0) {
+        EXPECT_EQ(s.ExitCode(), 0);
+      }
       for (const Mode& m : modes) EXPECT_FALSE(LeftOn(s.Output(), m.On, m.Off)) << m.On.substr(1);
       EXPECT_EQ(s.TerminalLeftAsFound(), "");
     }
