@@ -1,11 +1,13 @@
 // Terminal bytes through the keyboard layer and ReadKey of either build: any
 // bytes, in reads of any size, with or without UTF-8 and the console's
-// modifier state, fold into whole key presses without a crash.
+// modifier state, fold into whole key presses without a crash. With mouse reports on, a
+// mouse event comes out whole and valid; with them off, none comes out at all.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/key_event.h"
 #include "platform/keyboard_layer.h"
 #include "platform/memory_console.h"
 #include "ui/key_reader.h"
@@ -24,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The terminal's settings the session passes on: BS as Ctrl+BackSpace, key reports.
   layer.TakeBsAsCtrlBackSpace(data[1] != 0xFF && (data[1] & 0x10));
   layer.ExpectKeyReports(data[1] != 0xFF && (data[1] & 0x20));
+  const bool mouse = data[1] != 0xFF && (data[1] & 0x40);
+  layer.ExpectMouse(mouse);
+  layer.DeliverMouse(true);
   MemoryConsole con;
+  con.SetMouseReports(true);
+  con.DeliverMouse(true);
   auto drain = [&] {
     std::vector<uint32_t> burst;
     while (layer.HasEvent()) {
@@ -39,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // ReadKey must take at least one event each time and never run past the queue.
     while (con.Pending() > 0) {
       size_t before = con.Pending();
-      ReadKey(con, build);
+      const uint32_t key = ReadKey(con, build);
       if (con.Pending() >= before) __builtin_trap();
+      if (IsMouseEvent(key) && (!mouse || !MouseFromEvent(key))) __builtin_trap();
     }
   };
   for (size_t at = 0; at < bytes.size(); at += readSize) {

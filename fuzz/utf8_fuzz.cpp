@@ -1,8 +1,7 @@
 // UTF-8 recognition and the round trip of a UTF-8 file: the scan gives the
 // same answer however the bytes are cut into pieces, and a file taken as
-// UTF-8 whose lines all fit comes back from a save as its lines were, only
-// trailing blanks dropped and line ends made LF; one taken unconverted comes
-// back byte for byte in its lines.
+// UTF-8, converted or not, comes back from a save of its untouched lines
+// byte for byte, line ends, trailing blanks and byte order mark included.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +15,6 @@
 using namespace vesk;
 
 namespace {
-
-// The lines as a save writes them: trailing blanks and NULs dropped, LF after each.
-std::string AsSaved(std::string_view content) {
-  std::string out;
-  for (std::string line : SplitLines(content, content.size())) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.pop_back();
-    out += line + "\n";
-  }
-  return out;
-}
 
 std::string ReadAll(const std::string& path) {
   std::string s;
@@ -65,9 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (ed.Text.Modified) return 0;
-  std::string_view body = bytes;
-  if (whole.Bom) body.remove_prefix(3);
-  const std::string want = (whole.Bom ? "\xEF\xBB\xBF" : "") + AsSaved(body);
-  if (ReadAll(ed.Files.FileName) != want) __builtin_trap();
+  if (ReadAll(ed.Files.FileName) != bytes) __builtin_trap();
   return 0;
 }

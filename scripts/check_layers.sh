@@ -2,7 +2,8 @@
 # The folders of src/ are layers, bottom up, in the order of VESK_LAYERS in
 # CMakeLists.txt. A file may include its own folder and those below it, never
 # one above: this lists every include that runs upward and fails if there is one.
-# Only the terminal session speaks terminfo: its headers appear nowhere else.
+# Only the terminal session speaks terminfo: its headers appear nowhere else;
+# only base/unicode.cpp includes utf8proc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 read -r -a layers < <(sed -n 's/^set(VESK_LAYERS \(.*\))$/\1/p' "$root/CMakeLists.txt")
@@ -27,6 +28,10 @@ for dir in "$root"/src/*/; do
 done
 if grep -rlE '#include <(term|curses|ncurses)\.h>' "$root/src" | grep -v '/src/platform/terminal_'; then
   echo "terminfo headers outside the terminal session (above)" >&2
+  bad=$((bad + 1))
+fi
+if grep -rlE '#include <utf8proc\.h>' "$root/src" | grep -v '/src/base/unicode\.cpp$'; then
+  echo "utf8proc outside base/unicode.cpp (above)" >&2
   bad=$((bad + 1))
 fi
 if ((bad)); then

@@ -6,7 +6,7 @@ set -euo pipefail
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-pkgs=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-term git)
+pkgs=(g++ cmake make pkg-config libncurses-dev libutf8proc-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-term git)
 if [ "${1:-}" = --quick ]; then
   pkgs+=(ccache)  # rebuilds of what was built before come from its cache
 else

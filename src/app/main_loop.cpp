@@ -6,6 +6,7 @@
 #include "app/familiar_keys.h"
 #include "app/keywords.h"
 #include "app/menus.h"
+#include "app/mouse.h"
 #include "app/screen_size.h"
 #include "base/key_event.h"
 #include "core/editor.h"
@@ -81,7 +82,8 @@ Step Continue(Editor& ed, Continuation c) {
 bool FetchStep(Editor& ed) {
   Fetched from = FetchKey(ed, From::BufferOrKeyboard);
   if (from == Fetched::PlaybackEnded) return false;
-  if (from == Fetched::Typed) {
+  // A mouse event is no key press: it does not count towards the automatic save.
+  if (from == Fetched::Typed && !IsMouseEvent(ed.Keys.CurrentKey)) {
     ed.Keys.KeyCounter++;
     if (ed.Keys.AutoSaveEvery >= 1 && ed.Keys.KeyCounter > ed.Keys.AutoSaveEvery) {
       ed.Keys.KeyCounter = 0;
@@ -97,6 +99,8 @@ bool FetchStep(Editor& ed) {
 // Nothing when the recording overflowed: that key became the end mark and is
 // not executed.
 std::optional<Continuation> HandleKey(Editor& ed) {
+  // The mouse is never recorded in the keystroke buffer nor typed.
+  if (IsMouseEvent(ed.Keys.CurrentKey)) return MouseCommand(ed);
   if (!RecordKey(ed)) {
     StopRecording(ed);
     return std::nullopt;
@@ -157,13 +161,17 @@ void MainLoop(Editor& ed) {
         break;
     }
     ed.Keys.WaitingInMainLoop = true;
+    // Only the main loop and the choice bars have a use for the mouse.
+    ed.Con.DeliverMouse(true);
     // A new terminal size is taken here, where no command holds a row width.
     if (AwaitKeyOrScreenSize(ed)) {
+      ed.Con.DeliverMouse(false);
       ed.Keys.WaitingInMainLoop = false;
       step = Step::Redraw;
       continue;
     }
     const bool fetched = FetchStep(ed);
+    ed.Con.DeliverMouse(false);
     ed.Keys.WaitingInMainLoop = false;
     if (!fetched) {
       step = Step::Redraw;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/main_loop.h"
+#include "app/mouse.h"
 #include "app/settings_files.h"
 #include "app/usage.h"
 #include "base/characters.h"
@@ -113,6 +114,10 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
       case 'F':  // -F0 turns it off again, for a command line after the configuration file
         ed.Startup.Familiar = digit != 0;
         break;
+      case 'R':  // the mouse; -R0 keeps it off in familiar mode too
+        ed.Startup.Mouse =
+            digit == 0 ? StartupState::MouseOption::Off : StartupState::MouseOption::On;
+        break;
       case 'J':
         ed.Cursor.HalfScreenShift = false;
         break;
@@ -218,6 +223,7 @@ int EditOneFile(Editor& ed, const CommandLine& line, const std::string* file) {
   ed.Files.FileName = file ? *file : std::string();
   ProcessOptions(ed, optionText);
   if (!ed.Startup.SettingsPrefixGiven) ed.Files.SettingsFile = shared(SettingsFileName(ed));
+  ed.Keys.MouseReports = ed.Con.SetMouseReports(MouseWanted(ed));
   // Where an older run kept the settings of this file: under its base name.
   std::string olderSettings;
   if (ed.Startup.Familiar && file && !ed.Files.SettingsFile.empty() &&

@@ -25,12 +25,12 @@ std::string UsageText(const std::string& program) {
          "  -F       familiar mode (-F0 off): Enter splits, Tab types a TAB, Ctrl+S save,\n"
          "           Ctrl+Q quit, Ctrl+F find, Ctrl+G again, Ctrl+A mark all, Ctrl+\\\n"
          "           completes, Ctrl+P a character by code; Esc never quits\n"
+         "  -R       the mouse where the terminal has one (-R0 off; -F turns it on)\n"
          "  --help, --version   print this text or the version\n"
          "Options are read first from ~/.config/vesktext/options (XDG_CONFIG_HOME),\n"
          "one or more to a line, # a comment; the command line comes after and wins.\n"
-         "Keys: F2 save, Esc quit (asks first when there are unsaved changes), F10 or\n"
-         "      Ctrl+O menu, F1 help; Enter moves to the next line, F3 or Alt+S make\n"
-         "      new lines.\n"
+         "Keys: F2 save, Esc quit (asks when changes are unsaved), F10 or Ctrl+O menu,\n"
+         "      F1 help; Enter moves to the next line, F3 or Alt+S make new lines.\n"
          "Exit codes: 0 no unsaved changes, 1 changes saved at exit, 2 start-up failure\n"
          "            or a bad option, 3 changes discarded at exit.\n";
 }
@@ -41,7 +41,7 @@ bool IsEditorOption(std::string_view word) {
   if (word.size() < 2 || word[0] != '-') return false;
   char letter = word[1];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return std::strchr("+CEFIJKMPTUWX", letter) != nullptr && letter != '\0';
+  return std::strchr("+CEFIJKMPRTUWX", letter) != nullptr && letter != '\0';
 }
 
 CommandLine SplitCommandLine(const std::vector<std::string>& args) {

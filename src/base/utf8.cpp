@@ -73,4 +73,45 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+size_t DecodeUtf8Kept(std::string_view bytes, size_t i, char32_t& cp) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (p[i] < 0x80) {
+    cp = p[i];
+    return 1;
+  }
+  if (DecodeTwoByteUtf8(p, i, bytes.size(), cp)) return 2;
+  const Utf8Char c = DecodeUtf8(bytes.substr(i));
+  if (c.What == Utf8Char::Kind::Ok) {
+    cp = c.Cp;
+    return c.Length;
+  }
+  // Only the first byte is kept here: the bytes after it may begin a character.
+  cp = RawByteCode(p[i]);
+  return 1;
+}
+
+void DecodeUtf8Text(std::string_view bytes, std::u32string& out) {
+  out.reserve(out.size() + bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    i += DecodeUtf8Kept(bytes, i, cp);
+    out += cp;
+  }
+}
+
+size_t EncodeUtf8Text(std::u32string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t cp = text[i];
+    if (IsRawByte(cp)) {
+      out += static_cast<char>(RawByteValue(cp));
+    } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return i;
+    } else {
+      AppendUtf8(out, cp);
+    }
+  }
+  return text.size();
+}
+
 }  // namespace vesk

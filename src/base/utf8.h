@@ -62,4 +62,27 @@ bool IsUtf8(std::string_view bytes);
 // Appends the UTF-8 form of cp.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Bytes kept as they were: a byte of 80..FF that is no part of a character
+// decodes to U+DC80..U+DCFF, a lone surrogate that well-formed UTF-8 never
+// gives, and encodes back to that byte, so any run of bytes survives a decode
+// and an encode exactly. Bytes below 80 are always characters.
+constexpr char32_t kRawByteFirst = 0xDC80;
+constexpr char32_t kRawByteLast = 0xDCFF;
+constexpr bool IsRawByte(char32_t cp) { return cp >= kRawByteFirst && cp <= kRawByteLast; }
+constexpr char32_t RawByteCode(uint8_t b) { return kRawByteFirst + (b - 0x80u); }
+constexpr uint8_t RawByteValue(char32_t cp) {
+  return static_cast<uint8_t>(cp - kRawByteFirst + 0x80u);
+}
+
+// The character that begins at bytes[i] (i < size): a well-formed sequence,
+// or, for a byte that begins none (stray, broken, overlong or cut by the
+// end), the raw-byte code of that one byte. Returns the bytes taken, 1..4.
+size_t DecodeUtf8Kept(std::string_view bytes, size_t i, char32_t& cp);
+// Appends the characters of bytes to out, invalid bytes as raw-byte codes.
+void DecodeUtf8Text(std::string_view bytes, std::u32string& out);
+// Appends text as UTF-8, raw-byte codes as their bytes. Returns text.size(),
+// or the position of the first code no UTF-8 holds (another surrogate, a value
+// past U+10FFFF); out then holds the bytes of the characters before it.
+size_t EncodeUtf8Text(std::u32string_view text, std::string& out);
+
 }  // namespace vesk

@@ -36,6 +36,10 @@ struct StartupState {
   // Option -F (-F0 off): the keys and display of other editors on top of the
   // editor's own (Enter splits, Tab types a TAB, Ctrl+S saves, TABs shown wide).
   bool Familiar = false;
+  // Option -R (-R0 off): the mouse, where the terminal reports it; by default it comes
+  // with familiar mode.
+  enum class MouseOption : uint8_t { WithFamiliar, On, Off };
+  MouseOption Mouse = MouseOption::WithFamiliar;
   // Option -I: the directory prefix of the settings file, when given.
   bool SettingsPrefixGiven = false;
   std::string SettingsPrefix;
@@ -173,6 +177,15 @@ struct KeyState {
   // The main loop itself waits for the key (no command, prompt or question
   // is running): the window and the cursor are then in their settled state.
   bool WaitingInMainLoop = false;
+  // The mouse (app/mouse): the terminal reports it, and the left button's press that a
+  // move may turn into a marked block.
+  bool MouseReports = false;
+  struct MouseDrag {
+    bool Pressed = false;  // the left button went down in the text window
+    bool Marking = false;  // it has moved off the cell it went down on
+    int Line = 0;          // where it went down: text line and column
+    int Column = 0;
+  } Drag;
 };
 
 // Files and their names (src/files).

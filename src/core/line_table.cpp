@@ -343,6 +343,7 @@ std::string_view TryAddLine(Editor& ed, int length, int& n) {
   std::vector<LineTable::Entry> one{t.Lines.NewLine(length)};
   const size_t cost = LineTable::CostOf(one.front());
   if (ed.Memory.LargestFreeBlock() < cost) {
+    LineTable::Free(one.front());
     t.ErrorFlag = 1;
     n = at - 1;
     return msg::NotEnoughMemory;

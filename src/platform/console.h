@@ -73,6 +73,14 @@ class Console {
   // Consoles without a terminal of their own queue pastes here.
   void QueuePaste(std::string text) { pastes_.push_back(std::move(text)); }
 
+  // Asks the terminal for mouse reports (or stops them); false when it has none to give,
+  // and then no mouse event ever comes. The terminal is handed back without them.
+  virtual bool SetMouseReports(bool /*on*/) { return false; }
+  // Whether mouse events reach the reader: a reader with a use for them (the main loop, a
+  // choice bar) switches this on while it waits; otherwise the mouse events waiting at the
+  // front are dropped, never handed to a prompt or a question. Returns the old setting.
+  virtual bool DeliverMouse(bool /*on*/) { return false; }
+
   // Shows whether typing inserts or overwrites, where the terminal can.
   virtual void SetCursorShape(bool /*insert*/) {}
 

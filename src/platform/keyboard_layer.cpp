@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "base/characters.h"
 #include "base/charset.h"
@@ -27,6 +28,11 @@
 // A key given by its character code is handed over as the bytes the terminal sends for it
 // without those protocols would be read (Ctrl+I is Tab, Ctrl+[ a lone Esc, Ctrl+1 the digit):
 // switching them on changes only the keys that plain bytes cannot tell apart.
+// Mouse reports, once the session asked for them: ^[[<b;x;yM (a press or a move) and
+// ^[[<b;x;ym (a release) of xterm's SGR form, and ^[[M with three bytes (32 + b, x, y) of the
+// older form a terminal without the SGR form sends. b is the button (0 left, 1 middle, 2
+// right, 3 none) + 4 Shift + 8 Alt + 16 Ctrl + 32 a move + 64 the wheel (64 up, 65 down). A
+// report that cannot be read is dropped whole: it is never typed.
 // On a UTF-8 terminal whose Alt sets the eighth bit (xterm's and mlterm's default), Ctrl+Alt
 // keys arrive as the C1 controls U+0080..U+009F, which nobody types as text: they are Alt
 // with the control byte. Alt with a printable key gives U+00A0..U+00FF there, the same
@@ -46,13 +52,67 @@ constexpr int kDefaultEscDelayMs = 400;
 
 // LoneEsc: a sequence that stands for the Esc key pressed alone, which waits for a
 // following key like the Esc byte.
-enum class SeqKind { Key, Unknown, Incomplete, NotSequence, Ignore, LoneEsc };
+// Mouse: a mouse report, whose event (0 when it is to be dropped) is in Mouse.
+enum class SeqKind { Key, Unknown, Incomplete, NotSequence, Ignore, LoneEsc, Mouse };
 
 struct Seq {
   SeqKind Kind;
   size_t Length = 0;
   KeyCombo Key{};
+  uint32_t Mouse = 0;
+  // An SGR mouse report grew too long to be one: the rest of it, up to its final byte,
+  // is to be dropped as it comes.
+  bool DropRest = false;
 };
+
+// The event of a mouse report from its button byte b (as the SGR form numbers it), its cell
+// and, for the SGR form, whether it ends with "m" (a release); 0 for a report the editor has
+// no use for (another button, a move without a button, a wheel sideways, a cell past 255).
+uint32_t MouseReportEvent(long b, long x, long y, bool release) {
+  if (b < 0 || b > 255) return 0;
+  MouseReport m;
+  m.Shift = (b & 4) != 0;
+  m.Alt = (b & 8) != 0;
+  m.Ctrl = (b & 16) != 0;
+  m.Column = static_cast<int>(std::min(x, 1000L));
+  m.Row = static_cast<int>(std::min(y, 1000L));
+  const long button = b & 3;
+  if (b & 128) return 0;  // buttons 8 and up
+  if (b & 64) {
+    if (release || (b & 32) || button > 1) return 0;
+    m.Action = button == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+    m.Button = MouseButton::None;
+  } else if (b & 32) {
+    if (button == 3 || release) return 0;
+    m.Action = MouseAction::Drag;
+    m.Button = static_cast<MouseButton>(button);
+  } else if (release || button == 3) {
+    // The older form tells a release by button 3, without saying which button.
+    m.Action = MouseAction::Release;
+    m.Button = button == 3 ? MouseButton::None : static_cast<MouseButton>(button);
+  } else {
+    m.Action = MouseAction::Press;
+    m.Button = static_cast<MouseButton>(button);
+  }
+  return MouseEvent(m).value_or(0);
+}
+
+// The parameters of an SGR mouse report (after "<"): exactly three numbers.
+uint32_t SgrMouse(std::string_view params, bool release) {
+  long v[3] = {-1, -1, -1};
+  int n = 0;
+  for (char c : params) {
+    if (c == ';') {
+      if (v[n] < 0 || ++n > 2) return 0;
+    } else if (c >= '0' && c <= '9') {
+      v[n] = std::min((v[n] < 0 ? 0 : v[n]) * 10 + (c - '0'), 100000L);
+    } else {
+      return 0;
+    }
+  }
+  if (n != 2 || v[2] < 0) return 0;
+  return MouseReportEvent(v[0], v[1], v[2], release);
+}
 
 Seq KeySeq(size_t length, int key, int mods = 0) {
   KeyCombo k;
@@ -324,9 +384,17 @@ Seq InterpretCsi(std::string_view params, char final, size_t length, bool consol
 }
 
 // s begins with Esc "[".
-Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports) {
+// mouse: the session asked for mouse reports, so ^[[M starts one of the older form.
+Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports, bool mouse) {
   size_t i = 2;
   if (i == s.size()) return {SeqKind::Incomplete};
+  if (mouse && s[i] == 'M') {
+    if (s.size() < 6) return {SeqKind::Incomplete};
+    auto at = [&](size_t k) { return static_cast<long>(static_cast<uint8_t>(s[k])) - 32; };
+    return {SeqKind::Mouse, 6, {}, MouseReportEvent(at(3), at(4), at(5), false)};
+  }
+  // An SGR mouse report: whatever goes wrong with it, it is dropped, not typed.
+  const bool sgrMouse = s[i] == '<';
   if (s[i] == '[') {  // the Linux console's F1..F5
     if (i + 1 == s.size()) return {SeqKind::Incomplete};
     char f = s[i + 1];
@@ -347,12 +415,25 @@ Seq ParseCsi(std::string_view s, bool consoleShifted, bool keyReports) {
     } else if (b >= 0x40 && b <= 0x7E) {
       break;
     } else {
-      return {SeqKind::Unknown, i};  // cut short by a byte that cannot be in it
+      // Cut short by a byte that cannot be in it.
+      return {sgrMouse ? SeqKind::Ignore : SeqKind::Unknown, i};
     }
   }
   if (i == s.size()) {
-    if (i >= kMaxSequence) return {SeqKind::Unknown, i};
+    if (i >= kMaxSequence) {
+      if (!sgrMouse) return {SeqKind::Unknown, i};
+      Seq r{SeqKind::Ignore, i};
+      r.DropRest = true;
+      return r;
+    }
     return {SeqKind::Incomplete};
+  }
+  if (sgrMouse) {
+    if (s[i] != 'M' && s[i] != 'm') return {SeqKind::Ignore, i + 1};
+    return {SeqKind::Mouse,
+            i + 1,
+            {},
+            SgrMouse(s.substr(paramStart + 1, i - paramStart - 1), s[i] == 'm')};
   }
   return InterpretCsi(s.substr(paramStart, i - paramStart), s[i], i + 1, consoleShifted,
                       keyReports);
@@ -530,6 +611,20 @@ struct KeyboardLayer::Impl {
     for (size_t i = 0; i < burst.size(); ++i) kl.events_.push_back({burst[i], i > 0});
   }
 
+  // A move with a button held only says where the mouse is now: one still waiting to be
+  // read is replaced by the newer one, so that a long drag never piles up.
+  static void PushMouse(KeyboardLayer& kl, uint32_t event) {
+    const std::optional<MouseReport> m = MouseFromEvent(event);
+    if (m && m->Action == MouseAction::Drag && !kl.events_.empty()) {
+      const std::optional<MouseReport> last = MouseFromEvent(kl.events_.back().Event);
+      if (last && last->Action == MouseAction::Drag && last->Button == m->Button) {
+        kl.events_.back().Event = event;
+        return;
+      }
+    }
+    kl.events_.push_back({event, false});
+  }
+
   static void PushUnknown(KeyboardLayer& kl, std::string_view seqAfterEsc) {
     kl.scratch_.clear();
     AppendUnknownSequence(kl.build_, seqAfterEsc, kl.scratch_);
@@ -630,7 +725,7 @@ struct KeyboardLayer::Impl {
     const bool consoleShifted = kl.shift_ >= 0 && (kl.shift_ & 1);
     Seq r{SeqKind::NotSequence};
     if (s[1] == '[')
-      r = ParseCsi(s, consoleShifted, kl.keyReports_);
+      r = ParseCsi(s, consoleShifted, kl.keyReports_, kl.mouseOn_);
     else if (s[1] == 'O')
       r = ParseSs3(s);
     if (r.Kind == SeqKind::Key) {
@@ -638,7 +733,17 @@ struct KeyboardLayer::Impl {
       Emit(kl, WithPrefix(r.Key, outerEsc, outerAlt));
       return r.Length;
     }
-    if (r.Kind == SeqKind::Ignore) return r.Length;
+    if (r.Kind == SeqKind::Ignore) {
+      if (r.DropRest) kl.droppingReport_ = true;
+      return r.Length;
+    }
+    if (r.Kind == SeqKind::Mouse) {
+      // An Esc just before it was the Esc key, not Alt with the mouse.
+      if (outerEsc || outerAlt) Emit(kl, KeyForByte(0x1B));
+      // Reports the session did not ask for, or cannot be used, are dropped.
+      if (kl.mouseOn_ && r.Mouse != 0) PushMouse(kl, r.Mouse);
+      return r.Length;
+    }
     if (r.Kind == SeqKind::LoneEsc) {
       // After another Esc it is Esc again, as Esc Esc is.
       if (outerEsc || outerAlt) {
@@ -655,7 +760,10 @@ struct KeyboardLayer::Impl {
     }
     if (r.Kind == SeqKind::Incomplete || (r.Kind == SeqKind::NotSequence && prefix)) {
       if (!expire) return 0;
-      // The wait ran out: what has come is all there is.
+      // The wait ran out: what has come is all there is. A mouse report cut short is dropped.
+      if (r.Kind == SeqKind::Incomplete && s.size() > 2 &&
+          (s[2] == '<' || (s[2] == 'M' && kl.mouseOn_)))
+        return s.size();
       if (s.size() > 2 && r.Kind == SeqKind::Incomplete)
         r = {SeqKind::Unknown, s.size()};
       else
@@ -707,6 +815,17 @@ struct KeyboardLayer::Impl {
     size_t pos = 0;
     while (pos < kl.held_.size()) {
       std::string_view buf = kl.held_;
+      if (kl.droppingReport_) {
+        // The rest of an overlong mouse report: its parameter bytes, then its final byte.
+        const auto b = static_cast<uint8_t>(buf[pos]);
+        if (b < 0x20 || b > 0x7E) {
+          kl.droppingReport_ = false;
+        } else {
+          kl.droppingReport_ = b < 0x40;
+          ++pos;
+          continue;
+        }
+      }
       kl.loneEsc_ = 0;
       size_t used = DecodeAt(kl, buf.substr(pos), pos == 0 && kl.heldEscAlone_, expire);
       if (kl.loneEsc_ > 0) {
@@ -815,7 +934,18 @@ void KeyboardLayer::Expire() {
   if (!inPaste_) Impl::Decode(*this, true);
 }
 
+void KeyboardLayer::DropUndeliveredMouse() {
+  if (deliverMouse_) return;
+  while (!events_.empty() && IsMouseEvent(events_.front().Event)) events_.pop_front();
+}
+
+bool KeyboardLayer::HasEvent() {
+  DropUndeliveredMouse();
+  return !events_.empty();
+}
+
 RawKey KeyboardLayer::Next() {
+  DropUndeliveredMouse();
   if (events_.empty()) return {0, false};
   RawKey k = events_.front();
   events_.pop_front();

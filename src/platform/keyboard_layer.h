@@ -54,7 +54,8 @@ class KeyboardLayer {
   bool Waiting() const;
   void Expire();
 
-  bool HasEvent() const { return !events_.empty(); }
+  // True when an event is waiting (mouse events only while they are delivered).
+  bool HasEvent();
   // The terminal's BackSpace sends DEL: a BS byte is then Ctrl+BackSpace.
   void TakeBsAsCtrlBackSpace(bool on) { bsIsCtrlBackSpace_ = on; }
   // The terminal was asked for key reports (kitty's protocol sends F1..F4 as ^[[P..^[[S).
@@ -62,11 +63,18 @@ class KeyboardLayer {
   // Bracketed paste was switched on at the terminal: its marks are expected.
   // Without it they are unknown sequences like any other.
   void ExpectPastes(bool on) { pastesOn_ = on; }
+  // Mouse reporting was switched on at the terminal: its reports become mouse events
+  // (base/key_event.h). Without it they are dropped.
+  void ExpectMouse(bool on) { mouseOn_ = on; }
+  // Whether mouse events are handed out: the reader that waits says whether it has a use
+  // for them; while it has none, those at the front of the queue are dropped.
+  void DeliverMouse(bool on) { deliverMouse_ = on; }
   // The text of the oldest paste whose event was handed out, as KOI8-R bytes
   // (line ends as the terminal sent them); false when there is none.
   bool TakePaste(std::string& text);
   // True when the next pending event continues the key press being read.
   bool NextContinuesBurst() const { return !events_.empty() && events_.front().ContinuesBurst; }
+  // Mouse events never continue a burst, so dropping them never splits one.
   RawKey Next();
 
   // How long a lone Esc waits for a following key (ESCDELAY / VESKTEXT_ESCDELAY).
@@ -77,6 +85,7 @@ class KeyboardLayer {
 
  private:
   struct Impl;
+  void DropUndeliveredMouse();
   struct TerminfoKey {
     std::string Bytes;
     KeyCombo Key;
@@ -93,6 +102,9 @@ class KeyboardLayer {
   bool keyReports_ = false;
   size_t loneEsc_ = 0;  // Decode: the length of a sequence that is the Esc key alone
   bool pastesOn_ = false;
+  bool mouseOn_ = false;
+  bool deliverMouse_ = false;
+  bool droppingReport_ = false;     // the rest of an overlong mouse report is being dropped
   bool inPaste_ = false;            // between the start and end marks of a paste
   std::string paste_;               // the paste being received
   std::deque<std::string> pastes_;  // received pastes, oldest first

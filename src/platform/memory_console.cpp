@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/key_event.h"
+
 namespace vesk {
 
 void MemoryConsole::PushKey(const std::vector<uint32_t>& burst) {
@@ -35,14 +37,23 @@ void MemoryConsole::TakeQueuedSizes() {
 
 void MemoryConsole::WaitForKeyOrSize() {
   TakeQueuedSizes();
+  DropUndeliveredMouse();
   if (queue_.empty() && !SizeChanged() && OnIdle) OnIdle();
   TakeQueuedSizes();
+}
+
+void MemoryConsole::DropUndeliveredMouse() {
+  // Without reports switched on the terminal sends none: those a test queued then are lost.
+  while (!queue_.empty() && queue_.front().Width == 0 && IsMouseEvent(queue_.front().Event) &&
+         !(deliverMouse_ && mouseOn_))
+    queue_.pop_front();
 }
 
 uint32_t MemoryConsole::ReadRawKey() {
   if (RecordRows && FirstBarAttributes.empty() && RowBytes(1).find('|') != std::string::npos)
     for (int c = 1; c <= Width(); ++c) FirstBarAttributes.push_back(At(1, c) >> 8);
-  for (TakeQueuedSizes(); queue_.empty(); TakeQueuedSizes()) {
+  for (TakeQueuedSizes(), DropUndeliveredMouse(); queue_.empty();
+       TakeQueuedSizes(), DropUndeliveredMouse()) {
     const uint64_t before = queued_;
     if (OnIdle) OnIdle();
     if (queued_ == before) throw ScriptExhausted();
@@ -54,6 +65,7 @@ uint32_t MemoryConsole::ReadRawKey() {
 
 bool MemoryConsole::WaitForKey(int milliseconds) {
   TakeQueuedSizes();
+  DropUndeliveredMouse();
   if (!queue_.empty()) return true;
   // Time passes only when the editor waits for it.
   waitedMs_ += milliseconds;

@@ -42,8 +42,21 @@ class MemoryConsole : public Console {
   }
   bool KeyPressed() override {
     TakeQueuedSizes();
+    DropUndeliveredMouse();
     return !queue_.empty();
   }
+  bool SetMouseReports(bool on) override {
+    mouseOn_ = on && MouseAvailable;
+    return mouseOn_;
+  }
+  bool DeliverMouse(bool on) override {
+    const bool was = deliverMouse_;
+    deliverMouse_ = on;
+    return was;
+  }
+  // Whether the console acts as a terminal that reports the mouse (tests of one without).
+  bool MouseAvailable = true;
+  bool MouseReportsOn() const { return mouseOn_; }
   bool BurstPending() override { return !queue_.empty() && queue_.front().ContinuesBurst; }
   uint32_t ReadRawKey() override;
   bool WaitForKey(int milliseconds) override;
@@ -84,11 +97,15 @@ class MemoryConsole : public Console {
   };
   // Size changes at the front reach the console as the terminal's would.
   void TakeQueuedSizes();
+  // Mouse events at the front of the queue while nobody has a use for them.
+  void DropUndeliveredMouse();
   std::string RowBytes(int row) const;
   void Record(int row, std::vector<std::string>& rows) const;
   static bool Any(const std::vector<std::string>& rows, std::string_view text);
   std::deque<Queued> queue_;
   uint64_t queued_ = 0;  // events and size changes ever queued
+  bool mouseOn_ = false;
+  bool deliverMouse_ = false;
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   bool insertShape_ = true;

@@ -228,6 +228,12 @@ void TerminalConsole::ReadModes() {
     // attributes.
     m.KeysOn = "\x1b[>4;1m\x1b[>5u";
     m.KeysOff = "\x1b[<u\x1b[>4m";
+    // Mouse reports of presses and releases (1000) and of moves while a button is held
+    // (1002), in the SGR form (1006) that has no limit of 223 columns and cannot be taken
+    // for typed bytes. Each mode alone: not every terminal reads a list. Shift with the mouse
+    // stays the terminal's own selection.
+    m.MouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+    m.MouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
   }
   m.Clear = info.String("clear");
   m.Cup = info.Raw("cup");
@@ -274,7 +280,8 @@ void TerminalConsole::QueryTerminalSize(int& width, int& height) const {
 // Modes
 
 std::string TerminalConsole::RestoreBytes(bool cursorNormal) const {
-  std::string out = modes_.KeysOff + modes_.MetaOff + modes_.Sgr0;
+  std::string out =
+      (mouseOn_ ? modes_.MouseOff : std::string()) + modes_.KeysOff + modes_.MetaOff + modes_.Sgr0;
   if (shapeUsed_) {
     if (modes_.Ss != nullptr)
       out += modes_.Se;
@@ -306,7 +313,8 @@ void TerminalConsole::ForgetTerminalState() {
 
 void TerminalConsole::EnterTerminal() {
   tcsetattr(options_.InFd, TCSANOW, &raw_);
-  Emit(modes_.Smcup + modes_.Smkx + modes_.PasteOn + modes_.MetaOn + modes_.KeysOn);
+  Emit(modes_.Smcup + modes_.Smkx + modes_.PasteOn + modes_.MetaOn + modes_.KeysOn +
+       (mouseOn_ ? modes_.MouseOn : std::string()));
   entered_ = true;
   if (options_.HandleSignals) gSignals.Entered = 1;
   ForgetTerminalState();
@@ -318,6 +326,26 @@ void TerminalConsole::LeaveTerminal() {
   Emit(RestoreBytes(curVisible_ == 1));
   tcsetattr(options_.InFd, TCSADRAIN, &original_);
   entered_ = false;
+}
+
+bool TerminalConsole::SetMouseReports(bool on) {
+  if (closed_ || modes_.MouseOn.empty()) return false;
+  if (on == mouseOn_) return on;
+  // Off before the flag goes, on after it is set: a signal between finds bytes that undo
+  // at least what was sent.
+  if (entered_ && !on) Emit(modes_.MouseOff);
+  mouseOn_ = on;
+  layer_->ExpectMouse(on);
+  if (options_.HandleSignals) PublishRestoreBytes(RestoreBytes());
+  if (entered_ && on) Emit(modes_.MouseOn);
+  return on;
+}
+
+bool TerminalConsole::DeliverMouse(bool on) {
+  const bool was = deliverMouse_;
+  deliverMouse_ = on;
+  if (layer_) layer_->DeliverMouse(on);
+  return was;
 }
 
 void TerminalConsole::Suspend() {

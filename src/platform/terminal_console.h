@@ -70,6 +70,8 @@ class TerminalConsole : public Console {
   bool WaitForKey(int milliseconds) override;
   void SetCursorShape(bool insert) override;
   bool TakePaste(std::string& text) override { return layer_->TakePaste(text); }
+  bool SetMouseReports(bool on) override;
+  bool DeliverMouse(bool on) override;
   void Suspend() override;
   void Resume() override;
   void WriteLine(const std::string& text) override;
@@ -92,6 +94,8 @@ class TerminalConsole : public Console {
     // Reports of the keys that plain bytes cannot tell apart (modifyOtherKeys, kitty's
     // keyboard protocol).
     std::string KeysOn, KeysOff;
+    // Mouse reports: presses, releases and moves with a button held, in the SGR form.
+    std::string MouseOn, MouseOff;
     // Without an alternate screen the editor's picture is cleared at the end.
     std::string Clear;
     const char* Cup = nullptr;
@@ -132,6 +136,8 @@ class TerminalConsole : public Console {
   struct termios original_ {};
   struct termios raw_ {};
   bool entered_ = false;
+  bool mouseOn_ = false;       // mouse reports were asked for (MouseOn is sent on entering)
+  bool deliverMouse_ = false;  // the reader has a use for mouse events
   bool closed_ = false;
   bool gone_ = false;        // the terminal answered a read with end of file or an error
   bool outputDead_ = false;  // writing failed for good; stop trying

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/key_event.h"
 #include "base/key_names.h"
@@ -63,6 +64,18 @@ bool Decode(Editor& ed) {
   return false;
 }
 
+// The item under a left-button press on row 1 (items lie from their "|" up to the next
+// one); 0 for any other mouse event.
+int ClickedItem(const MouseReport& m, const std::array<int, 257>& bar, int bars, int width) {
+  if (m.Action != MouseAction::Press || m.Button != MouseButton::Left || m.Row != 1 ||
+      m.Column > width)
+    return 0;
+  for (int k = 1; k < bars; ++k)
+    if (m.Column >= bar[static_cast<size_t>(k)] && m.Column < bar[static_cast<size_t>(k + 1)])
+      return k;
+  return 0;
+}
+
 }  // namespace
 
 void DrawBarRow(Editor& ed, const LineString& text, int row, uint8_t attribute) {
@@ -108,7 +121,18 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
     }
     FlushScreen(ed, false);
     sc.ChoiceResult = kNoAnswer;
+    const bool mouseBefore = ed.Con.DeliverMouse(true);
     FetchKey(ed, From::KeyboardOnly);
+    ed.Con.DeliverMouse(mouseBefore);
+    if (const std::optional<MouseReport> m = MouseFromEvent(ed.Keys.CurrentKey)) {
+      // A click on an item chooses it as Enter on it would; the rest of the mouse is ignored.
+      const int k = ClickedItem(*m, bar, bars, width);
+      if (k == 0) continue;
+      sc.ChoiceSelection = k;
+      sc.ChoiceResult = k;
+      ed.Keys.CurrentKey = key::Enter;
+      break;
+    }
     if (Decode(ed)) break;
     if (sc.ChoiceResult >= 0 && sc.ChoiceResult <= sc.ChoiceCount) break;
   }

@@ -357,6 +357,7 @@ std::string PtySession::TerminalLeftAsFound() {
   if (!screen_.CursorVisible()) diff += "cursor hidden; ";
   if (screen_.CursorKeysApplication()) diff += "cursor keys left in application mode; ";
   if (screen_.KeypadApplication()) diff += "keypad left in application mode; ";
+  if (screen_.MouseReporting() != 0) diff += "mouse reports left on; ";
   return diff;
 }
 

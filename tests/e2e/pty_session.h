@@ -106,7 +106,7 @@ class PtySession {
   const struct termios& ModesBefore() const { return before_; }
   struct termios ModesNow() const;
   // Empty when the terminal is as it was found: modes, main screen, cursor
-  // shown, cursor keys and keypad in normal mode; else what differs.
+  // shown, cursor keys and keypad in normal mode, no mouse reports; else what differs.
   std::string TerminalLeftAsFound();
 
  private:

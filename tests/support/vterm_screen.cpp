@@ -47,6 +47,9 @@ int VtermScreen::OnProp(int prop, void* value, void* user) {
     case VTERM_PROP_CURSORSHAPE:
       self->cursorShape_ = v->number;
       break;
+    case VTERM_PROP_MOUSE:
+      self->mouse_ = v->number;
+      break;
     default:
       break;
   }

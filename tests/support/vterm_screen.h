@@ -47,6 +47,9 @@ class VtermScreen {
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
   int CursorShape() const { return cursorShape_; }
+  // Mouse reports the program asked for (libvterm's VTERM_PROP_MOUSE_*: 0 none, 1 clicks,
+  // 2 moves with a button held, 3 every move).
+  int MouseReporting() const { return mouse_; }
   // Cursor keys and keypad in application mode (the keypad-transmit mode).
   bool CursorKeysApplication();
   bool KeypadApplication();
@@ -60,6 +63,7 @@ class VtermScreen {
   bool cursorVisible_ = true;
   bool altScreen_ = false;
   int cursorShape_ = 1;
+  int mouse_ = 0;
 };
 
 }  // namespace vesk::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace vesk {
@@ -100,6 +102,73 @@ TEST(Utf8Decode, ReadsBackWhatTheEncoderWrites) {
     ASSERT_EQ(r.What, Kind::Ok) << std::hex << static_cast<uint32_t>(cp);
     ASSERT_EQ(static_cast<uint32_t>(r.Cp), static_cast<uint32_t>(cp));
     ASSERT_EQ(r.Length, s.size());
+  }
+}
+
+// Invalid bytes kept: each byte that begins no character reads as its own
+// raw-byte code, and the bytes after a broken sequence are read afresh.
+TEST(Utf8Kept, InvalidBytesBecomeRawByteCodes) {
+  const char32_t r = kRawByteFirst - 0x80;  // r + b: the raw-byte code of b
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::u32string Text;
+  };
+  const Case cases[] = {
+      {"valid text", "a\xD1\x8F\xE2\x82\xAC\xF0\x9F\x98\x80", U"aя€😀"},
+      {"byte order mark stays a character", "\xEF\xBB\xBF", U"\uFEFF"},
+      {"stray continuation", "\x80z", {r + 0x80, U'z'}},
+      {"overlong", "\xC0\xAF", {r + 0xC0, r + 0xAF}},
+      {"broken three-byte",
+       "\xE2\x94"
+       "a",
+       {r + 0xE2, r + 0x94, U'a'}},
+      {"broken by a lead byte", "\xD0\xD1\x8F", {r + 0xD0, U'я'}},
+      {"cut by the end", "\xF0\x9F\x98", {r + 0xF0, r + 0x9F, r + 0x98}},
+      // The UTF-8 form of a raw-byte code is itself invalid: reading it
+      // cannot forge the code.
+      {"encoded surrogate", "\xED\xB2\x80", {r + 0xED, r + 0xB2, r + 0x80}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {r + 0xF4, r + 0x90, r + 0x80, r + 0x80}},
+      {"KOI8-R text", "\xF0\xD2\xC9", {r + 0xF0, r + 0xD2, r + 0xC9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::u32string text;
+    DecodeUtf8Text(c.Bytes, text);
+    EXPECT_EQ(text, c.Text);
+    std::string back;
+    EXPECT_EQ(EncodeUtf8Text(text, back), text.size());
+    EXPECT_EQ(back, c.Bytes);
+  }
+}
+
+// Any bytes come back exactly: random runs weighted towards UTF-8's lead and
+// continuation bytes, so that valid, broken and cut sequences all occur.
+TEST(Utf8Kept, RandomBytesRoundTripExactly) {
+  std::mt19937 rng(21);
+  const uint8_t pool[] = {'a',  ' ',  0x00, 0x7F, 0x80, 0x8F, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
+                          0xD0, 0xD1, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes(rng() % 24, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(rng() % 3 ? pool[rng() % sizeof pool] : rng() % 256);
+    std::u32string text;
+    DecodeUtf8Text(bytes, text);
+    std::string back;
+    ASSERT_EQ(EncodeUtf8Text(text, back), text.size());
+    ASSERT_EQ(back, bytes);
+    // Well-formed input has no raw-byte codes.
+    const bool raw = std::any_of(text.begin(), text.end(), IsRawByte);
+    ASSERT_EQ(raw, !IsUtf8(bytes));
+  }
+}
+
+// Codes no file can hold stop the encoder where they stand.
+TEST(Utf8Kept, EncoderRefusesOtherSurrogatesAndValuesPastUnicode) {
+  for (char32_t bad : {char32_t{0xD800}, char32_t{0xDC7F}, char32_t{0xDD00}, char32_t{0x110000}}) {
+    std::string out;
+    EXPECT_EQ(EncodeUtf8Text(std::u32string{U'x', U'я', bad, U'y'}, out), 2u);
+    EXPECT_EQ(out, "x\xD1\x8F");
   }
 }
 

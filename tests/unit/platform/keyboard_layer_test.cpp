@@ -11,10 +11,13 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "base/key_event.h"
 #include "base/key_names.h"
 #include "support/key_path.h"
 
@@ -887,6 +890,163 @@ TEST(KeyboardLayer, LongDigitRunsInSequencesAreHarmless) {
       EXPECT_EQ(keys.back() & 0xFF, uint32_t{'x'}) << "the key after it was lost";
     }
   }
+}
+
+// What a layer with mouse reports on and delivered hands out for the reads: mouse reports
+// as such, anything else by its character byte (after the wait for more ran out).
+struct MouseOrKey {
+  std::optional<MouseReport> Mouse;
+  uint32_t Key = 0;
+  bool operator==(const MouseOrKey&) const = default;
+};
+
+std::vector<MouseOrKey> MouseRun(Build build, const std::vector<std::string>& reads,
+                                 bool mouseOn = true) {
+  KeyboardLayer layer(build, true);
+  layer.ExpectMouse(mouseOn);
+  layer.DeliverMouse(true);
+  for (const auto& r : reads) layer.Feed(r);
+  if (layer.Waiting()) layer.Expire();
+  // Folded as the editor folds them: a mouse event must come out unchanged.
+  MemoryConsole con;
+  con.SetMouseReports(true);
+  con.DeliverMouse(true);
+  for (const auto& b : keytest::TakeBursts(layer)) con.PushKey(b);
+  std::vector<MouseOrKey> out;
+  while (con.Pending() > 0) {
+    const uint32_t e = ReadKey(con, build);
+    if (IsMouseEvent(e))
+      out.push_back({MouseFromEvent(e), 0});
+    else
+      out.push_back({std::nullopt, e & 0xFF});
+  }
+  return out;
+}
+
+MouseReport Report(MouseAction action, MouseButton button, int column, int row,
+                   std::string_view mods = "") {
+  MouseReport m;
+  m.Action = action;
+  m.Button = button;
+  m.Column = column;
+  m.Row = row;
+  m.Shift = mods.find('S') != std::string_view::npos;
+  m.Alt = mods.find('A') != std::string_view::npos;
+  m.Ctrl = mods.find('C') != std::string_view::npos;
+  return m;
+}
+
+TEST(KeyboardLayer, MouseReportsBecomeMouseEvents) {
+  using A = MouseAction;
+  using B = MouseButton;
+  struct Case {
+    const char* Bytes;
+    std::optional<MouseReport> Want;  // nullopt: dropped
+  };
+  const std::vector<Case> cases = {
+      {"\033[<0;10;5M", Report(A::Press, B::Left, 10, 5)},
+      {"\033[<0;10;5m", Report(A::Release, B::Left, 10, 5)},
+      {"\033[<1;1;1M", Report(A::Press, B::Middle, 1, 1)},
+      {"\033[<2;132;60M", Report(A::Press, B::Right, 132, 60)},
+      {"\033[<32;11;5M", Report(A::Drag, B::Left, 11, 5)},
+      {"\033[<40;11;5M", Report(A::Drag, B::Left, 11, 5, "A")},
+      {"\033[<20;3;4M", Report(A::Press, B::Left, 3, 4, "SC")},
+      {"\033[<64;3;4M", Report(A::WheelUp, B::None, 3, 4)},
+      {"\033[<65;3;4M", Report(A::WheelDown, B::None, 3, 4)},
+      {"\033[<73;3;4M", Report(A::WheelDown, B::None, 3, 4, "A")},
+      {"\033[<0;255;255M", Report(A::Press, B::Left, 255, 255)},
+      // The older form, once reports were asked for: 32 + button, 32 + column, 32 + row.
+      {"\033[M +%", Report(A::Press, B::Left, 11, 5)},
+      {"\033[M#+%", Report(A::Release, B::None, 11, 5)},
+      {"\033[M@,%", Report(A::Drag, B::Left, 12, 5)},
+      {"\033[Ma!!", Report(A::WheelDown, B::None, 1, 1)},
+      // Reports the editor has no use for, and malformed ones: dropped, never typed.
+      {"\033[<35;3;4M", std::nullopt},   // a move with no button held
+      {"\033[<66;3;4M", std::nullopt},   // the wheel sideways
+      {"\033[<128;3;4M", std::nullopt},  // button 8
+      {"\033[<64;3;4m", std::nullopt},   // a wheel "release"
+      {"\033[<0;0;5M", std::nullopt},
+      {"\033[<0;256;5M", std::nullopt},
+      {"\033[<0;10M", std::nullopt},
+      {"\033[<0;10;5;7M", std::nullopt},
+      {"\033[<;10;5M", std::nullopt},
+      {"\033[<0;;5M", std::nullopt},
+      {"\033[<0;10;5~", std::nullopt},
+      {"\033[<0:1;10;5M", std::nullopt},
+      {"\033[<0;1 0;5M", std::nullopt},
+      {"\033[<99999999999999999999;99999999999999999999;9999999999999999M", std::nullopt},
+      {"\033[<0;1111111111111111111111111111111111111111;5M", std::nullopt},
+      {"\033[M\x1f!!", std::nullopt},  // an older report below its offset
+  };
+  for (Build build : {Build::A, Build::B}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(keytest::Hex(std::vector<uint32_t>(c.Bytes, c.Bytes + strlen(c.Bytes))));
+      std::vector<MouseOrKey> want;
+      if (c.Want) want.push_back({c.Want, 0});
+      want.push_back({std::nullopt, 'x'});
+      // Whole, and split after every byte: the key after it arrives whole.
+      EXPECT_EQ(MouseRun(build, {std::string(c.Bytes) + "x"}), want);
+      std::vector<std::string> single;
+      for (const char* p = c.Bytes; *p != '\0'; ++p) single.emplace_back(1, *p);
+      single.emplace_back("x");
+      EXPECT_EQ(MouseRun(build, single), want);
+    }
+  }
+}
+
+TEST(KeyboardLayer, MouseReportsCutShortOrNotAskedForAreDropped) {
+  const MouseOrKey x{std::nullopt, 'x'};
+  const MouseOrKey cr{std::nullopt, '\r'};
+  for (Build build : {Build::A, Build::B}) {
+    // Cut short at the end of input: the wait runs out and the rest is dropped.
+    for (const char* cut : {"\033[<", "\033[<0;10", "\033[<0;10;5", "\033[M", "\033[M +"}) {
+      SCOPED_TRACE(cut);
+      KeyboardLayer layer(build, true);
+      layer.ExpectMouse(true);
+      layer.DeliverMouse(true);
+      layer.Feed(cut);
+      EXPECT_TRUE(layer.Waiting());
+      layer.Expire();
+      EXPECT_FALSE(layer.HasEvent());
+      layer.Feed("x");
+      const std::vector<uint32_t> keys = keytest::FoldAll(keytest::TakeBursts(layer), build);
+      ASSERT_EQ(keys.size(), 1u);
+      EXPECT_EQ(keys[0] & 0xFF, uint32_t{'x'});
+    }
+    // An Esc just before a report stays the Esc key.
+    const std::vector<MouseOrKey> escThenClick = MouseRun(build, {"\033\033[<0;10;5Mx"});
+    ASSERT_EQ(escThenClick.size(), 3u);
+    EXPECT_EQ(escThenClick[0].Key, 0x1Bu);
+    EXPECT_TRUE(escThenClick[1].Mouse.has_value());
+    // Cut short by a byte no report holds: that byte and what follows are keys again.
+    EXPECT_EQ(MouseRun(build, {"\033[<0;10\rx"}), (std::vector<MouseOrKey>{cr, x}));
+    // Without reports asked for, SGR reports are still never typed; the older form is then
+    // no report (^[[M is an unknown sequence of its own).
+    EXPECT_EQ(MouseRun(build, {"\033[<0;10;5Mx"}, false), std::vector<MouseOrKey>{x});
+  }
+}
+
+TEST(KeyboardLayer, MouseMovesWaitingToBeReadAreMerged) {
+  const MouseReport drag = Report(MouseAction::Drag, MouseButton::Left, 13, 5);
+  EXPECT_EQ(MouseRun(Build::A, {"\033[<0;10;5M\033[<32;11;5M\033[<32;12;5M\033[<32;13;5M"
+                                "\033[<0;13;5m"}),
+            (std::vector<MouseOrKey>{{Report(MouseAction::Press, MouseButton::Left, 10, 5), 0},
+                                     {drag, 0},
+                                     {Report(MouseAction::Release, MouseButton::Left, 13, 5), 0}}));
+}
+
+TEST(KeyboardLayer, MouseEventsNobodyWantsAreDroppedNotHandedOut) {
+  KeyboardLayer layer(Build::A, true);
+  layer.ExpectMouse(true);
+  layer.Feed("\033[<0;10;5M\033[<0;10;5mx\033[<64;1;1M");
+  EXPECT_TRUE(layer.HasEvent());
+  EXPECT_EQ(layer.Next().Event & 0xFF, uint32_t{'x'});
+  EXPECT_FALSE(layer.HasEvent());
+  // Delivered again, the next ones come.
+  layer.DeliverMouse(true);
+  layer.Feed("\033[<65;1;1M");
+  ASSERT_TRUE(layer.HasEvent());
+  EXPECT_EQ(MouseFromEvent(layer.Next().Event)->Action, MouseAction::WheelDown);
 }
 
 }  // namespace

@@ -520,6 +520,38 @@ TEST(TerminalConsoleModes, SuspendHandsBackTheTerminalAndResumeRepaints) {
   EXPECT_EQ(rig.Vt.CursorRow(), 4);
 }
 
+// Mouse reports are asked for only of the xterm dialect, in the SGR form, and given back on
+// every way out; none of the modes that take Shift+mouse from the terminal's own selection or
+// send every move (1001, 1003) or the other report forms (1005, 1015) is ever asked for.
+TEST(TerminalConsoleModes, MouseReportsOnlyWhereTheTerminalHasThemAndOffOnLeaving) {
+  const std::string on = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+  const std::string off = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+  for (const char* term : {"linux", "vt100"}) {
+    SCOPED_TRACE(term);
+    Rig rig(term, 80, 25);
+    EXPECT_FALSE(rig.Con->SetMouseReports(true));
+    rig.Con->Close();
+    EXPECT_EQ(rig.Bytes.find("\x1b[?100"), std::string::npos);
+  }
+  Rig rig("xterm-256color", 80, 25);
+  TerminalConsole& con = *rig.Con;
+  EXPECT_EQ(rig.Bytes.find(on), std::string::npos) << "not before it is wanted";
+  ASSERT_TRUE(con.SetMouseReports(true));
+  EXPECT_NE(rig.Bytes.find(on), std::string::npos);
+  for (const char* never : {"1001", "1003", "1005", "1015"})
+    EXPECT_EQ(rig.Bytes.find(never), std::string::npos) << never;
+  // A child program gets the terminal without them and the editor takes them again.
+  size_t from = rig.Bytes.size();
+  con.Suspend();
+  EXPECT_NE(rig.Bytes.find(off, from), std::string::npos);
+  from = rig.Bytes.size();
+  con.Resume();
+  EXPECT_NE(rig.Bytes.find(on, from), std::string::npos);
+  from = rig.Bytes.size();
+  con.Close();
+  EXPECT_NE(rig.Bytes.find(off, from), std::string::npos);
+}
+
 TEST(TerminalConsoleModes, CursorShapeShowsInsertAndOverwrite) {
   Rig rig("xterm-256color", 40, 10);
   rig.Con->SetCursorShape(false);

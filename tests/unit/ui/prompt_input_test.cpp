@@ -139,10 +139,13 @@ TEST(PromptInput, ALongAnswerScrollsAndIsKeptWhole) {
       typed += c;
     }
     std::string row;
+    bool seen = false;
+    // Runs once; the handler stays in place, as it may not destroy itself.
     t.Con.OnIdle = [&] {
+      if (seen) return;
+      seen = true;
       for (int c = 28; c <= width; ++c) row += static_cast<char>(t.Con.At(2, c) & 0xFF);
       EXPECT_EQ(t.Con.CursorColumn(), width);
-      t.Con.OnIdle = nullptr;
       t.Con.PushKey(test::KeyPress(Build::A, "Enter"));
     };
     LineString answer = Ask(t, keys, "", kPromptPlain);
@@ -167,13 +170,15 @@ TEST(PromptInput, ALongAnswerScrollsAndIsKeptWhole) {
 TEST(PromptInput, ShowsTheAnswerAfterTheLabel) {
   TextEditor t;
   t.Con.PushKey(test::KeyPress(Build::A, "End"));
+  bool seen = false;
   t.Con.OnIdle = [&] {
+    if (seen) return;
+    seen = true;
     EXPECT_EQ(t.Con.At(2, 28) & 0xFF, 'a');
     EXPECT_EQ(t.Con.At(2, 28) >> 8, 0x5A);
     EXPECT_EQ(t.Con.At(2, 30) & 0xFF, 'c');
     EXPECT_EQ(t.Con.CursorColumn(), 31);
     EXPECT_EQ(t.Con.CursorRow(), 2);
-    t.Con.OnIdle = nullptr;
     t.Con.PushKey(test::KeyPress(Build::A, "Esc"));
   };
   t.Ed.Prompt.PromptHistory[0] = LineString("abc");
