@@ -123,7 +123,9 @@ def write_big_log(path, lines=LOG_LINES):
 
 # What the big files' first lines show (the first screen's figure is the
 # time until it arrives).
-FIRST_LINE_MARKER = {"W5": b"request 00000000", "W6": b"{\"items\":[{\"id\":0"}
+# No run of one character in them: a screen encoder may send such runs as
+# a repeat.
+FIRST_LINE_MARKER = {"W5": b"request", "W6": b"\"name\":\"item 0\""}
 
 
 # W6: one line of JSON of about 10 MB, ended by a line end.
