@@ -129,7 +129,7 @@ class LineTable {
   };
   void NewChunk(size_t size, bool populate);
 
-  // Entries 0..capacity_-1, in one mapping that grows without copying.
+  // Entries 0..capacity_-1, in one heap block.
   Entry* entries_ = nullptr;
   size_t capacity_ = 0;
   bool reserved_ = false;
