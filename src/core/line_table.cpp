@@ -92,7 +92,7 @@ LineTable::~LineTable() {
   if (entries_ == nullptr) return;
   Clear();
   Free(At(0));
-  ::munmap(entries_, capacity_ * sizeof(Entry));
+  std::free(entries_);
 }
 
 void LineTable::Reserve() {
@@ -121,19 +121,13 @@ void LineTable::MakeRoom(size_t lines) {
   if (lines <= capacity_) return;
   // The new room joins the gap at the end.
   if (entries_ != nullptr) MoveGap(static_cast<size_t>(count_) + 1);
-  size_t capacity = std::max({lines, capacity_ * 2, kFirstCapacity});
-  void* at = nullptr;
-  if (entries_ == nullptr) {
-    // A fresh mapping reads as zeros (empty entries); its pages are only
-    // touched as lines arrive.
-    at = ::mmap(nullptr, capacity * sizeof(Entry), PROT_READ | PROT_WRITE,
-                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  } else {
-    // Growing moves page tables, not entries.
-    at = ::mremap(entries_, capacity_ * sizeof(Entry), capacity * sizeof(Entry), MREMAP_MAYMOVE);
-  }
-  if (at == MAP_FAILED) throw std::bad_alloc();
+  const size_t capacity = std::max({lines, capacity_ * 2, kFirstCapacity});
+  // From the heap, where a large block grows by moving page tables, not
+  // entries; its pointers stay visible to the leak checker.
+  void* at = std::realloc(entries_, capacity * sizeof(Entry));
+  if (at == nullptr) throw std::bad_alloc();
   entries_ = static_cast<Entry*>(at);
+  std::memset(static_cast<void*>(entries_ + capacity_), 0, (capacity - capacity_) * sizeof(Entry));
   capacity_ = capacity;
 }
 

@@ -136,7 +136,7 @@ class LineTable {
   };
   void NewChunk(size_t size, bool populate);
 
-  // The entries, in one mapping that grows without copying. The unused
+  // The entries, in one heap block. The unused
   // slots form a gap that follows the last place lines were added or
   // removed: a line added near the top of a long text moves the entries
   // between the gap and there, not every entry below it.
