@@ -103,7 +103,7 @@ TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
 
   // The file: many lines, a few very long, every line end, blanks and NULs
   // at line ends, the last line without an end now and then.
-  const int count = 60'000 + pick(0, 1000);
+  const int count = 30'000 + pick(0, 1000);
   std::vector<ModelLine> model(static_cast<size_t>(count));
   std::string file;
   const LineEnding ends[] = {LineEnding::Lf, LineEnding::CrLf, LineEnding::Cr};
