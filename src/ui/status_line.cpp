@@ -17,6 +17,7 @@ namespace {
 constexpr int kStatusRow = 1;
 // The name and the number fields share the first 65 columns.
 constexpr size_t kLeftWidth = 65;
+constexpr size_t kNameWidth = 21;  // what the name has beside numbers of usual width
 constexpr int kCursorCharColumn = 67;
 constexpr int kRussianColumn = 76;
 constexpr int kFirstPointColumn = 77;
@@ -81,7 +82,10 @@ LineString StatusText(const Editor& ed) {
   const bool mark = ed.Startup.Familiar && ed.Text.Modified;
   const size_t room = fields.size() < kLeftWidth ? kLeftWidth - fields.size() : 0;
   std::string name = mark ? "*" : "";
-  const size_t nameRoom = room > name.size() ? room - name.size() : 0;
+  // When wide numbers have taken some of its room, a blank keeps the name
+  // apart from them.
+  const size_t limit = room < kNameWidth ? (room > 0 ? room - 1 : 0) : room;
+  const size_t nameRoom = limit > name.size() ? limit - name.size() : 0;
   const std::string& full = ed.Files.FileName;
   if (full.size() <= nameRoom) {
     name += full;

@@ -91,6 +91,11 @@ TEST_F(StatusLine, NumbersKeepTheirFieldsOrWidenThem) {
   ed.Cursor.CursorColumn = 1;
   DrawStatusLine(ed);
   EXPECT_EQ(RowText(con, 1, 1, 42), "name" + Spaces(12) + "line=123456789 column=1   ");
+  // A name that would meet a widened field keeps a blank before it.
+  ed.Files.FileName = "/tmp/man/many-more.txt";
+  ed.Cursor.CurrentLine = 299978;
+  DrawStatusLine(ed);
+  EXPECT_EQ(RowText(con, 1, 1, 30), "<man/many-more.txt line=299978");
 }
 
 TEST_F(StatusLine, FileNameTakesTwentyOneColumnsAndALongOneShowsItsEnd) {
