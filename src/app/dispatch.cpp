@@ -135,19 +135,6 @@ const DispatchRow kRows[] = {
      }},
 };
 
-// The rows of a build by event, each row's key name resolved once.
-struct Index {
-  std::vector<std::pair<uint32_t, const DispatchRow*>> byEvent;
-  explicit Index(Build build) {
-    for (const DispatchRow& row : DispatchTable()) {
-      uint32_t e = RowEvent(build, row);
-      if (e != kNoEvent) byEvent.emplace_back(e, &row);
-    }
-    std::sort(byEvent.begin(), byEvent.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
-  }
-};
-
 }  // namespace
 
 std::span<const DispatchRow> DispatchTable() {
@@ -177,13 +164,25 @@ uint32_t RowEvent(Build build, const DispatchRow& row) {
   return BoundKeyValue(build, row.Key, row.KeyInB);
 }
 
-const DispatchRow* FindCommand(Build build, uint32_t event) {
-  static const Index a(Build::A);
-  static const Index b(Build::B);
-  const Index& idx = build == Build::A ? a : b;
-  auto it = std::lower_bound(idx.byEvent.begin(), idx.byEvent.end(), event,
+RowIndex::RowIndex(Build build, std::span<const DispatchRow> rows) {
+  for (const DispatchRow& row : rows) {
+    uint32_t e = RowEvent(build, row);
+    if (e != kNoEvent) byEvent_.emplace_back(e, &row);
+  }
+  std::sort(byEvent_.begin(), byEvent_.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+const DispatchRow* RowIndex::Find(uint32_t event) const {
+  auto it = std::lower_bound(byEvent_.begin(), byEvent_.end(), event,
                              [](const auto& x, uint32_t e) { return x.first < e; });
-  return it != idx.byEvent.end() && it->first == event ? it->second : nullptr;
+  return it != byEvent_.end() && it->first == event ? it->second : nullptr;
+}
+
+const DispatchRow* FindCommand(Build build, uint32_t event) {
+  static const RowIndex a(Build::A, DispatchTable());
+  static const RowIndex b(Build::B, DispatchTable());
+  return (build == Build::A ? a : b).Find(event);
 }
 
 }  // namespace vesk

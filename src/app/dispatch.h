@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/command.h"
 #include "base/variant.h"
@@ -16,5 +18,16 @@ std::span<const DispatchRow> DispatchTable();
 uint32_t RowEvent(Build build, const DispatchRow& row);
 // The row for an event in a build, or nullptr.
 const DispatchRow* FindCommand(Build build, uint32_t event);
+
+// Rows of a build by event, each row's key name resolved once.
+class RowIndex {
+ public:
+  RowIndex(Build build, std::span<const DispatchRow> rows);
+  // The row for an event, or nullptr.
+  const DispatchRow* Find(uint32_t event) const;
+
+ private:
+  std::vector<std::pair<uint32_t, const DispatchRow*>> byEvent_;
+};
 
 }  // namespace vesk

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dispatch.h"
 #include "app/keywords.h"
 #include "app/settings_files.h"
 #include "base/key_names.h"
@@ -94,29 +95,14 @@ const DispatchRow kRows[] = {
     {"Ctrl+Y", "Redo (to come)", nullptr},
 };
 
-struct Index {
-  std::vector<std::pair<uint32_t, const DispatchRow*>> byEvent;
-  explicit Index(Build build) {
-    for (const DispatchRow& row : kRows) {
-      uint32_t e = BoundKeyValue(build, row.Key, row.KeyInB);
-      if (e != kNoEvent) byEvent.emplace_back(e, &row);
-    }
-    std::sort(byEvent.begin(), byEvent.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
-  }
-};
-
 }  // namespace
 
 std::span<const DispatchRow> FamiliarDispatchRows() { return kRows; }
 
 const DispatchRow* FindFamiliarCommand(Build build, uint32_t event) {
-  static const Index a(Build::A);
-  static const Index b(Build::B);
-  const Index& idx = build == Build::A ? a : b;
-  auto it = std::lower_bound(idx.byEvent.begin(), idx.byEvent.end(), event,
-                             [](const auto& x, uint32_t e) { return x.first < e; });
-  return it != idx.byEvent.end() && it->first == event ? it->second : nullptr;
+  static const RowIndex a(Build::A, kRows);
+  static const RowIndex b(Build::B, kRows);
+  return (build == Build::A ? a : b).Find(event);
 }
 
 bool CtrlLetterTypesNothing(const Editor& ed) {

@@ -287,6 +287,20 @@ void LineTable::SetAllocation(int n, int allocation) {
   e.Allocation = want;
 }
 
+std::string_view LineEndBytes(LineEnding end) {
+  switch (end) {
+    case LineEnding::None:
+      return {};
+    case LineEnding::Lf:
+      return "\n";
+    case LineEnding::CrLf:
+      return "\r\n";
+    case LineEnding::Cr:
+      return "\r";
+  }
+  return "\n";
+}
+
 bool ReserveLineTable(Editor& ed) {
   if (ed.Text.Lines.Reserved()) return true;
   MemoryBudget& m = ed.Memory;

@@ -28,6 +28,8 @@ struct Editor;
 
 // How a line ended in its file.
 enum class LineEnding : uint8_t { None = 0, Lf = 1, CrLf = 2, Cr = 3 };
+// The bytes of a line end.
+std::string_view LineEndBytes(LineEnding end);
 
 class LineTable {
  public:

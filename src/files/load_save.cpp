@@ -144,20 +144,6 @@ void FormatLine(const uint8_t* chars, int length, std::string_view orig, int mod
   if (mode == kControlsAsNumbers && out.size() > 255) out.resize(255);
 }
 
-std::string_view EndBytes(LineEnding end) {
-  switch (end) {
-    case LineEnding::None:
-      return {};
-    case LineEnding::Lf:
-      return "\n";
-    case LineEnding::CrLf:
-      return "\r\n";
-    case LineEnding::Cr:
-      return "\r";
-  }
-  return "\n";
-}
-
 // The edited file as it is on disk now, remembered to notice another
 // program's change before the next save.
 void RememberDiskState(Editor& ed) {
@@ -377,7 +363,7 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
     // Its own line end; only the text's last line may have none.
     LineEnding end = exact ? t.Lines.End(n) : LineEnding::Lf;
     if (end == LineEnding::None && n < t.Lines.Count()) end = t.Lines.UsualEnd();
-    bytes.append(EndBytes(end));
+    bytes.append(LineEndBytes(end));
     if (!out.Write(bytes)) return false;
   }
   return true;

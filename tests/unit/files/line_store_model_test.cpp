@@ -39,19 +39,7 @@ size_t TrimmedLength(const std::string& s) {
   return n;
 }
 
-std::string EndOf(LineEnding end) {
-  switch (end) {
-    case LineEnding::None:
-      return "";
-    case LineEnding::Lf:
-      return "\n";
-    case LineEnding::CrLf:
-      return "\r\n";
-    case LineEnding::Cr:
-      return "\r";
-  }
-  return "\n";
-}
+std::string EndOf(LineEnding end) { return std::string(LineEndBytes(end)); }
 
 // The file a save must leave.
 std::string Expected(const std::vector<ModelLine>& lines, LineEnding usual) {
