@@ -124,7 +124,15 @@ void PtySession::Start() {
   std::vector<std::string> env = {"TERM=" + options_.Term, "LANG=" + options_.Locale,
                                   "LC_ALL=" + options_.Locale, "HOME=" + dir_,
                                   "PATH=/usr/bin:/bin"};
-  for (const auto& [name, value] : options_.Env) env.push_back(name + "=" + value);
+  // Without -X and -I the shared files live under TMPDIR: keep them in the
+  // session's directory unless the test shares them on purpose, so that what
+  // one run leaves in /tmp (a cursor column, a history) cannot steer another.
+  bool tmpDirGiven = false;
+  for (const auto& [name, value] : options_.Env) {
+    env.push_back(name + "=" + value);
+    tmpDirGiven = tmpDirGiven || name == "TMPDIR";
+  }
+  if (!options_.Isolated && !tmpDirGiven) env.push_back("TMPDIR=" + dir_);
 
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
