@@ -18,7 +18,7 @@ ClipboardFile::ClipboardFile(const std::string& path) {
   if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
   reader_ = std::make_unique<LineReader>(fd_.Get());
   LineString first;
-  if (reader_->Next(first) && first.Length() > 0) kind_ = first[1];
+  if (reader_->Next(first) && first.Length() > 0) kind_ = static_cast<char>(first[1]);
 }
 
 bool ReadClipboardFirstRow(Editor& ed, LineString& row) {

@@ -73,11 +73,18 @@ Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
 
 enum class Pass { Done, ReadError };
 
+// The lines of a file as bytes.
+struct ByteLineReader : LineReader {
+  using LineReader::LineReader;
+  using Line = std::string;
+  static std::string_view Bytes(const std::string& line) { return line; }
+};
+
 // The lines of the file into the text, as many as memory holds.
 template <typename Reader>
 Pass ReadLinesFrom(Editor& ed, Reader& reader) {
   TextState& t = ed.Text;
-  LineString line;
+  typename Reader::Line line;
   bool endSeen = false;
   while (reader.Next(line)) {
     const auto end = static_cast<LineEnding>(reader.LastEnd());
@@ -86,7 +93,7 @@ Pass ReadLinesFrom(Editor& ed, Reader& reader) {
       t.Lines.SetUsualEnd(end);
       endSeen = true;
     }
-    if (!AppendLoadedLine(ed, line, t.MinLineAllocation, end)) {
+    if (!AppendLoadedLine(ed, Reader::Bytes(line), t.MinLineAllocation, end, false)) {
       // The lines read so far stay; saving them asks first.
       ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
       ed.Files.LostAtLoad = true;
@@ -105,7 +112,7 @@ Pass ReadLines(Editor& ed, int fd) {
     Utf8LineReader reader(fd);
     return ReadLinesFrom(ed, reader);
   }
-  LineReader reader(fd);
+  ByteLineReader reader(fd);
   return ReadLinesFrom(ed, reader);
 }
 
@@ -119,29 +126,52 @@ bool ReadEditedFile(Editor& ed, int fd) {
 // One changed line as it goes to disk: without trailing blanks and NULs
 // (but with those the line was read with, so a changed line keeps what it
 // ended with), control bytes as the mode says.
-void FormatLine(const uint8_t* chars, int length, std::string_view orig, int mode,
+// Characters as the bytes of the file's encoding, appended to out. A kept
+// raw byte goes out as itself; a character the encoding lacks as its UTF-8,
+// so that nothing is dropped.
+void EncodeLine(const TextCell* cells, size_t n, CodePage page, std::string& out) {
+  if (page == CodePage::UTF8) {
+    AppendCellsAsUtf8(cells, n, out);
+    return;
+  }
+  const ByteMap& recode = Recoding(CodePage::KOI8, page);
+  for (size_t i = 0; i < n; ++i) {
+    const TextCell c = cells[i];
+    if (IsKoi8Cell(c))
+      out += static_cast<char>(recode[c]);
+    else
+      AppendCellsAsBytes(&c, 1, out);
+  }
+}
+
+// The characters go out in the file's encoding (EncodeLine).
+void FormatLine(const LineString& line, std::string_view orig, int mode, CodePage page,
                 std::string& out) {
   out.clear();
+  const TextCell* chars = line.Data() + 1;
+  int length = line.Length();
   while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
   if (mode == kKeepControls) {
-    out.assign(reinterpret_cast<const char*>(chars), static_cast<size_t>(length));
+    EncodeLine(chars, static_cast<size_t>(length), page, out);
     size_t tail = orig.size();
     while (tail > 0 && (orig[tail - 1] == ' ' || orig[tail - 1] == 0)) --tail;
     out.append(orig.substr(tail));
     return;
   }
+  LineString shown;
   for (int i = 0; i < length; ++i) {
-    uint8_t c = chars[i];
+    const TextCell c = chars[i];
     if (c >= 32) {
-      out += static_cast<char>(c);
+      shown.Append(c);
     } else if (mode == kControlsAsBlanks) {
-      out += ' ';
+      shown.Append(' ');
     } else {
-      out += '#';
-      out += std::to_string(c);
+      shown.Append('#');
+      shown.Append(std::to_string(c));
     }
   }
-  if (mode == kControlsAsNumbers && out.size() > 255) out.resize(255);
+  if (mode == kControlsAsNumbers && shown.Length() > 255) shown.SetLength(255);
+  EncodeLine(shown.Data() + 1, static_cast<size_t>(shown.Length()), page, out);
 }
 
 // The edited file as it is on disk now, remembered to notice another
@@ -345,6 +375,7 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   first = std::max(first, 1);
   last = std::min(last, t.Lines.Count());
   std::string bytes, scratch;
+  LineString line;
   bytes.reserve(1024);
   const CodePage page = ed.Files.FileCodePage;
   const ByteMap& recode = Recoding(CodePage::KOI8, page);
@@ -353,13 +384,16 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
     if (exact && !LineChanged(ed, n)) {
       // A line the user left alone goes back with the bytes it was read with.
       bytes.assign(t.Lines.Original(n));
+      // The store holds a UTF-8 text's lines in KOI8-R.
+      if (page == CodePage::UTF8)
+        RecodeToUtf8(bytes, scratch);
+      else if (page != CodePage::KOI8)
+        RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     } else {
-      FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), t.Lines.Original(n), controlMode, bytes);
+      line.SetLength(0);
+      t.Lines.AppendStored(n, line);
+      FormatLine(line, t.Lines.Original(n), controlMode, page, bytes);
     }
-    if (page == CodePage::UTF8)
-      RecodeToUtf8(bytes, scratch);
-    else if (page != CodePage::KOI8)
-      RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     // Its own line end; only the text's last line may have none.
     LineEnding end = exact ? t.Lines.End(n) : LineEnding::Lf;
     if (end == LineEnding::None && n < t.Lines.Count()) end = t.Lines.UsualEnd();

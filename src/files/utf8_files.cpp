@@ -260,9 +260,7 @@ bool Utf8SaveAllowed(Editor& ed) {
   if (!ed.Files.Utf8.Unconverted) return true;
   const TextState& t = ed.Text;
   bool pure = true;
-  for (int n = 1; n <= t.Lines.Count() && pure; ++n)
-    pure = IsUtf8(std::string_view(reinterpret_cast<const char*>(t.Lines.Chars(n)),
-                                   static_cast<size_t>(t.Lines.Stored(n))));
+  for (int n = 1; n <= t.Lines.Count() && pure; ++n) pure = IsUtf8(GetLine(ed, n).Str());
   if (pure) return true;
   ed.Choice.ChoiceSelection = 2;
   ChoiceBar(ed, LineString(msg::Utf8MixedQuestion), LineString(), kQuestionColours);

@@ -62,6 +62,9 @@ class Utf8LineReader {
  public:
   explicit Utf8LineReader(int fd, size_t chunk = 64 * 1024);
   bool Next(LineString& line);
+  using Line = LineString;
+  // The KOI8-R bytes of a line read.
+  static std::string Bytes(const LineString& line) { return line.Str(); }
   // As LineReader::LastEnd.
   int LastEnd() const { return end_kind_; }
   bool LastLineCut() const { return false; }

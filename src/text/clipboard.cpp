@@ -119,7 +119,7 @@ std::string ClipboardContent(const Editor& ed) {
     out += "L\n";
     for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n) {
       const LineString line = GetLine(ed, n);
-      out.append(line.View().substr(0, static_cast<size_t>(line.LastNonBlank())));
+      AppendCellsAsBytes(line.Data() + 1, static_cast<size_t>(line.LastNonBlank()), out);
       out += '\n';
     }
   } else if (b.BoxFirstLine > 0) {

@@ -232,7 +232,7 @@ void GoToLineNumber(Editor& ed) {
     LineString answer;
     PromptInput(ed, answer, kPromptPlain);
     if (ed.Text.ErrorFlag > 0 || answer.Empty()) return;
-    if (ParseWholeNumber(answer.View(), n)) break;
+    if (ParseWholeNumber(answer.Str(), n)) break;
   }
   if (n <= 0) return;
   PushPositionHistory(ed);

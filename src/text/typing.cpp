@@ -38,7 +38,7 @@ bool BeginsWith(const LineString& s, std::string_view prefix, int from = 1) {
   return true;
 }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(TextCell c) { return c >= '0' && c <= '9'; }
 
 // The box on the cursor's line moves right with the text typed in front of it.
 // True when the window must be drawn again.
@@ -104,7 +104,7 @@ void ListMarkerIndent(int& col, const LineString& s, const LineString& n) {
   if (BeginsWith(s, "* ") && IndentedBy(n, 2)) col += 2;
 }
 
-Continuation InsertChar(Editor& ed, uint8_t ch) {
+Continuation InsertChar(Editor& ed, TextCell ch) {
   TextState& t = ed.Text;
   CursorState& cur = ed.Cursor;
   const int L = cur.CurrentLine;

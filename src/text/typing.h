@@ -16,7 +16,7 @@ struct Editor;
 // just the cursor's line, Redraw when other lines changed (a wrap, a new
 // line). A character with no room (no blank to wrap at, a full line) is
 // refused with a short pause: nothing changes and the cursor stays.
-Continuation InsertChar(Editor& ed, uint8_t c);
+Continuation InsertChar(Editor& ed, TextCell c);
 // InsertChar for every character of s, the terminal cursor following each.
 Continuation InsertString(Editor& ed, const LineString& s);
 

@@ -394,7 +394,7 @@ class PromptLine {
     return std::nullopt;
   }
 
-  void InsertAnswerChar(uint8_t c) {
+  void InsertAnswerChar(TextCell c) {
     if (ed_.Typing.RussianLayout) c = LatinToCyrillic(c);
     if (!started_ && column_ == kFirstColumn) {
       answer_.SetLength(0);
@@ -491,7 +491,7 @@ class PromptLine {
   // A macro's word is the part of a dotted name the cursor stands in.
   void ApplyDotRule(int position) {
     for (;;) {
-      const std::string_view v = answer_.View();
+      const std::string v = answer_.Str();
       const size_t dot = v.find('.');
       if (dot == std::string_view::npos) return;
       const int p = static_cast<int>(dot) + 1;
