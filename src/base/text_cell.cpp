@@ -118,6 +118,11 @@ bool IsWordCell(TextCell c) {
   return IsWordCharacter(cp);
 }
 
+bool IsHiddenCell(TextCell c) {
+  if (IsKoi8Cell(c) || IsTailCell(c) || IsClusterCell(c)) return false;
+  return IsHidden(c - kCodeCellBase);
+}
+
 void AppendCellsOfText(std::u32string_view text, LineString& out) {
   size_t i = 0;
   while (i < text.size()) {

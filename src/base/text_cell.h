@@ -46,6 +46,9 @@ void AppendCharsOfCell(TextCell c, std::u32string& out);
 TextCell CellOfCluster(std::u32string_view cluster);
 // Screen columns the character of a head cell takes (1 or more); 0 for a tail.
 int CellColumns(TextCell c);
+// Whether a cell KOI8-R lacks is shown as a placeholder (unicode.h): a
+// control, an invisible format character, a raw byte, no character.
+bool IsHiddenCell(TextCell c);
 
 // Case of a cell KOI8-R lacks, by Unicode's simple mapping (a cluster by
 // its first character, a tail as itself); the result is a KOI8-R cell when

@@ -207,21 +207,12 @@ void AskCodePageForLines(Editor& ed, int first, int last) {
 
 void DetectAfterLoading(Editor& ed) {
   // A UTF-8 file was recognised before it was read: no question about it.
-  if (ed.Files.Utf8.Unconverted) {
-    ShowMessage(ed, LineString(msg::Utf8Unconverted), 1);
-    return;
-  }
   if (ed.Files.FileCodePage == CodePage::UTF8) return;
   if (ed.Startup.AskCodePage && ed.Text.Lines.Count() > 0)
     DetectAndRecode(ed, 1, std::min(ed.Text.Lines.Count(), kDetectLines), true);
 }
 
 Continuation RecodingCommand(Editor& ed) {
-  // Its bytes are UTF-8: a byte conversion would damage them.
-  if (ed.Files.Utf8.Unconverted) {
-    ShowMessage(ed, LineString(msg::Utf8NotRecoded), 1);
-    return Continuation::RestoreMessageRow;
-  }
   TextState& t = ed.Text;
   const BlockState& b = ed.Blocks;
   bool block = b.LineBlockFirst > 0;
@@ -251,7 +242,7 @@ Continuation RecodingCommand(Editor& ed) {
       choices[1] = CodePage::KOI8;
       break;
     case CodePage::KOI8:
-    case CodePage::UTF8:  // the text in memory is KOI8-R all the same
+    case CodePage::UTF8:  // the KOI8-R characters of the text are re-coded
     default:
       bar = msg::RecodeFromKoi8;
       choices[0] = CodePage::ANSI;

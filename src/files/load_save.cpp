@@ -73,27 +73,31 @@ Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
 
 enum class Pass { Done, ReadError };
 
-// The lines of a file as bytes.
-struct ByteLineReader : LineReader {
-  using LineReader::LineReader;
-  using Line = std::string;
-  static std::string_view Bytes(const std::string& line) { return line; }
-};
-
-// The lines of the file into the text, as many as memory holds.
-template <typename Reader>
-Pass ReadLinesFrom(Editor& ed, Reader& reader) {
+// The lines of the file into the text, as many as memory holds, each kept
+// with the bytes it was read with. A UTF-8 file's byte order mark is no
+// character of its first line (it is written again when the file is saved).
+Pass ReadLinesFrom(Editor& ed, LineReader& reader, bool utf8) {
   TextState& t = ed.Text;
-  typename Reader::Line line;
+  std::string line;
   bool endSeen = false;
+  bool first = true;
   while (reader.Next(line)) {
+    if (first && utf8 && ed.Files.Utf8.Bom && line.starts_with("\xEF\xBB\xBF")) {
+      line.erase(0, 3);
+      // A mark and nothing else is an empty text.
+      if (line.empty() && reader.LastEnd() == 0) break;
+    }
+    first = false;
+    // Only a line with bytes beyond ASCII needs decoding when it is fetched.
+    const bool decode =
+        utf8 && std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
     const auto end = static_cast<LineEnding>(reader.LastEnd());
     if (!endSeen && end != LineEnding::None) {
       // New lines end as the text's first line does.
       t.Lines.SetUsualEnd(end);
       endSeen = true;
     }
-    if (!AppendLoadedLine(ed, Reader::Bytes(line), t.MinLineAllocation, end, false)) {
+    if (!AppendLoadedLine(ed, line, t.MinLineAllocation, end, decode)) {
       // The lines read so far stay; saving them asks first.
       ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
       ed.Files.LostAtLoad = true;
@@ -103,17 +107,12 @@ Pass ReadLinesFrom(Editor& ed, Reader& reader) {
   return reader.Error() ? Pass::ReadError : Pass::Done;
 }
 
-// A UTF-8 file is read converted, so its lines are measured in KOI8-R bytes.
 Pass ReadLines(Editor& ed, int fd) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0)
     ed.Text.Lines.ExpectLoaded(static_cast<size_t>(st.st_size));
-  if (ed.Files.FileCodePage == CodePage::UTF8) {
-    Utf8LineReader reader(fd);
-    return ReadLinesFrom(ed, reader);
-  }
-  ByteLineReader reader(fd);
-  return ReadLinesFrom(ed, reader);
+  LineReader reader(fd);
+  return ReadLinesFrom(ed, reader, ed.Files.FileCodePage == CodePage::UTF8);
 }
 
 // The whole file into the text; false when it turned out unreadable.
@@ -239,10 +238,6 @@ bool SaveTextReporting(Editor& ed) {
     return true;
   }
   if (f.LostAtLoad && !ConfirmSaveAfterLoss(ed)) {
-    t.ErrorFlag = 1;
-    return false;
-  }
-  if (!Utf8SaveAllowed(ed)) {
     t.ErrorFlag = 1;
     return false;
   }
@@ -381,14 +376,23 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   const ByteMap& recode = Recoding(CodePage::KOI8, page);
   const bool exact = controlMode == kKeepControls;
   for (int n = first; n <= last; ++n) {
-    if (exact && !LineChanged(ed, n)) {
+    const bool unchanged = exact && !LineChanged(ed, n);
+    if (unchanged && t.Lines.OriginalUtf8(n) && page == CodePage::UTF8) {
       // A line the user left alone goes back with the bytes it was read with.
       bytes.assign(t.Lines.Original(n));
-      // The store holds a UTF-8 text's lines in KOI8-R.
+    } else if (unchanged && !t.Lines.OriginalUtf8(n)) {
+      // The same for bytes that are KOI8-R characters, in the file's code page.
+      bytes.assign(t.Lines.Original(n));
       if (page == CodePage::UTF8)
         RecodeToUtf8(bytes, scratch);
       else if (page != CodePage::KOI8)
         RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    } else if (unchanged) {
+      // Read as UTF-8, written in another encoding.
+      line.SetLength(0);
+      t.Lines.AppendOriginalCells(n, line);
+      bytes.clear();
+      EncodeLine(line.Data() + 1, static_cast<size_t>(line.Length()), page, bytes);
     } else {
       line.SetLength(0);
       t.Lines.AppendStored(n, line);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/line_string.h"
 #include "base/text_cell.h"
 
 namespace vesk {
@@ -74,15 +75,16 @@ class Console {
   // Waits at most the given time for a key event; true when one is pending.
   virtual bool WaitForKey(int milliseconds) = 0;
 
-  // The text of the paste whose event was just read (KOI8-R); false when none.
-  virtual bool TakePaste(std::string& text) {
+  // The characters of the paste whose event was just read; false when none.
+  virtual bool TakePaste(LineString& text) {
     if (pastes_.empty()) return false;
     text = pastes_.front();
     pastes_.erase(pastes_.begin());
     return true;
   }
-  // Consoles without a terminal of their own queue pastes here.
-  void QueuePaste(std::string text) { pastes_.push_back(std::move(text)); }
+  // Consoles without a terminal of their own queue pastes here (bytes as
+  // KOI8-R characters).
+  void QueuePaste(const LineString& text) { pastes_.push_back(text); }
 
   // Asks the terminal for mouse reports (or stops them); false when it has none to give,
   // and then no mouse event ever comes. The terminal is handed back without them.
@@ -131,7 +133,7 @@ class Console {
   int wantWidth_ = 0;
   int wantHeight_ = 0;
   std::vector<Cell> cells_;
-  std::vector<std::string> pastes_;
+  std::vector<LineString> pastes_;
 };
 
 }  // namespace vesk

@@ -65,7 +65,11 @@ const std::string& ScreenEncoder::GlyphOf(Cell cell) const {
     scratch_ = '?';
     return scratch_;
   }
-  if (IsTailCell(c)) return scratch_;  // the wide character before it took this column
+  if (IsTailCell(c)) {
+    // Written with the wide character before it; alone, as a blank.
+    scratch_ = ' ';
+    return scratch_;
+  }
   const char32_t first = CharOfCell(c);
   const Placeholder hidden = PlaceholderOf(first);
   if (!IsClusterCell(c) && hidden.Why != Hidden::No) {
@@ -245,7 +249,9 @@ size_t ScreenEncoder::RewriteLength(int row, int from, int to, size_t limit) con
   size_t length = 0;
   for (int c = from; c < to; ++c) {
     const Cell shown = front_[static_cast<size_t>(row * width_ + c)];
-    if (shown == kUnknown || !WritesAs(shown, pen_)) return SIZE_MAX;
+    // Only characters of one column each, whatever the terminal.
+    if (shown == kUnknown || !WritesAs(shown, pen_) || !IsKoi8Cell(CellChar(shown)))
+      return SIZE_MAX;
     length += GlyphOf(shown).size();
     if (length >= limit) return SIZE_MAX;
   }
@@ -393,8 +399,24 @@ void ScreenEncoder::PutCellAt(std::string& out, int index) {
   if (!(penKnown_ && WritesAs(cell, pen_))) SetPen(out, pens_[CellAttr(cell)]);
   PutGlyph(out, index);
   front_[static_cast<size_t>(index)] = cell;
+  // A wide character takes its tail cells' columns too.
+  const int tails = TailsAfter(index);
+  for (int k = 1; k <= tails; ++k) front_[static_cast<size_t>(index + k)] = picture_[index + k];
+  curCol_ += tails;
   // Where the cursor stands after the last column differs between terminals.
   if (++curCol_ >= std::min(width_, termWidth_)) curRow_ = curCol_ = -1;
+}
+
+int ScreenEncoder::TailsAfter(int index) const {
+  const TextCell c = CellChar(picture_[index]);
+  if (IsKoi8Cell(c) || IsTailCell(c) || caps_.Charset != TerminalCharset::Utf8) return 0;
+  const int columns = CellColumns(c);
+  if (columns < 2) return 0;
+  const int rowEnd = (index / width_ + 1) * width_;
+  int k = 0;
+  while (k + 1 < columns && index + k + 1 < rowEnd && IsTailCell(CellChar(picture_[index + k + 1])))
+    ++k;
+  return k;
 }
 
 int ScreenEncoder::RepeatCell(std::string& out, int index, int rowEnd) {
@@ -538,6 +560,14 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
       used[CellAttr(picture[i])] = true;
       ++rowLeft_[static_cast<size_t>(row)];
       ++left;
+      // A changed column of a wide character is written with the character.
+      for (size_t h = i; IsTailCell(CellChar(picture[h])) && h > start && !pending_[h - 1];) {
+        --h;
+        pending_[h] = 1;
+        used[CellAttr(picture[h])] = true;
+        ++rowLeft_[static_cast<size_t>(row)];
+        ++left;
+      }
     }
   }
   if (left == 0) return;
@@ -613,8 +643,13 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
             break;
           }
         }
+        const int tails = TailsAfter(static_cast<int>(i));
         PutCellAt(out, static_cast<int>(i));
         written(row, i);
+        for (int k = 1; k <= tails; ++k)
+          if (pending_[i + static_cast<size_t>(k)]) written(row, i + static_cast<size_t>(k));
+        col += tails;
+        if (tails > 0) continue;
         // Repeats stop short of the bottom-right cell where writing it scrolls.
         const bool lastRow = row == termHeight_ - 1 && lastCellScrolls;
         const int rowEnd = row * width + std::min(shownWidth, termWidth_) - (lastRow ? 1 : 0);
@@ -629,7 +664,7 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
           const auto k = static_cast<size_t>(row * width + next);
           const Cell c = picture[k];
           if (!pending_[k] || penOf[CellAttr(c)] != static_cast<int16_t>(p) || AcsOf(c) != 0 ||
-              (Blank(c) && next >= tails_[static_cast<size_t>(row)]) ||
+              !IsKoi8Cell(CellChar(c)) || (Blank(c) && next >= tails_[static_cast<size_t>(row)]) ||
               (next + 1 < shownWidth && picture[k + 1] == c) || (lastRow && next == termWidth_ - 1))
             break;
           out += GlyphOf(c);

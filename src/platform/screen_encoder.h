@@ -127,6 +127,10 @@ class ScreenEncoder {
   void PutGlyph(std::string& out, int index);
   void LineDrawingOff(std::string& out);
   void PutCellAt(std::string& out, int index);
+  // The tail cells written with the wide character of the cell at index
+  // (on its row); 0 for any other cell, and on a terminal that shows each
+  // cell in a column of its own.
+  int TailsAfter(int index) const;
   // After the cell at index went out as one byte: the cells after it on its
   // row that are the same and still to be written go out as a repeat of it
   // where the terminal can repeat and that is shorter. How many did.

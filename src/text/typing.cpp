@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/characters.h"
+#include "base/unicode.h"
 #include "core/editor.h"
 #include "core/line_table.h"
 #include "core/restore_ring.h"
@@ -152,7 +153,9 @@ Continuation InsertChar(Editor& ed, TextCell ch) {
   // Where the character lands: at the cursor, or right after the end of the
   // work string when the cursor stands further out.
   const int at = std::min(c, s.Length() + 1);
-  s.Insert(at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+  LineString one;
+  one.Append(ch);
+  s.Insert(at, one);
   T = std::max(TextLength(s), at);
 
   int col = at;  // the cursor, once the character is in
@@ -246,14 +249,43 @@ Continuation InsertString(Editor& ed, const LineString& s) {
   return result;
 }
 
-Continuation TypeCharacter(Editor& ed, uint8_t c) {
+namespace {
+
+// A combining mark typed after a character joins it, in its cell; true when
+// it did. At the start of a line or after a blank it stands alone.
+bool JoinMark(Editor& ed, TextCell c) {
+  if (IsKoi8Cell(c) || !IsMark(CharOfCell(c))) return false;
+  const int n = ed.Cursor.CurrentLine;
+  LineString s = GetLine(ed, n);
+  int p = std::min(ed.Cursor.CursorColumn - 1, s.Length());
+  while (p >= 1 && IsTailCell(s[p])) --p;
+  if (p < 1 || s[p] == ' ' || s[p] < 0x20) return false;
+  std::u32string cluster;
+  AppendCharsOfCell(s[p], cluster);
+  cluster += CharOfCell(c);
+  const int before = CellColumns(s[p]);
+  s[p] = CellOfCluster(cluster);
+  if (CellColumns(s[p]) != before) return false;  // it would change the columns
+  SaveLineForRestore(ed, n);
+  ReplaceLine(ed, s, n);
+  ed.Text.Modified = true;
+  return true;
+}
+
+}  // namespace
+
+Continuation TypeCharacter(Editor& ed, TextCell c) {
   KeyState& k = ed.Keys;
   ed.Typing.LiteralPending = false;
   ed.Typing.LiteralCode = 0;
   ed.Macros.ExtendPosition = 0;
   const int line = ed.Cursor.CurrentLine;
   const int column = ed.Cursor.CursorColumn;
+  if (JoinMark(ed, c)) return Continuation::Redraw;
   Continuation next = InsertChar(ed, c);
+  // A wide character's further columns follow it.
+  for (int w = CellColumns(c); w > 1 && ed.Cursor.CurrentLine == line; --w)
+    if (InsertChar(ed, kTailCell) == Continuation::Redraw) next = Continuation::Redraw;
   // A refused character leaves the cursor where it was: stepping back from
   // there would leave the text, from column 1 even to column 0.
   const bool typed = ed.Cursor.CurrentLine != line || ed.Cursor.CursorColumn != column;

@@ -34,7 +34,7 @@ void ToggleLengthLimit(Editor& ed);
 
 // Ends literal entry and types c; a vertical line character continues
 // downwards.
-Continuation TypeCharacter(Editor& ed, uint8_t c);
+Continuation TypeCharacter(Editor& ed, TextCell c);
 // A key during literal entry (after Ctrl+Q): a digit adds to the code, a
 // letter or control key types its control character, anything else ends it.
 Continuation TypeLiteralKey(Editor& ed);

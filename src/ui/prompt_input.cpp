@@ -282,6 +282,10 @@ class PromptLine {
       InsertPastedText();
       return std::nullopt;
     }
+    if (IsCharEvent(key)) {
+      InsertAnswerChar(CellOfChar(CharOfEvent(key)));
+      return std::nullopt;
+    }
     const std::optional<Act> act = FindAct(ed_.Variant, key);
     if (!act) {
       InsertAnswerChar(static_cast<uint8_t>(key));
@@ -412,12 +416,12 @@ class PromptLine {
   // A paste from the terminal types its first line; it is text, not keys,
   // so the keyboard layout does not apply and control characters are left out.
   void InsertPastedText() {
-    std::string text;
+    LineString text;
     if (!ed_.Con.TakePaste(text)) return;
     const bool layout = ed_.Typing.RussianLayout;
     ed_.Typing.RussianLayout = false;
-    for (char ch : text) {
-      const auto c = static_cast<uint8_t>(ch);
+    for (int i = 1; i <= text.Length(); ++i) {
+      const TextCell c = text[i];
       if (c == '\n' || c == '\r') break;
       if (c >= 0x20 && c != 0x7F) InsertAnswerChar(c);
     }

@@ -104,6 +104,7 @@ LineString StatusText(const Editor& ed) {
   const TextCell c = CharacterUnderCursor(ed);
   s.Append('\'');
   s.Append(c);
+  for (int w = CellColumns(c); w > 1; --w) s.Append(kTailCell);
   s.Append("'=");
   if (!IsKoi8Cell(c)) {
     // A character KOI8-R lacks: its code point, in the room of the byte's two numbers.

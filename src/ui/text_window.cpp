@@ -100,6 +100,19 @@ struct Row {
   }
 };
 
+// A wide character that the window's edge cuts shows as blanks: its tail at
+// the left edge, its head where its columns run past the right one.
+void BlankCutWideCharacters(Row& r) {
+  for (int x = 1; x <= r.width && IsTailCell(CharOf(r.At(x))); ++x)
+    r.At(x) = MakeCell(AttrOf(r.At(x)), ' ');
+  for (int x = std::max(r.width - 8, 1); x <= r.width; ++x) {
+    const TextCell c = CharOf(r.At(x));
+    if (IsKoi8Cell(c) || x + CellColumns(c) - 1 <= r.width) continue;
+    for (int k = x; k <= r.width; ++k) r.At(k) = MakeCell(AttrOf(r.At(k)), ' ');
+    break;
+  }
+}
+
 int DrawWidth(const Editor& ed) {
   return std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
 }
@@ -188,7 +201,8 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
     int x = i - h;
     const TextCell c = s[i];
     if (c > 31) {
-      r.At(x) = MakeCell(base, c);
+      // A character shown as a placeholder takes the colours the build gives Esc.
+      r.At(x) = MakeCell(IsHiddenCell(c) ? controls[0x1B].Attribute : base, c);
       if (n == 0) continue;
       if (source) {
         if (c == '{') r.PaintRun(x, width, comment, '}');
@@ -210,6 +224,7 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
     else
       r.PaintRun(first, width, colour, c == 2 ? ' ' : kNoStop);
   }
+  BlankCutWideCharacters(r);
   if (n == 0) return;
 
   // Runs and comments that start left of the window still colour what shows.
