@@ -43,22 +43,31 @@ bool AskYes(Editor& ed, std::string_view question) {
   return ed.Choice.ChoiceResult == 1;
 }
 
+// Deletes the character at the cursor: a wide one with its tail cells.
+void DeleteCharacter(Editor& ed) {
+  const CursorState& c = ed.Cursor;
+  DeleteChars(ed, c.CurrentLine, c.CursorColumn, CharacterCells(ed, c.CurrentLine, c.CursorColumn));
+}
+
 void DeleteUnderCursor(Editor& ed) {
   SaveLineForRestore(ed, ed.Cursor.CurrentLine);
-  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  DeleteCharacter(ed);
   BoxFollowsDeletion(ed);
 }
 
 }  // namespace
 
 void DeleteCharAtCursor(Editor& ed) {
-  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  DeleteCharacter(ed);
   BoxFollowsDeletion(ed);
 }
 
 void BackspaceChar(Editor& ed) {
-  if (ed.Cursor.CursorColumn <= 1) return;
-  --ed.Cursor.CursorColumn;
+  CursorState& c = ed.Cursor;
+  if (c.CursorColumn <= 1) return;
+  --c.CursorColumn;
+  while (c.CursorColumn > 1 && IsTailCell(CellAt(ed, c.CurrentLine, c.CursorColumn)))
+    --c.CursorColumn;
   DeleteUnderCursor(ed);
 }
 
@@ -79,7 +88,7 @@ Continuation DeleteKey(Editor& ed) {
     JoinLine(ed);
     return Continuation::AfterCommand;
   }
-  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  DeleteCharacter(ed);
   BoxFollowsDeletion(ed);
   return Continuation::AfterCommand;
 }

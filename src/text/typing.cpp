@@ -122,7 +122,10 @@ Continuation InsertChar(Editor& ed, TextCell ch) {
   LineString s = GetLine(ed, L);
   const int allocation = s.Length();
   if (!ed.Typing.InsertMode) {
-    s.Erase(c, 1);
+    // A wide character goes with its tail cells.
+    int cells = 1;
+    while (c + cells <= s.Length() && IsTailCell(s[c + cells])) ++cells;
+    s.Erase(c, cells);
     s.PadTo(allocation);
   }
   const int storedLength = TextLength(s);

@@ -52,16 +52,8 @@ std::string MemoryFigure(size_t bytes) {
 }
 
 TextCell CharacterUnderCursor(const Editor& ed) {
-  const int n = ed.Cursor.CurrentLine;
-  const int column = ed.Cursor.CursorColumn;
-  const LineTable& lines = ed.Text.Lines;
-  if (n < 1 || n > lines.Count() || column < 1) return ' ';
   // Straight from the line: a long line is not copied for one character.
-  if (const uint8_t* bytes = lines.StoredBytes(n))
-    return column <= lines.Stored(n) ? bytes[column - 1] : ' ';
-  if (const TextCell* cells = lines.StoredCells(n))
-    return column <= lines.Allocated(n) ? cells[column - 1] : ' ';
-  return GetLine(ed, n).CharAt(column);
+  return CellAt(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn);
 }
 
 LineString StatusText(const Editor& ed) {

@@ -351,12 +351,33 @@ void RedrawCurrentLine(Editor& ed) {
   DrawLine(ed, ed.Cursor.HorizontalShift, ed.Cursor.CurrentLine, row);
 }
 
+TextCell CellAt(const Editor& ed, int n, int column) {
+  const LineTable& lines = ed.Text.Lines;
+  if (n < 1 || n > lines.Count() || column < 1) return ' ';
+  if (const uint8_t* bytes = lines.StoredBytes(n))
+    return column <= lines.Stored(n) ? bytes[column - 1] : ' ';
+  if (const TextCell* cells = lines.StoredCells(n))
+    return column <= lines.Allocated(n) ? cells[column - 1] : ' ';
+  return GetLine(ed, n).CharAt(column);
+}
+
+int CharacterCells(const Editor& ed, int n, int column) {
+  const TextCell c = CellAt(ed, n, column);
+  if (IsKoi8Cell(c)) return 1;
+  int k = 1;
+  while (k < CellColumns(c) && IsTailCell(CellAt(ed, n, column + k))) ++k;
+  return k;
+}
+
 bool KeepCursorVisible(Editor& ed) {
   CursorState& c = ed.Cursor;
   int width = ed.Screen.ScreenWidth;
   int height = ed.Screen.ScreenHeight;
   // No shift shows a column left of the first: the window would be moved for good.
   if (c.CursorColumn < 1) c.CursorColumn = 1;
+  // The cursor stands on a character's first column, never inside a wide one.
+  while (c.CursorColumn > 1 && IsTailCell(CellAt(ed, c.CurrentLine, c.CursorColumn)))
+    --c.CursorColumn;
   const int column = CursorDisplayColumn(ed);
   c.ScreenColumn = column - c.HorizontalShift;
   c.ScreenRow = CursorScreenRow(ed);

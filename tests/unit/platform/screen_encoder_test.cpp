@@ -366,6 +366,50 @@ TEST(ScreenEncoderGlyphs, NeverAControlByteInAnyCharacterSet) {
 // ---------------------------------------------------------------------------
 // Targeted cases
 
+// Characters KOI8-R lacks go out as UTF-8; a wide one is written once for
+// its two columns, and whatever changes in either column rewrites it whole.
+// Hidden characters show their placeholders; a KOI8-R terminal gets "?".
+TEST(ScreenEncoderOutput, WideAndOtherCharactersOfAUtf8Terminal) {
+  Screen s(XtermCaps(), 20, 3);
+  s.Draw(true);
+  auto put = [&](int col, std::u32string_view text) {
+    LineString cells;
+    AppendCellsOfText(text, cells);
+    for (int i = 1; i <= cells.Length(); ++i) s.At(1, col + i - 1) = MakeCell(0x07, cells[i]);
+  };
+  put(2, U"a日本é\u200Bz");
+  s.Draw();
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Text, "日");
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Width, 2);
+  EXPECT_EQ(s.Vt.CellAt(1, 5).Text, "本");
+  EXPECT_EQ(s.Vt.CellAt(1, 7).Text, "é");
+  EXPECT_EQ(s.Vt.CellAt(1, 8).Text, "·") << "the zero-width space's placeholder";
+  EXPECT_EQ(s.Vt.CellAt(1, 9).Text, "z");
+  // Only the second column changes: the character is written again, whole.
+  s.At(1, 4) = MakeCell(0x07, 'x');
+  s.At(1, 3) = MakeCell(0x07, 'y');
+  s.Draw();
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Text + s.Vt.CellAt(1, 4).Text + s.Vt.CellAt(1, 5).Text, "yx本");
+  put(3, U"日");
+  s.Draw();
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Text, "日");
+  EXPECT_EQ(s.Vt.CellAt(1, 5).Text, "本");
+  EXPECT_EQ(s.Draw(), "") << "nothing more to write";
+
+  TerminalCaps koi8 = XtermCaps();
+  koi8.Charset = TerminalCharset::Koi8;
+  ScreenEncoder enc(koi8);
+  enc.SetPictureSize(4, 1);
+  enc.SetTerminalSize(4, 1);
+  LineString cells;
+  AppendCellsOfText(U"日€я", cells);
+  std::vector<Cell> picture;
+  for (int i = 1; i <= cells.Length(); ++i) picture.push_back(MakeCell(0x07, cells[i]));
+  std::string out;
+  enc.Draw(out, picture.data(), true);
+  EXPECT_NE(out.find("???\xD1"), std::string::npos) << out;
+}
+
 TEST(ScreenEncoderOutput, AnUnchangedPictureCostsNothing) {
   Screen s(XtermCaps(), 40, 10);
   EXPECT_FALSE(s.Draw(true).empty());
