@@ -154,6 +154,8 @@ inline constexpr std::string_view CannotStartEditor = " The nested editor could 
 
 // UTF-8 files.
 inline constexpr std::string_view CodePageUtf8 = " UTF-8";
+inline constexpr std::string_view UnwritableQuestion =
+    " The code page lacks characters! |1 - save in UTF-8|2 - back to the text|";
 
 // Familiar mode, the configuration file, several files.
 inline constexpr std::string_view Saved = " Saved: ";

@@ -10,6 +10,7 @@
 
 #include "base/characters.h"
 #include "base/messages.h"
+#include "base/utf8.h"
 #include "core/editor.h"
 #include "core/line_table.h"
 #include "files/code_pages.h"
@@ -211,6 +212,36 @@ bool ConfirmOverwrite(Editor& ed, ReplaceOptions& options) {
 bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, int controlMode,
                     bool append, ReplaceOptions& options);
 
+// Whether a character of the text is one the file's code page cannot write
+// (a raw byte kept from the file can always be written back).
+bool HasUnwritable(const Editor& ed) {
+  const LineTable& lines = ed.Text.Lines;
+  LineString s;
+  for (int n = 1; n <= lines.Count(); ++n) {
+    if (lines.StoredBytes(n) != nullptr) continue;  // KOI8-R bytes
+    s.SetLength(0);
+    lines.AppendStored(n, s);
+    for (int i = 1; i <= s.Length(); ++i) {
+      const TextCell c = s[i];
+      if (IsKoi8Cell(c) || IsTailCell(c)) continue;
+      if (IsClusterCell(c) || !IsRawByte(c - kCodeCellBase)) return true;
+    }
+  }
+  return false;
+}
+
+// Before a file of a single-byte code page is written: a character it lacks
+// makes the user choose between writing the file in UTF-8 and going back.
+// false when the user went back (nothing written).
+bool EncodingAllowsSave(Editor& ed) {
+  if (ed.Files.FileCodePage == CodePage::UTF8 || !HasUnwritable(ed)) return true;
+  ed.Choice.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(msg::UnwritableQuestion), LineString(), kQuestionColours);
+  if (ed.Choice.ChoiceResult != 1) return false;
+  ed.Files.FileCodePage = CodePage::UTF8;
+  return true;
+}
+
 bool ConfirmSaveAfterLoss(Editor& ed) {
   ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), kQuestionColours);
@@ -238,6 +269,10 @@ bool SaveTextReporting(Editor& ed) {
     return true;
   }
   if (f.LostAtLoad && !ConfirmSaveAfterLoss(ed)) {
+    t.ErrorFlag = 1;
+    return false;
+  }
+  if (!EncodingAllowsSave(ed)) {
     t.ErrorFlag = 1;
     return false;
   }

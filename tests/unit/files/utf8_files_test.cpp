@@ -298,6 +298,33 @@ TEST(Utf8Foreign, ALongLineComesWholeAndGoesBackExactly) {
   EXPECT_EQ(l.Saved(), "€a" + Times("я", 127) + "\nnext\n");
 }
 
+// A character the file's code page lacks is never dropped: the save asks
+// first, and either writes nothing or writes the whole file in UTF-8.
+TEST(UnwritableCharacters, TheSaveAsksAndWritesUtf8OrNothing) {
+  const std::string file = kKoiHello + "\nabc\n";
+  for (char answer : {'2', '\x1b', '1'}) {
+    SCOPED_TRACE(answer);
+    Loaded l(file, "3");
+    ASSERT_EQ(l.T.Ed.Files.FileCodePage, CodePage::KOI8);
+    LineString s = GetLine(l.T.Ed, 2);
+    s[1] = CellOfChar(U'€');
+    ReplaceLine(l.T.Ed, s, 2);
+    if (answer == '\x1b')
+      l.T.Con.PushKey(test::kEscKey);
+    else
+      l.T.Con.Type(std::string(1, answer));
+    const std::string disk = l.Saved();
+    EXPECT_TRUE(l.T.Con.ShowedOnTop(msg::UnwritableQuestion));
+    if (answer == '1') {
+      EXPECT_EQ(disk, kUtfHello + "\n€bc\n");
+      EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::UTF8);
+    } else {
+      EXPECT_EQ(disk, file);
+      EXPECT_TRUE(l.T.Ed.Text.Modified);
+    }
+  }
+}
+
 TEST(Utf8Recoding, AUtf8TextIsRecodedInMemoryAndStaysUtf8) {
   // "Мир" in 1251 bytes inside a UTF-8 file: the letters show up as KOI8-R pseudo-graphics.
   Loaded l(Iconv("UTF-8", "KOI8-R", "\xCC\xE8\xF0") + "\n");
