@@ -497,6 +497,19 @@ bool LineChanged(const Editor& ed, int n) {
   if (table.StoredCells(n) == nullptr &&
       static_cast<size_t>(table.Allocated(n)) >= table.Original(n).size())
     return false;
+  const std::string_view orig = table.Original(n);
+  const TextCell* own = table.StoredCells(n);
+  if (own != nullptr && !table.OriginalUtf8(n)) {
+    // Bytes against cells, without copying either.
+    const auto* o = reinterpret_cast<const uint8_t*>(orig.data());
+    size_t a = orig.size();
+    while (a > 0 && (o[a - 1] == ' ' || o[a - 1] == 0)) --a;
+    const size_t b = Trimmed(own, static_cast<size_t>(table.Allocated(n)));
+    if (a != b) return true;
+    for (size_t i = 0; i < a; ++i)
+      if (own[i] != o[i]) return true;
+    return false;
+  }
   LineString was, is;
   table.AppendOriginalCells(n, was);
   table.AppendStored(n, is);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/characters.h"
+#include "base/charset.h"
 #include "base/messages.h"
 #include "base/utf8.h"
 #include "core/editor.h"
@@ -74,12 +75,27 @@ Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
 
 enum class Pass { Done, ReadError };
 
+// The KOI8-R bytes of UTF-8 whose every character KOI8-R has; false for
+// any other.
+bool Utf8ToKoi8(std::string_view in, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size();) {
+    char32_t cp;
+    const size_t used = DecodeUtf8Kept(in, i, cp);
+    const int k = IsRawByte(cp) ? -1 : Koi8FromUnicode(cp);
+    if (k < 0) return false;
+    out += static_cast<char>(k);
+    i += used;
+  }
+  return true;
+}
+
 // The lines of the file into the text, as many as memory holds, each kept
 // with the bytes it was read with. A UTF-8 file's byte order mark is no
 // character of its first line (it is written again when the file is saved).
 Pass ReadLinesFrom(Editor& ed, LineReader& reader, bool utf8) {
   TextState& t = ed.Text;
-  std::string line;
+  std::string line, koi8;
   bool endSeen = false;
   bool first = true;
   while (reader.Next(line)) {
@@ -89,9 +105,15 @@ Pass ReadLinesFrom(Editor& ed, LineReader& reader, bool utf8) {
       if (line.empty() && reader.LastEnd() == 0) break;
     }
     first = false;
-    // Only a line with bytes beyond ASCII needs decoding when it is fetched.
-    const bool decode =
+    // Only a line with bytes beyond ASCII needs decoding when it is fetched,
+    // and not even that when KOI8-R has all its characters: it is kept as
+    // their KOI8-R bytes, which go back to the same UTF-8.
+    bool decode =
         utf8 && std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
+    if (decode && Utf8ToKoi8(line, koi8)) {
+      line.swap(koi8);
+      decode = false;
+    }
     const auto end = static_cast<LineEnding>(reader.LastEnd());
     if (!endSeen && end != LineEnding::None) {
       // New lines end as the text's first line does.
@@ -135,13 +157,21 @@ void EncodeLine(const TextCell* cells, size_t n, CodePage page, std::string& out
     return;
   }
   const ByteMap& recode = Recoding(CodePage::KOI8, page);
+  const size_t start = out.size();
+  out.resize(start + n);
+  size_t k = start;
   for (size_t i = 0; i < n; ++i) {
     const TextCell c = cells[i];
-    if (IsKoi8Cell(c))
-      out += static_cast<char>(recode[c]);
-    else
-      AppendCellsAsBytes(&c, 1, out);
+    if (IsKoi8Cell(c)) {
+      out[k++] = static_cast<char>(recode[c]);
+      continue;
+    }
+    out.resize(k);
+    AppendCellsAsBytes(&c, 1, out);
+    k = out.size();
+    out.resize(k + (n - i - 1));
   }
+  out.resize(k);
 }
 
 // The characters go out in the file's encoding (EncodeLine).
@@ -216,16 +246,24 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
 // (a raw byte kept from the file can always be written back).
 bool HasUnwritable(const Editor& ed) {
   const LineTable& lines = ed.Text.Lines;
-  LineString s;
-  for (int n = 1; n <= lines.Count(); ++n) {
-    if (lines.StoredBytes(n) != nullptr) continue;  // KOI8-R bytes
-    s.SetLength(0);
-    lines.AppendStored(n, s);
-    for (int i = 1; i <= s.Length(); ++i) {
-      const TextCell c = s[i];
+  auto unwritable = [](const TextCell* cells, int count) {
+    for (int i = 0; i < count; ++i) {
+      const TextCell c = cells[i];
       if (IsKoi8Cell(c) || IsTailCell(c)) continue;
       if (IsClusterCell(c) || !IsRawByte(c - kCodeCellBase)) return true;
     }
+    return false;
+  };
+  LineString s;
+  for (int n = 1; n <= lines.Count(); ++n) {
+    if (lines.StoredBytes(n) != nullptr) continue;  // KOI8-R bytes
+    if (const TextCell* cells = lines.StoredCells(n)) {
+      if (unwritable(cells, lines.Allocated(n))) return true;
+      continue;
+    }
+    s.SetLength(0);
+    lines.AppendStored(n, s);
+    if (unwritable(s.Data() + 1, s.Length())) return true;
   }
   return false;
 }
