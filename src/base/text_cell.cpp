@@ -28,6 +28,15 @@ ClusterTable& Table() {
   return t;
 }
 
+// The characters of a cluster cell; a number the table never gave (no cell
+// the editor made) reads as the replacement character.
+std::u32string_view ClusterOf(TextCell c) {
+  static const std::u32string kUnknown(1, 0xFFFD);
+  const size_t k = c - kClusterCellFirst;
+  const ClusterTable& t = Table();
+  return k < t.Clusters.size() ? std::u32string_view(t.Clusters[k]) : kUnknown;
+}
+
 // 1 for every character that keeps its own column in the text (a hidden one
 // takes its placeholder's).
 int ColumnsOf(std::u32string_view cluster) { return ClusterWidth(cluster); }
@@ -70,14 +79,14 @@ char32_t CharOfCell(TextCell c) {
   if (c < 0x80) return c;
   if (c < kCodeCellBase) return CellGlyph(static_cast<uint8_t>(c));
   if (IsTailCell(c)) return 0;
-  if (IsClusterCell(c)) return Table().Clusters[c - kClusterCellFirst][0];
+  if (IsClusterCell(c)) return ClusterOf(c)[0];
   return c - kCodeCellBase;
 }
 
 void AppendCharsOfCell(TextCell c, std::u32string& out) {
   if (IsTailCell(c)) return;
   if (IsClusterCell(c)) {
-    out += Table().Clusters[c - kClusterCellFirst];
+    out += ClusterOf(c);
     return;
   }
   out += CharOfCell(c);
@@ -86,7 +95,7 @@ void AppendCharsOfCell(TextCell c, std::u32string& out) {
 int CellColumns(TextCell c) {
   if (c < kCodeCellBase) return 1;
   if (IsTailCell(c)) return 0;
-  if (IsClusterCell(c)) return ColumnsOf(Table().Clusters[c - kClusterCellFirst]);
+  if (IsClusterCell(c)) return ColumnsOf(ClusterOf(c));
   const char32_t cp = c - kCodeCellBase;
   return ColumnsOf(std::u32string_view(&cp, 1));
 }
@@ -126,12 +135,21 @@ bool IsHiddenCell(TextCell c) {
 void AppendCellsOfText(std::u32string_view text, LineString& out) {
   size_t i = 0;
   while (i < text.size()) {
-    // ASCII and KOI8-R characters that nothing joins, without the breaker.
+    // ASCII and KOI8-R characters before another of them (none joins
+    // anything: no mark, joiner or prefix is among them), without the breaker.
     const char32_t cp = text[i];
     if (cp >= 0x20 && cp < 0x7F && (i + 1 == text.size() || text[i + 1] < 0x300)) {
       out.Append(static_cast<TextCell>(cp));
       ++i;
       continue;
+    }
+    if (cp >= 0xA0) {
+      const int k = Koi8FromUnicode(cp);
+      if (k >= 0x80 && (i + 1 == text.size() || Koi8FromUnicode(text[i + 1]) >= 0)) {
+        out.Append(static_cast<TextCell>(k));
+        ++i;
+        continue;
+      }
     }
     size_t next = NextClusterStart(text, i);
     std::u32string_view cluster = text.substr(i, next - i);
@@ -171,7 +189,7 @@ void AppendCellsAsUtf8(const TextCell* cells, size_t n, std::string& out) {
     } else if (IsTailCell(c)) {
       continue;
     } else if (IsClusterCell(c)) {
-      for (char32_t cp : Table().Clusters[c - kClusterCellFirst]) AppendUtf8(out, cp);
+      for (char32_t cp : ClusterOf(c)) AppendUtf8(out, cp);
     } else {
       const char32_t cp = c - kCodeCellBase;
       if (IsRawByte(cp))
