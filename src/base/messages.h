@@ -65,6 +65,12 @@ inline constexpr std::string_view PressMacroKey = " Press a key for identificati
 inline constexpr std::string_view SaveMacrosQuestion =
     " To save macros into file ? | 1 yes | 2 or Esc - no |";
 
+// Undo and redo.
+inline constexpr std::string_view NothingToUndo = " Nothing to undo.";
+inline constexpr std::string_view NothingToRedo = " Nothing to redo.";
+inline constexpr std::string_view UndoHistoryFull =
+    " The undo history is full: the oldest changes can no longer be undone.";
+
 // Blocks, the clipboard file and the block transforms.
 inline constexpr std::string_view NoBlock = "No marked block!";
 inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";

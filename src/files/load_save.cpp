@@ -11,6 +11,7 @@
 #include "base/characters.h"
 #include "base/messages.h"
 #include "core/editor.h"
+#include "core/undo_history.h"
 #include "core/line_table.h"
 #include "files/code_pages.h"
 #include "files/copies.h"
@@ -234,6 +235,7 @@ bool SaveTextReporting(Editor& ed) {
     f.FileName = name;
   }
   t.Modified = false;
+  MarkSaved(ed);
   ed.History.LineSaved = false;
   f.LostAtLoad = false;
   RememberDiskState(ed);
@@ -337,6 +339,7 @@ void LoadFile(Editor& ed) {
 void NoteOwnWrite(Editor& ed, const std::string& path) {
   if (!SameFile(path, ed.Files.FileName)) return;
   ed.Text.Modified = true;
+  ForgetSaved(ed);
   RememberDiskState(ed);
 }
 
