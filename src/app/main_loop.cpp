@@ -9,6 +9,7 @@
 #include "app/mouse.h"
 #include "app/screen_size.h"
 #include "base/key_event.h"
+#include "base/key_names.h"
 #include "base/messages.h"
 #include "core/editor.h"
 #include "core/restore_ring.h"
@@ -131,11 +132,18 @@ std::optional<Continuation> HandleKey(Editor& ed) {
 }
 
 // Whether the current key goes to be typed into the text, as HandleKey routes it.
+// The blank (which may expand an abbreviation) and familiar mode's Tab and
+// backslash have commands of their own, but type as any character does.
 bool TypesCharacter(Editor& ed) {
   const uint32_t key = ed.Keys.CurrentKey;
   if (IsMouseEvent(key) || key == key::Paste || IsUngetKey(ed, key)) return false;
-  if (ed.Startup.Familiar && !ed.Typing.LiteralPending && FindFamiliarCommand(ed.Variant, key))
-    return false;
+  static const NamedKey space("Space");
+  static const NamedKeys familiarTyping({"Tab", "\\"}, {"Tab", "\\"});
+  if (key == space.In(ed.Variant)) return true;
+  if (ed.Startup.Familiar && !ed.Typing.LiteralPending) {
+    if (familiarTyping.Has(ed.Variant, key)) return true;
+    if (FindFamiliarCommand(ed.Variant, key)) return false;
+  }
   if (FindCommand(ed.Variant, key) != nullptr) return false;
   return (ShiftByte(key) & 0x08) == 0 && !IsFunctionOrCursorKey(ed.Variant, key);
 }
@@ -161,14 +169,15 @@ void OpenUndoStep(Editor& ed, bool typing) {
 }
 
 // After it: a command's step closes, unless it started the keystroke buffer;
-// a typing run stays open for the next character while the cursor is on its
-// line.
+// a typing run stays open for the next character (on the line where word
+// wrap may have taken the cursor).
 void CloseUndoStep(Editor& ed) {
   UndoHistory& u = ed.Text.Undo;
   if (u.IsOpen()) {
     if (Playing(ed)) {
       u.SetOpenKind(StepKind::Playback);
-    } else if (u.OpenKind() == StepKind::Typing && ed.Cursor.CurrentLine == u.TypingLine) {
+    } else if (u.OpenKind() == StepKind::Typing) {
+      u.TypingLine = ed.Cursor.CurrentLine;
       u.TypedAt = ed.Platform.NowMs();
     } else {
       EndStep(ed);

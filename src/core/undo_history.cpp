@@ -47,7 +47,6 @@ void SetView(Editor& ed, const UndoView& v) {
   if (b.LineBlockFirst == 0 || b.LineBlockLast < b.LineBlockFirst)
     b.LineBlockFirst = b.LineBlockLast = 0;
   if (b.BoxFirstLine == 0 || b.BoxLastLine < b.BoxFirstLine) b.BoxFirstLine = b.BoxLastLine = 0;
-  ed.Files.FileCodePage = static_cast<FileState::CodePage>(v.CodePage);
 }
 
 size_t StepBytes(const UndoHistory::Step& s) {
@@ -144,6 +143,8 @@ bool EndStep(Editor& ed) {
   const UndoView after = ViewOf(ed);
   if (ChangedNothing(table, s.Ops) && after.CodePage == s.Before.CodePage) {
     UndoHistory::FreeStep(s);
+    // A command may have called the text changed before it found nothing to do.
+    ed.Text.Modified = TextDiffersFromSaved(ed);
     return false;
   }
   s.After = after;
@@ -202,6 +203,11 @@ bool ApplyStep(Editor& ed, bool undo) {
   u.bytes_ += s.Bytes;
   undo ? --u.applied_ : ++u.applied_;
   SetView(ed, undo ? s.Before : s.After);
+  // The file's code page only where the step changed it.
+  if (s.Before.CodePage != s.After.CodePage) {
+    ed.Files.FileCodePage =
+        static_cast<FileState::CodePage>(undo ? s.Before.CodePage : s.After.CodePage);
+  }
   ed.Text.Modified = TextDiffersFromSaved(ed);
   ed.History.LineSaved = false;
   return true;

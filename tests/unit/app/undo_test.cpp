@@ -106,7 +106,7 @@ TEST(Undo, TypingInOneLineIsOneStepUntilAMovePauseOrCommand) {
   Session s(WithText("one\ntwo\n"));
   Clock clock;
   clock.Attach(s);
-  s.Type("ab");
+  s.Type("a ");  // the blank has a command, and types as any character
   s.Type("cd");
   clock.Now += 5000;  // a pause ends the run
   s.Type("ef");
@@ -114,15 +114,15 @@ TEST(Undo, TypingInOneLineIsOneStepUntilAMovePauseOrCommand) {
   s.Type("gh");
   s.Keys("Up Down Home");  // a move away and back ends it too
   s.Type("ij");
-  EXPECT_EQ(s.Lines(), (Lines{"abcdefone", "ijghtwo"}));
+  EXPECT_EQ(s.Lines(), (Lines{"a cdefone", "ijghtwo"}));
   s.Keys("Alt+D");
-  EXPECT_EQ(s.Lines(), (Lines{"abcdefone", "ghtwo"}));
+  EXPECT_EQ(s.Lines(), (Lines{"a cdefone", "ghtwo"}));
   s.Keys("Alt+D");
-  EXPECT_EQ(s.Lines(), (Lines{"abcdefone", "two"}));
+  EXPECT_EQ(s.Lines(), (Lines{"a cdefone", "two"}));
   EXPECT_EQ(s.Line(), 2);
   EXPECT_EQ(s.Column(), 1);
   s.Keys("Alt+D");
-  EXPECT_EQ(s.Lines(), (Lines{"abcdone", "two"}));
+  EXPECT_EQ(s.Lines(), (Lines{"a cdone", "two"}));
   EXPECT_EQ(s.Column(), 5);
   s.Keys("Alt+D");
   EXPECT_EQ(s.Lines(), (Lines{"one", "two"}));
@@ -131,7 +131,7 @@ TEST(Undo, TypingInOneLineIsOneStepUntilAMovePauseOrCommand) {
   s.Keys("Alt+D");  // nothing more
   EXPECT_EQ(s.Lines(), (Lines{"one", "two"}));
   s.Keys("Alt+P Alt+P Alt+P Alt+P");
-  EXPECT_EQ(s.Lines(), (Lines{"abcdefone", "ijghtwo"}));
+  EXPECT_EQ(s.Lines(), (Lines{"a cdefone", "ijghtwo"}));
 }
 
 TEST(Undo, ANewChangeAfterUndoDropsTheRedo) {
