@@ -240,6 +240,7 @@ void MarkSaved(Editor& ed) {
   SplitStep(ed);
   UndoHistory& u = ed.Text.Undo;
   u.saved_ = u.CurrentSerial();
+  ed.Text.Modified = false;
 }
 
 void ForgetSaved(Editor& ed) { ed.Text.Undo.saved_ = UndoHistory::kNoSavedPoint; }

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/key_event.h"
 #include "base/key_names.h"
 #include "core/editor.h"
 #include "core/undo_history.h"
+#include "input/key_macros.h"
 #include "support/session.h"
 
 namespace vesk {
@@ -59,27 +61,45 @@ TEST(Undo, EachKindOfChangeIsOneStepUndoneAndRedone) {
       {"block copy", "a\nb\nc\n", "Alt+L Alt+L Down Down", "Alt+C", {"a", "b", "c", "a"}},
       {"block move", "a\nb\nc\n", "Alt+L Alt+L Down Down", "Alt+M", {"b", "c", "a"}},
       {"upcase a block", "abc\nxyz\n", "Alt+L", "Shift+F5", {"ABC", "xyz"}},
+      {"join from the middle, which drops the rest", "one two\nthree\n", "Right Right Right",
+       "Alt+J", {"onethree"}},
+      {"replacement over the whole text", "a b a\nba\n", "", "F6 a Enter x Enter 2 1",
+       {"x b x", "bx"}},
+      {"paragraph formatting", "aaa bbb\nccc\n\nddd\n", "", "Ctrl+Shift+F",
+       {"        aaa bbb ccc", "", "ddd"}},
+      {"layout conversion", "ghbdtn\n", "", "Shift+F3", {"\xD0\xD2\xC9\xD7\xC5\xD4"}},
+      {"ExpandTabs", "a\tb\n", "", "F10 2 7 4", {"a       b"}},
+      {"Get file", "one\ntwo\n", "Down", "Shift+F1 Enter", {"one", "two", "one", "two"}},
+      // The whole text re-coded takes the file's code page with it: nothing to save.
+      {"code-page conversion", "\xE1\xE2\n", "", "F11 1", {"\xC2\xD7"}},
+      {"keystroke-buffer playback", "one\n", "Shift+F9 x Down y Up Shift+F9", "F9", {"xyxyone"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Session s(WithText(c.Text));
-    const Lines original = s.Lines();
     s.Keys(c.Before);
+    const Lines original = s.Lines();
     const int line = s.Line(), column = s.Column();
+    const bool modified = s.Ed().Text.Modified;
+    const auto page = s.Ed().Files.FileCodePage;
     s.Keys(c.Change);
     const Lines after = s.Lines();
     EXPECT_EQ(after, c.After);
     const int afterLine = s.Line(), afterColumn = s.Column();
+    const bool modifiedAfter = s.Ed().Text.Modified;
+    const auto pageAfter = s.Ed().Files.FileCodePage;
     s.Keys("Alt+D");
     EXPECT_EQ(s.Lines(), original);
     EXPECT_EQ(s.Line(), line);
     EXPECT_EQ(s.Column(), column);
-    EXPECT_FALSE(s.Ed().Text.Modified);
+    EXPECT_EQ(s.Ed().Text.Modified, modified);
+    EXPECT_EQ(s.Ed().Files.FileCodePage, page);
     s.Keys("Alt+P");
     EXPECT_EQ(s.Lines(), after);
     EXPECT_EQ(s.Line(), afterLine);
     EXPECT_EQ(s.Column(), afterColumn);
-    EXPECT_TRUE(s.Ed().Text.Modified);
+    EXPECT_EQ(s.Ed().Text.Modified, modifiedAfter);
+    EXPECT_EQ(s.Ed().Files.FileCodePage, pageAfter);
   }
 }
 
@@ -132,6 +152,72 @@ TEST(Undo, TypingInOneLineIsOneStepUntilAMovePauseOrCommand) {
   EXPECT_EQ(s.Lines(), (Lines{"one", "two"}));
   s.Keys("Alt+P Alt+P Alt+P Alt+P");
   EXPECT_EQ(s.Lines(), (Lines{"a cdefone", "ijghtwo"}));
+}
+
+TEST(Undo, APasteAndAMacroAreOneStepEach) {
+  Session s(WithText("one\n"));
+  s.Con().QueuePaste("ab\ncd\nef");
+  s.Press({key::Paste});
+  ASSERT_EQ(s.Lines(), (Lines{"ab", "cd", "efone"}));
+  BindMacro(s.Ed(), 0x2D, LineString("word and more"));  // the key of x
+  s.Keys("Esc-x");
+  ASSERT_EQ(s.Lines(), (Lines{"ab", "cd", "efword and moreone"}));
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), (Lines{"ab", "cd", "efone"}));
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), Lines{"one"});
+  EXPECT_EQ(s.Line(), 1);
+  EXPECT_EQ(s.Column(), 1);
+}
+
+// The keys of undo and redo were macro keys of their own: a keydef.vsk that
+// binds them keeps its macros on Esc, then the letter.
+TEST(Undo, TheKeysInBothBuildsWithMacrosOnTheirLetters) {
+  for (Build build : {Build::A, Build::B}) {
+    SCOPED_TRACE(build == Build::A ? "A" : "B");
+    Session s(WithText("one\n", build));
+    BindMacro(s.Ed(), 32, LineString("[d]"));
+    BindMacro(s.Ed(), 25, LineString("[p]"));
+    s.Keys("Esc-d Esc-p");
+    ASSERT_EQ(s.Lines(), Lines{"[d][p]one"});
+    s.Keys("Alt+D");
+    EXPECT_EQ(s.Lines(), Lines{"[d]one"});
+    s.Keys("Alt+P");
+    EXPECT_EQ(s.Lines(), Lines{"[d][p]one"});
+  }
+}
+
+TEST(Undo, FamiliarModesCtrlZAndCtrlY) {
+  SessionOptions o = WithText("one\n");
+  o.Options.push_back("-F");
+  Session s(o);
+  s.Keys("End Enter");
+  s.Type("two");
+  ASSERT_EQ(s.Lines(), (Lines{"one", "two"}));
+  s.Keys("Ctrl+Z");
+  EXPECT_EQ(s.Lines(), (Lines{"one", ""}));
+  s.Keys("Ctrl+Z");
+  EXPECT_EQ(s.Lines(), Lines{"one"});
+  EXPECT_FALSE(s.Ed().Text.Modified);
+  s.Keys("Ctrl+Y Ctrl+Y");
+  EXPECT_EQ(s.Lines(), (Lines{"one", "two"}));
+}
+
+// The restore commands keep what they do and are steps like any other.
+TEST(Undo, TheRestoreCommandsAreStepsToo) {
+  Session s(WithText("abc\nxyz\n"));
+  s.Keys("Del Del Shift+F10");
+  ASSERT_EQ(s.Lines(), (Lines{"abc", "xyz"}));
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), (Lines{"c", "xyz"}));
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), (Lines{"bc", "xyz"}));
+  s.Keys("Alt+P Alt+P");
+  EXPECT_EQ(s.Lines(), (Lines{"abc", "xyz"}));
+  s.Keys("Ctrl+Y Alt+R");
+  ASSERT_EQ(s.Lines(), (Lines{"abc", "xyz"}));
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), Lines{"xyz"});
 }
 
 TEST(Undo, ANewChangeAfterUndoDropsTheRedo) {
