@@ -112,6 +112,9 @@ inline constexpr std::string_view KeyInfoBuildA =
     " Text code page KOI8-R, Linux; keys of terminals that report no modifier state.";
 inline constexpr std::string_view KeyInfoBuildB =
     " Text code page KOI8-R, Linux; keys of the Linux console with its modifier state.";
+// Its line on undo, the history beside the restore ring listed below it.
+inline constexpr std::string_view KeyInfoUndo =
+    " Alt+D undoes the last change of the text, again and again; Alt+P redoes it.";
 // Safe saving: a file changed behind the editor's back, old copies kept, names too long.
 inline constexpr std::string_view FileChangedQuestion =
     " The file was changed by another program. Save anyway ? | 1 - yes | 2 - no |";

@@ -485,7 +485,8 @@ size_t LineTable::OpBytes(const Op& op) {
   auto owned = [](const Entry& e) { return e.Own != nullptr ? e.Allocation + 1 : 0; };
   size_t bytes = sizeof(Op) + owned(op.Line);
   if (op.Lines) {
-    for (int i = 0; i < op.Count; ++i) bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);
+    for (int i = 0; i < op.Count; ++i)
+      bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);
   }
   return bytes;
 }

@@ -119,12 +119,15 @@ TEST_P(UndoModel, UndoAndRedoFollowTheModel) {
   };
 
   const std::vector<const char*> commands = {
-      "Down",       "Up",          "Left",      "Right",       "Home",     "End",
-      "PgDn",       "Ctrl+Home",   "Ctrl+End",  "Enter",       "BackSpace", "Del",
-      "Ctrl+Y",     "Ctrl+K",      "Alt+W",     "Ctrl+BackSpace", "F3",   "F8",
-      "Alt+S",      "Alt+J",       "Shift+F10", "Alt+R",       "Alt+BackSpace", "Alt+L",
-      "Alt+L",      "Alt+U",       "Alt+C",     "Alt+M",       "Alt+G",    "Alt+B",
-      "Shift+F5",   "Shift+F6",    "Alt+F5",    "Alt+F6",      "Ctrl+Shift+F", "Ins",
+      "Down",       "Up",       "Left",          "Right",
+      "Home",       "End",      "PgDn",          "Ctrl+Home",
+      "Ctrl+End",   "Enter",    "BackSpace",     "Del",
+      "Ctrl+Y",     "Ctrl+K",   "Alt+W",         "Ctrl+BackSpace",
+      "F3",         "F8",       "Alt+S",         "Alt+J",
+      "Shift+F10",  "Alt+R",    "Alt+BackSpace", "Alt+L",
+      "Alt+L",      "Alt+U",    "Alt+C",         "Alt+M",
+      "Alt+G",      "Alt+B",    "Shift+F5",      "Shift+F6",
+      "Alt+F5",     "Alt+F6",   "Ctrl+Shift+F",  "Ins",
       "Ctrl+Right", "Ctrl+Left"};
 
   int undone = 0, redone = 0, made = 0;
@@ -202,20 +205,22 @@ TEST_P(UndoModel, UndoAndRedoFollowTheModel) {
     if (undo || redo) {
       if (undo && pos > 0) {
         ASSERT_EQ(now_applied, applied - 1);
-        ASSERT_TRUE(text == steps[pos - 1].After)
-            << Describe(text) << "\n" << Describe(steps[pos - 1].After);
+        ASSERT_TRUE(text == steps[pos - 1].After) << Describe(text) << "\n"
+                                                  << Describe(steps[pos - 1].After);
         ASSERT_TRUE(CursorOf(ed) == steps[pos].Before);
         --pos;
         ++undone;
       } else if (redo && pos + 1 < steps.size()) {
         ASSERT_EQ(now_applied, applied + 1);
         ++pos;
-        ASSERT_TRUE(text == steps[pos].After) << Describe(text) << "\n" << Describe(steps[pos].After);
+        ASSERT_TRUE(text == steps[pos].After) << Describe(text) << "\n"
+                                              << Describe(steps[pos].After);
         ASSERT_TRUE(CursorOf(ed) == steps[pos].AfterCursor);
         ++redone;
       } else {
         ASSERT_EQ(now_applied, applied);
-        ASSERT_TRUE(text == steps[pos].After) << Describe(text) << "\n" << Describe(steps[pos].After);
+        ASSERT_TRUE(text == steps[pos].After) << Describe(text) << "\n"
+                                              << Describe(steps[pos].After);
       }
     } else if (now_applied == applied + 1) {
       steps.resize(pos + 1);
