@@ -15,7 +15,8 @@ namespace {
 Continuation Reported(Editor& ed, UndoResult result, std::string_view nothing) {
   switch (result) {
     case UndoResult::Done:
-      return Continuation::AfterCommand;
+      // The message row shows the size of a block brought back, or none.
+      return Continuation::RestoreMessageRow;
     case UndoResult::Nothing:
       ShowMessage(ed, LineString(nothing), 1);
       break;
