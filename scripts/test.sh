@@ -27,14 +27,19 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 echo "== tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
+echo "== built in ${SECONDS}s"
 (cd "$root/build" && ctest --output-on-failure -j"$test_jobs")
 
+echo "== tests done at ${SECONDS}s"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize="$root/build-sanitize"
 cmake -S "$root" -B "$sanitize" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DVESK_SANITIZE=ON -DVESK_FUZZ=ON -DVESK_TESTS=ON >/dev/null
 cmake --build "$sanitize" -j"$jobs"
+echo "== built at ${SECONDS}s"
 (cd "$sanitize" && ctest --output-on-failure -j"$test_jobs")
 
+echo "== tests done at ${SECONDS}s"
 echo "== fuzz targets, a short run each (scripts/fuzz.sh SECONDS for a longer one)"
 VESK_FUZZ_BUILD="$sanitize" "$root/scripts/fuzz.sh" "${VESK_FUZZ_SECONDS:-10}"
+echo "== all done in ${SECONDS}s"
