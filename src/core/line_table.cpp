@@ -208,11 +208,37 @@ void LineTable::KeepImage(int n) {
   op.At = n;
   op.Line = e;
   if (e.Own != nullptr) {
-    // The image keeps the block; the line goes on in a copy.
-    e = CopyOf(n);
+    // The image takes a copy of the characters; the line goes on in its block.
+    op.Line = CopyOf(n);
+    Compact(op);
     fresh_.insert(e.Own);
   }
   ops_->push_back(std::move(op));
+}
+
+void LineTable::Compact(Op& op) {
+  Entry& e = op.Line;
+  if (op.What != Op::Kind::Image || e.Own == nullptr || op.Count != Op::kWhole) return;
+  uint32_t kept = e.Allocation;
+  while (kept > 0 && e.Own[kept] == ' ') --kept;
+  // A few blanks are not worth a block of their own.
+  if (e.Allocation - kept < 16) return;
+  uint8_t* block = NewOwnBlock(kept);
+  std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
+  delete[] e.Own;
+  e.Own = block;
+  op.Count = static_cast<int>(kept);
+}
+
+void LineTable::Expand(Op& op) {
+  Entry& e = op.Line;
+  if (op.Count == Op::kWhole) return;
+  uint8_t* block = NewOwnBlock(e.Allocation);
+  std::copy(e.Own + 1, e.Own + 1 + op.Count, block + 1);
+  std::fill(block + 1 + op.Count, block + 1 + e.Allocation, ' ');
+  delete[] e.Own;
+  e.Own = block;
+  op.Count = Op::kWhole;
 }
 
 uint8_t* LineTable::Block(int n) {
@@ -381,6 +407,7 @@ void LineTable::SetAllocation(int n, int allocation) {
       op.What = Op::Kind::Image;
       op.At = n;
       op.Line = e;
+      Compact(op);
       ops_->push_back(std::move(op));
       keepOld = true;
     }
@@ -409,8 +436,10 @@ long long LineTable::Revert(Op& op) {
   switch (op.What) {
     case Op::Kind::Image: {
       Entry& e = At(op.At);
+      Expand(op);
       grown = static_cast<long long>(CostOf(op.Line)) - static_cast<long long>(CostOf(e));
       std::swap(e, op.Line);
+      Compact(op);
       break;
     }
     case Op::Kind::Inserted: {
@@ -460,8 +489,10 @@ long long LineTable::Revert(Op& op) {
   return grown;
 }
 
-bool LineTable::SameAs(int n, const Entry& e) const {
-  const Entry& line = At(n);
+bool LineTable::Unchanged(const Op& op) const {
+  if (op.What != Op::Kind::Image) return false;
+  const Entry& line = At(op.At);
+  const Entry& e = op.Line;
   if (line.Allocation != e.Allocation || line.End != e.End || line.Orig != e.Orig ||
       line.OrigLength != e.OrigLength)
     return false;
@@ -472,7 +503,8 @@ bool LineTable::SameAs(int n, const Entry& e) const {
   // Past what is stored a line reads as blanks.
   const uint8_t* a = chars(line);
   const uint8_t* b = chars(e);
-  const uint32_t sa = stored(line), sb = stored(e);
+  const uint32_t sa = stored(line);
+  const uint32_t sb = op.Count == Op::kWhole ? stored(e) : static_cast<uint32_t>(op.Count);
   for (uint32_t i = 0; i < line.Allocation; ++i) {
     const uint8_t ca = i < sa ? a[i] : ' ';
     const uint8_t cb = i < sb ? b[i] : ' ';
@@ -483,7 +515,8 @@ bool LineTable::SameAs(int n, const Entry& e) const {
 
 size_t LineTable::OpBytes(const Op& op) {
   auto owned = [](const Entry& e) { return e.Own != nullptr ? e.Allocation + 1 : 0; };
-  size_t bytes = sizeof(Op) + owned(op.Line);
+  const bool compact = op.What == Op::Kind::Image && op.Count != Op::kWhole;
+  size_t bytes = sizeof(Op) + (compact ? static_cast<size_t>(op.Count) + 1 : owned(op.Line));
   if (op.Lines) {
     for (int i = 0; i < op.Count; ++i)
       bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);

@@ -124,8 +124,11 @@ class LineTable {
     Entry Line;                      // Image: line At as it was; UsualEnd: End is the old end
     std::unique_ptr<Entry[]> Lines;  // Erased: the Count entries taken out
     int At = 0;                      // the (first) line concerned
-    int Count = 0;                   // Inserted, Erased: how many lines; Moved: the last line
-    int After = 0;                   // Moved: the line the moved lines now follow
+    // Inserted, Erased: how many lines; Moved: the last line; Image: how many
+    // characters Line's block holds (the rest are blanks), kWhole for all.
+    int Count = kWhole;
+    int After = 0;  // Moved: the line the moved lines now follow
+    static constexpr int kWhole = -1;
     Kind What = Kind::Image;
   };
   // While ops is set, every change of lines 1..Count() is appended to it. A
@@ -139,9 +142,9 @@ class LineTable {
   // Applies the inverse of op (see Op) and returns by how much the lines'
   // cost (CostOf) grew; below 0 when it shrank. Nothing is recorded.
   long long Revert(Op& op);
-  // Whether line n holds what e holds: the same characters and allocation,
-  // the same original bytes and end.
-  bool SameAs(int n, const Entry& e) const;
+  // Whether op is a line image equal to its line now: the same characters
+  // and allocation, the same original bytes and end.
+  bool Unchanged(const Op& op) const;
   // What op keeps in memory besides the table.
   static size_t OpBytes(const Op& op);
   // Frees what op keeps.
@@ -161,6 +164,10 @@ class LineTable {
   const uint8_t* Keep(const uint8_t* chars, size_t length);
   // Before line n changes: keeps its image when the recording needs one.
   void KeepImage(int n);
+  // An image kept out of the table holds its characters without the blanks
+  // that pad them (Compact); put back, it gets its whole block again (Expand).
+  static void Compact(Op& op);
+  static void Expand(Op& op);
   // A change that a recording may have to keep: false when none runs.
   bool Recorded();
 

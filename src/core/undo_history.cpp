@@ -58,7 +58,7 @@ size_t StepBytes(const UndoHistory::Step& s) {
 // A step of line images only, each equal to its line now, changed nothing.
 bool ChangedNothing(const LineTable& table, const std::vector<LineTable::Op>& ops) {
   for (const LineTable::Op& op : ops) {
-    if (op.What != LineTable::Op::Kind::Image || !table.SameAs(op.At, op.Line)) return false;
+    if (!table.Unchanged(op)) return false;
   }
   return true;
 }
