@@ -142,8 +142,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText, int longest) {
 class Soak {
  public:
   // familiar: with -F, whose Ctrl+Q quits (and is left out as Esc is).
-  Soak(Build build, uint64_t seed, bool familiar)
-      : build_(build), rng_(seed), familiar_(familiar) {
+  Soak(Build build, uint64_t seed, bool familiar) : build_(build), rng_(seed), familiar_(familiar) {
     for (const DispatchRow& row : DispatchTable()) {
       const std::string_view key = RowKey(build, row);
       if (key == kNoKey) continue;
@@ -282,8 +281,8 @@ class Soak {
       return "";
     const std::string before = AsSaved(ed);
     const bool modified = ed.Text.Modified;
-    const int steps = std::min<int>(static_cast<int>(rng_() % 8) + 1,
-                                    static_cast<int>(ed.Text.Undo.Applied()));
+    const int steps =
+        std::min<int>(static_cast<int>(rng_() % 8) + 1, static_cast<int>(ed.Text.Undo.Applied()));
     for (int k = 0; k < steps; ++k) PressName("Alt+D");
     for (int k = 0; k < steps; ++k) PressName("Alt+P");
     if (hung_) return "";
