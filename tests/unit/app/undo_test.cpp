@@ -8,6 +8,7 @@
 
 #include "base/key_event.h"
 #include "base/key_names.h"
+#include "base/messages.h"
 #include "core/editor.h"
 #include "core/undo_history.h"
 #include "input/key_macros.h"
@@ -230,6 +231,48 @@ TEST(Undo, TheRestoreCommandsAreStepsToo) {
   ASSERT_EQ(s.Lines(), (Lines{"abc", "xyz"}));
   s.Keys("Alt+D");
   EXPECT_EQ(s.Lines(), Lines{"xyz"});
+}
+
+TEST(Undo, TheHistoryKeepsTheLatestTenThousandStepsAndSaysSoOnce) {
+  Session s(WithText("one\n"));
+  s.Ed().Platform.TimedMessageMs = 0;
+  std::string keys;
+  for (size_t i = 0; i < UndoHistory::kMaxSteps + 5; ++i) keys += "F3 ";
+  s.Keys(keys);
+  EXPECT_EQ(s.Ed().Text.Undo.Steps(), UndoHistory::kMaxSteps);
+  EXPECT_TRUE(s.Con().Showed(msg::UndoHistoryFull));
+  std::string undos;
+  for (size_t i = 0; i < UndoHistory::kMaxSteps + 5; ++i) undos += "Alt+D ";
+  s.Keys(undos);
+  // The five oldest steps are gone: their lines stay, and so the change.
+  EXPECT_EQ(s.Lines().size(), 6u);
+  EXPECT_TRUE(s.Ed().Text.Modified);
+}
+
+TEST(Undo, WithoutMemoryForTheLinesItBringsBackUndoChangesNothing) {
+  Session s(WithText("line 1\nline 2\nline 3\nline 4\n"));
+  s.Keys("Alt+L Down Down Alt+L Alt+G");
+  ASSERT_EQ(s.Lines(), Lines{"line 4"});
+  MemoryBudget& memory = s.Ed().Memory;
+  const size_t limit = memory.Limit();
+  memory.SetLimit(memory.Used());
+  s.Keys("Alt+D");
+  EXPECT_TRUE(s.Con().Showed(msg::NotEnoughMemory));
+  EXPECT_EQ(s.Lines(), Lines{"line 4"});
+  memory.SetLimit(limit);
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), (Lines{"line 1", "line 2", "line 3", "line 4"}));
+}
+
+// Write block over the edited file leaves the file unlike the text: no state
+// of the history is the saved one any more.
+TEST(Undo, AWriteOverTheEditedFileLeavesNoSavedPoint) {
+  Session s(WithText("one\ntwo\n"));
+  s.Keys("Alt+L F10 1 3 Enter 1");  // the menu's Write block replaces the file
+  ASSERT_EQ(s.ReadFile(s.FilePath()), "one\n");
+  s.Keys("Esc Ctrl+Y Alt+D");
+  EXPECT_EQ(s.Lines(), (Lines{"one", "two"}));
+  EXPECT_TRUE(s.Ed().Text.Modified);
 }
 
 TEST(Undo, ANewChangeAfterUndoDropsTheRedo) {
