@@ -552,6 +552,9 @@ TEST(KeyboardLayer, AltWithCyrillicLettersIsTheLatinKeyInTheSamePlace) {
       {"Alt+S", {"\033\xd1\x8b"}, 0x03081F00, 0x09082900},      // ы
       {"Alt+X", {"\033\xd0\xa7"}, 0x03082D00, 0x09082100},      // Ч, with Shift
       {"Esc-m", {"\033", "\xd1\x8c"}, 0x030832FF, 0x08083200},  // ь after a pause
+      {"Alt+D", {"\033\xd0\xb2"}, 0x03082000, 0x0A082000},      // в: undo (вернуть)
+      {"Alt+P", {"\033\xd0\xb7"}, 0x03081900, 0x0A081900},      // з: redo (заново)
+      {"Esc-d", {"\033", "\xd0\xb2"}, 0x030820FF, 0x08082000},  // в after a pause: its macro
   });
   // Without Alt a Cyrillic letter is typed as it is.
   EXPECT_EQ(Hex(Type(Build::A, {"\xd0\xb9"})), Hex({0x000010CA}));
