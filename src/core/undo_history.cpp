@@ -210,6 +210,8 @@ bool ApplyStep(Editor& ed, bool undo) {
   }
   ed.Text.Modified = TextDiffersFromSaved(ed);
   ed.History.LineSaved = false;
+  // The lines Get file put in may be gone: Un-get has nothing left to take.
+  ed.Files.UngetLast = 0;
   return true;
 }
 

@@ -275,6 +275,18 @@ TEST(Undo, AWriteOverTheEditedFileLeavesNoSavedPoint) {
   EXPECT_TRUE(s.Ed().Text.Modified);
 }
 
+// The menu keeps the Un-get offer of Get file open; after an undo from
+// there, Un-get once took away lines Get file had not put in.
+TEST(Undo, FromTheMenuAfterGetFileUngetHasNothingLeft) {
+  Session s(WithText("one\ntwo\nthree\n"));
+  s.Keys("Shift+F1 Enter");
+  ASSERT_EQ(s.Lines().size(), 6u);
+  s.Keys("F10 2 5 6");  // Text, Line, Undo
+  ASSERT_EQ(s.Lines(), (Lines{"one", "two", "three"}));
+  s.Keys("Ctrl+F1");
+  EXPECT_EQ(s.Lines(), (Lines{"one", "two", "three"}));
+}
+
 TEST(Undo, ANewChangeAfterUndoDropsTheRedo) {
   Session s(WithText("one\n"));
   s.Type("a");
