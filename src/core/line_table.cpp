@@ -402,14 +402,8 @@ void LineTable::SetAllocation(int n, int allocation) {
   if (n != 0 && Recorded()) {
     if (e.Own == nullptr) {
       KeepImage(n);
-    } else if (fresh_.count(e.Own) == 0) {
-      Op op;
-      op.What = Op::Kind::Image;
-      op.At = n;
-      op.Line = e;
-      Compact(op);
-      ops_->push_back(std::move(op));
-      keepOld = true;
+    } else {
+      keepOld = fresh_.count(e.Own) == 0;
     }
   }
   if (e.Own != nullptr) {
@@ -417,7 +411,14 @@ void LineTable::SetAllocation(int n, int allocation) {
     const uint32_t kept = std::min(want, e.Allocation);
     std::memcpy(block + 1, e.Own + 1, kept);
     if (want > kept) std::memset(block + 1 + kept, ' ', want - kept);
-    if (!keepOld) {
+    if (keepOld) {
+      Op op;
+      op.What = Op::Kind::Image;
+      op.At = n;
+      op.Line = e;
+      Compact(op);
+      ops_->push_back(std::move(op));
+    } else {
       fresh_.erase(e.Own);
       delete[] e.Own;
     }
@@ -490,7 +491,7 @@ long long LineTable::Revert(Op& op) {
 }
 
 bool LineTable::Unchanged(const Op& op) const {
-  if (op.What != Op::Kind::Image) return false;
+  if (op.What != Op::Kind::Image || op.At < 1 || op.At > count_) return false;
   const Entry& line = At(op.At);
   const Entry& e = op.Line;
   if (line.Allocation != e.Allocation || line.End != e.End || line.Orig != e.Orig ||

@@ -57,9 +57,11 @@ size_t StepBytes(const UndoHistory::Step& s) {
 
 // A step of line images only, each equal to its line now, changed nothing.
 bool ChangedNothing(const LineTable& table, const std::vector<LineTable::Op>& ops) {
-  for (const LineTable::Op& op : ops) {
+  // Images are compared only where no line was put in, taken out or moved.
+  for (const LineTable::Op& op : ops)
+    if (op.What != LineTable::Op::Kind::Image) return false;
+  for (const LineTable::Op& op : ops)
     if (!table.Unchanged(op)) return false;
-  }
   return true;
 }
 

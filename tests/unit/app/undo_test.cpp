@@ -183,6 +183,23 @@ TEST(Undo, APasteAndAMacroAreOneStepEach) {
   EXPECT_EQ(s.Column(), 1);
 }
 
+// A line changed by one step and grown past its allocation by the next: the
+// image of the second once gave its block away before the line was copied
+// from it.
+TEST(Undo, ALineGrownPastItsAllocationComesBackAsItWas) {
+  Session s(WithText("one\n"));
+  s.Type("x");
+  s.Keys("End");
+  const std::string tail(300, 'y');
+  s.Con().QueuePaste(tail);
+  s.Press({key::Paste});
+  ASSERT_EQ(s.Lines(), Lines{"xone" + tail});
+  s.Keys("Alt+D");
+  EXPECT_EQ(s.Lines(), Lines{"xone"});
+  s.Keys("Alt+P");
+  EXPECT_EQ(s.Lines(), Lines{"xone" + tail});
+}
+
 // The keys of undo and redo were macro keys of their own: a keydef.vsk that
 // binds them keeps its macros on Esc, then the letter.
 TEST(Undo, TheKeysInBothBuildsWithMacrosOnTheirLetters) {
