@@ -13,13 +13,16 @@ W5 and W6 work on big generated files (a 1 GB log, a 10 MB line of JSON),
 made once per run of this script in --data (deleted at the end) and not
 part of the default set: --workloads W5,W6.
 
-Usage: compare.py --programs DIR [--runs N] [--workloads W1,W2,W3,W4] [--only NAMES]
+W7 (a 2 MB Russian text in UTF-8) is part of the default set.
+
+Usage: compare.py --programs DIR [--runs N] [--workloads W1,W2,W3,W4,W7] [--only NAMES]
                   [--data DIR]
 """
 
 import argparse
 import fcntl
 import os
+import re
 import select
 import shutil
 import signal
@@ -89,6 +92,32 @@ def prose(n=2000):
         out.append(words[i % len(words)])
         i += 1
     return " ".join(out)[:n].rstrip()
+
+
+# W7: a Russian text of about 2 MB in UTF-8 with the typography every Russian
+# text has (« » — … №), in which one word comes in three cases.
+RUSSIAN_WORD = "текст"
+RUSSIAN_REPLACEMENT = "слово"
+
+
+def russian_text(size=2 * 1024 * 1024):
+    words = ("в этом текст строка редактор правка «цитата» — и на слово Текст сохранить "
+             "файл ТЕКСТ без потерь № 5 это… ещё ёлка вот мы вы они кириллица").split()
+    lines = []
+    total = 0
+    seed = 20261217
+    while total < size:
+        parts = []
+        length = 0
+        while length < 66:
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            w = words[(seed >> 16) % len(words)]
+            parts.append(w)
+            length += len(w) + 1
+        line = " ".join(parts)
+        lines.append(line)
+        total += len(line.encode()) + 1
+    return "\n".join(lines) + "\n"
 
 
 SMALL_HEAD = ["notes", "", "some lines that were there before", "", ""]
@@ -169,6 +198,11 @@ def steps_for(editor, workload, typed):
         if workload == "W6":
             # Saving may leave the screen as it was: no answer to wait for.
             return [(END, q), (b"x", q), (F2, "none")] + quit_keys
+        if workload == "W7":
+            # Replace, no question per occurrence ("2"), ignoring case ("1").
+            return [(F6, q), (RUSSIAN_WORD.encode(), q), (b"\r", q),
+                    (RUSSIAN_REPLACEMENT.encode(), q), (b"\r", q), (b"2", q), (b"1", q),
+                    (F2, q)] + quit_keys
     if editor == "nano":
         if workload == "W1":
             return [(CTRL_X, "exit")]
@@ -185,6 +219,11 @@ def steps_for(editor, workload, typed):
                     (CTRL_X, "exit")]
         if workload == "W6":
             return [(END, q), (b"x", q), (CTRL_S, q), (CTRL_X, "exit")]
+        if workload == "W7":
+            # nano searches ignoring case unless told otherwise.
+            return [(b"\x1br", q), (RUSSIAN_WORD.encode() + b"\r", q),
+                    (RUSSIAN_REPLACEMENT.encode() + b"\r", q), (b"a", q), (CTRL_S, q),
+                    (CTRL_X, "exit")]
     if editor == "vim":
         if workload == "W1":
             return [(b":q\r", "exit")]
@@ -199,6 +238,9 @@ def steps_for(editor, workload, typed):
             return [(b"G", q), (b"?" + LOG_NEEDLE.encode() + b"\r", q), (b":q\r", "exit")]
         if workload == "W6":
             return [(b"A", q), (b"x", q), (ESC, q), (b":w\r", q), (b":q\r", "exit")]
+        if workload == "W7":
+            return [(b":%s/" + RUSSIAN_WORD.encode() + b"/" + RUSSIAN_REPLACEMENT.encode() +
+                     b"/gi\r", q), (b":w\r", q), (b":q\r", "exit")]
     if editor == "ne":
         def cmd(text):
             return [(CTRL_K, q), (text.encode() + b"\r", q)]
@@ -217,6 +259,10 @@ def steps_for(editor, workload, typed):
                     [(CTRL_K, q), (b"Quit\r", "exit")])
         if workload == "W6":
             return cmd("MoveEOL") + [(b"x", q)] + cmd("Save") + [(CTRL_K, q), (b"Quit\r", "exit")]
+        if workload == "W7":
+            return (cmd("CaseSearch 0") + cmd("Find " + RUSSIAN_WORD) +
+                    cmd("ReplaceAll " + RUSSIAN_REPLACEMENT) + cmd("Save") +
+                    [(CTRL_K, q), (b"Quit\r", "exit")])
     raise ValueError((editor, workload))
 
 
@@ -247,6 +293,8 @@ def check(workload, original, result, typed):
         return result == original
     if workload == "W3":
         return result == original.replace("the", "thine")
+    if workload == "W7":
+        return result == re.sub(RUSSIAN_WORD, RUSSIAN_REPLACEMENT, original, flags=re.IGNORECASE)
     if workload == "W4":
         lines = result.split("\n")
         if lines[:4] != SMALL_HEAD[:4]:
@@ -387,10 +435,12 @@ def run_once(editor, workload, programs, texts):
         else:
             if workload == "W4":
                 name, original = "notes.%d" % MARGIN, "\n".join(SMALL_HEAD) + "\n"
+            elif workload == "W7":
+                name, original = "russian.txt", texts["W7"]
             else:
                 name, original = "big.txt", texts["big"]
             path = os.path.join(workdir, name)
-            with open(path, "w") as f:
+            with open(path, "w", encoding="utf-8") as f:
                 f.write(original)
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                    ESCDELAY="25", VESKTEXT_ESCDELAY="25", HOME=workdir, TMPDIR=workdir)
@@ -427,7 +477,7 @@ def run_once(editor, workload, programs, texts):
         if workload == "W5":
             result = file_signature(path)
         else:
-            with open(path) as f:
+            with open(path, encoding="utf-8", errors="surrogateescape") as f:
                 result = f.read()
         ok = ok and check(workload, original, result, texts["typed"])
         usage = run.rusage
@@ -464,14 +514,14 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--programs", required=True, help="directory with vesktext and vesktext-console")
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--workloads", default="W1,W2,W3,W4")
+    ap.add_argument("--workloads", default="W1,W2,W3,W4,W7")
     ap.add_argument("--only", default=",".join(OURS + PEERS), help="editors to run")
     ap.add_argument("--data", default=None,
                     help="where W5's and W6's files are made (default: a temporary directory)")
     args = ap.parse_args()
     editors = [e for e in args.only.split(",") if e]
     workloads = [w for w in args.workloads.split(",") if w]
-    texts = {"big": big_text(), "typed": prose()}
+    texts = {"big": big_text(), "typed": prose(), "W7": russian_text()}
     data = None
     if any(w in BIG_WORKLOADS for w in workloads):
         data = tempfile.mkdtemp(prefix="vesk_compare_data_", dir=args.data)
