@@ -255,9 +255,11 @@ bool TextDiffersFromSaved(const Editor& ed) {
   if (u.saved_ == u.CurrentSerial()) return false;
   size_t at = 0;
   if (u.saved_ != u.baseSerial_) {
-    auto it = std::find_if(u.steps_.begin(), u.steps_.end(),
-                           [&](const UndoHistory::Step& s) { return s.Serial == u.saved_; });
-    if (it == u.steps_.end()) return true;
+    // Serials grow from the oldest step to the newest.
+    auto it = std::lower_bound(
+        u.steps_.begin(), u.steps_.end(), u.saved_,
+        [](const UndoHistory::Step& s, uint64_t serial) { return s.Serial < serial; });
+    if (it == u.steps_.end() || it->Serial != u.saved_) return true;
     at = static_cast<size_t>(it - u.steps_.begin()) + 1;
   }
   const size_t lo = std::min(at, u.applied_), hi = std::max(at, u.applied_);

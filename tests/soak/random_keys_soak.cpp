@@ -261,9 +261,15 @@ class Soak {
         PressName(undo ? "Alt+D" : "Alt+P");
     } else {
       const Command& c = commands_[rng_() % commands_.size()];
-      // A recorded Esc (a prompt left while recording) would quit when played.
+      // A recorded Esc (a prompt left while recording) would quit when played,
+      // and so would Ctrl+Q in familiar mode, recorded in another session and
+      // read back from the keystroke file.
       const auto& slots = session_->Ed().Macros.KeystrokeSlots;
-      if (c.Name == "F9" && std::find(slots.begin(), slots.end(), 0x0000011Bu) != slots.end()) {
+      auto holds = [&](uint32_t event) {
+        return std::find(slots.begin(), slots.end(), event) != slots.end();
+      };
+      static const NamedKey ctrlQ("Ctrl+Q");
+      if (c.Name == "F9" && (holds(0x0000011Bu) || (familiar_ && holds(ctrlQ.In(build_))))) {
         TypeByte('f');
         return;
       }
