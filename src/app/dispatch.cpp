@@ -31,6 +31,7 @@
 #include "text/line_history.h"
 #include "text/paragraph.h"
 #include "text/typing.h"
+#include "text/undo_commands.h"
 #include "ui/message_row.h"
 
 namespace vesk {
@@ -142,6 +143,7 @@ std::span<const DispatchRow> DispatchTable() {
   static const std::vector<DispatchRow> all = [] {
     std::vector<DispatchRow> rows(std::begin(kRows), std::end(kRows));
     for (const DispatchRow& row : EditingDispatchRows()) rows.push_back(row);
+    for (const DispatchRow& row : UndoDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : MacroDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : BlockDispatchRows()) rows.push_back(row);
     for (const DispatchRow& row : SearchDispatchRows()) rows.push_back(row);

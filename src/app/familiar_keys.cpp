@@ -23,6 +23,7 @@
 #include "text/line_breaks.h"
 #include "text/line_editing.h"
 #include "text/typing.h"
+#include "text/undo_commands.h"
 #include "ui/message_row.h"
 #include "ui/status_line.h"
 
@@ -90,9 +91,8 @@ const DispatchRow kRows[] = {
     {"Ctrl+A", "Mark the whole text as a line block", MarkAll},
     {"Ctrl+P", "Type a character by its code or letter", LiteralEntry},
     {"Esc", "End the word offer, or unmark", Escape},
-    // Undo and redo: kept for the undo commands, nothing until they come.
-    {"Ctrl+Z", "Undo (to come)", nullptr},
-    {"Ctrl+Y", "Redo (to come)", nullptr},
+    {"Ctrl+Z", "Undo the last change", UndoCommand},
+    {"Ctrl+Y", "Redo the last undone change", RedoCommand},
 };
 
 }  // namespace

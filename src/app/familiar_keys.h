@@ -13,8 +13,8 @@ namespace vesk {
 
 struct Editor;
 
-// The rows of familiar mode. A row without a command keeps its key for a
-// command still to come: the key does nothing in this mode.
+// The rows of familiar mode. A row without a command keeps its key from
+// typing: the key does nothing in this mode.
 std::span<const DispatchRow> FamiliarDispatchRows();
 // The row for an event in a build, or nullptr.
 const DispatchRow* FindFamiliarCommand(Build build, uint32_t event);

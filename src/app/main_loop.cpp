@@ -9,8 +9,11 @@
 #include "app/mouse.h"
 #include "app/screen_size.h"
 #include "base/key_event.h"
+#include "base/key_names.h"
+#include "base/messages.h"
 #include "core/editor.h"
 #include "core/restore_ring.h"
+#include "core/undo_history.h"
 #include "files/file_commands.h"
 #include "files/load_save.h"
 #include "input/key_macros.h"
@@ -128,6 +131,61 @@ std::optional<Continuation> HandleKey(Editor& ed) {
   return TypedCharacter(ed);
 }
 
+// Whether the current key goes to be typed into the text, as HandleKey routes it.
+// The blank (which may expand an abbreviation) and familiar mode's Tab and
+// backslash have commands of their own, but type as any character does.
+bool TypesCharacter(Editor& ed) {
+  const uint32_t key = ed.Keys.CurrentKey;
+  if (IsMouseEvent(key) || key == key::Paste || IsUngetKey(ed, key)) return false;
+  static const NamedKey space("Space");
+  static const NamedKeys familiarTyping({"Tab", "\\"}, {"Tab", "\\"});
+  if (key == space.In(ed.Variant)) return true;
+  if (ed.Startup.Familiar && !ed.Typing.LiteralPending) {
+    if (familiarTyping.Has(ed.Variant, key)) return true;
+    if (FindFamiliarCommand(ed.Variant, key)) return false;
+  }
+  if (FindCommand(ed.Variant, key) != nullptr) return false;
+  return (ShiftByte(key) & 0x08) == 0 && !IsFunctionOrCursorKey(ed.Variant, key);
+}
+
+// Before a key is carried out: it continues the open undo step (the
+// keystroke buffer plays on, or one more character is typed into the line of
+// a typing run soon enough), or the open step closes and the key opens one.
+void OpenUndoStep(Editor& ed, bool typing) {
+  UndoHistory& u = ed.Text.Undo;
+  if (u.IsOpen()) {
+    bool goesOn = false;
+    if (u.OpenKind() == StepKind::Playback) {
+      goesOn = true;
+    } else if (u.OpenKind() == StepKind::Typing) {
+      goesOn = typing && ed.Cursor.CurrentLine == u.TypingLine &&
+               ed.Platform.NowMs() - u.TypedAt < UndoHistory::kTypingPauseMs;
+    }
+    if (!goesOn) EndStep(ed);
+  }
+  if (u.IsOpen()) return;
+  BeginStep(ed, typing ? StepKind::Typing : StepKind::Command);
+  u.TypingLine = ed.Cursor.CurrentLine;
+}
+
+// After it: a command's step closes, unless it started the keystroke buffer;
+// a typing run stays open for the next character (on the line where word
+// wrap may have taken the cursor).
+void CloseUndoStep(Editor& ed) {
+  UndoHistory& u = ed.Text.Undo;
+  if (u.IsOpen()) {
+    if (Playing(ed)) {
+      u.SetOpenKind(StepKind::Playback);
+    } else if (u.OpenKind() == StepKind::Typing) {
+      u.TypingLine = ed.Cursor.CurrentLine;
+      u.TypedAt = ed.Platform.NowMs();
+    } else {
+      EndStep(ed);
+    }
+  }
+  if (u.TakeDroppedNote()) ShowMessage(ed, LineString(msg::UndoHistoryFull), 1);
+}
+
 }  // namespace
 
 void MainLoop(Editor& ed) {
@@ -174,15 +232,19 @@ void MainLoop(Editor& ed) {
     ed.Con.DeliverMouse(false);
     ed.Keys.WaitingInMainLoop = false;
     if (!fetched) {
+      // The played keys were one step.
+      EndStep(ed);
       step = Step::Redraw;
       continue;
     }
+    OpenUndoStep(ed, TypesCharacter(ed));
     std::optional<Continuation> c = HandleKey(ed);
     // A key that ended a word-extension offer is handled again as a command.
     while (c && ed.Macros.RedispatchKey) {
       ed.Macros.RedispatchKey = false;
       c = HandleKey(ed);
     }
+    CloseUndoStep(ed);
     step = c ? Continue(ed, *c) : Step::Redraw;
   }
 }

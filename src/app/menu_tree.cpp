@@ -83,8 +83,9 @@ constexpr MenuItem kCursor[] = {
     Key("Alt+Up"),    Key("Alt+Down"),   Key("F5")};
 constexpr MenuItem kScreen[] = {Key("Ctrl+Home"), Key("Ctrl+End"),  Key("F4"),
                                 Key("Ctrl+PgUp"), Key("Ctrl+PgDn"), Sub(MenuId::Point)};
-constexpr MenuItem kLine[] = {Key("F3"), Key("F8"), Key("Alt+S"), Key("Alt+J"),
-                              Sub(MenuId::RestoreLine)};
+constexpr MenuItem kLine[] = {
+    Key("F3"),    Key("F8"),   Key("Alt+S"), Key("Alt+J"), Sub(MenuId::RestoreLine),
+    Key("Alt+D"), Key("Alt+P")};
 constexpr MenuItem kRestoreLine[] = {Key("Shift+F10"), Key("Alt+R"), Key("Alt+BackSpace")};
 constexpr MenuItem kDelete[] = {Key("Ctrl+Y"), Key("Alt+W"), Key("Ctrl+BackSpace"), Key("Ctrl+K"),
                                 Key("Alt+G")};
@@ -148,8 +149,9 @@ const Menu kMenus[] = {
     {" Screen|1 File top screen|2 File bottom|3 Line by #|4 Line ^ |5 Line _ |6 Point|",
      " Short |      `^+Home`          `^+End`          `F4`       `^PgUp`     `^PgDn`", 1,
      MenuId::Text, 4, 44, 6, kScreen},
-    {" Line:|1 Add empty |2 Duplicate |3 Split |4 Join |5 Restore |",
-     " Short|      `F3`           `F8`       `Alt+S`   `Alt+J`", 1, MenuId::Text, 5, 0, 0, kLine},
+    {" Line:|1 Add empty |2 Duplicate |3 Split |4 Join |5 Restore |6 Undo |7 Redo |",
+     " Short|      `F3`           `F8`       `Alt+S`   `Alt+J`              `Alt+D`   `Alt+P`", 1,
+     MenuId::Text, 5, 0, 0, kLine},
     {" Restore line|1 Like before entering |2 Next changed line|3 Cancel last change |",
      "     Short   |       `Shift+F10`                `Alt+R`           `Alt+BackSpace`", 2,
      MenuId::Line, 5, 0, 0, kRestoreLine},

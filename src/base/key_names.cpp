@@ -29,8 +29,10 @@ namespace {
 //     build;
 //   - in build B Esc, then a letter is the letter's lone Alt key (kind 8, Alt
 //     in the shift byte, the letter's scan code), so key macros find the key
-//     by its scan code; for Alt+H, Alt+D, Alt+O, Alt+P and Alt+Y that is the
-//     same event as the one-press Alt key;
+//     by its scan code; for Alt+H, Alt+O and Alt+Y that is the same event as
+//     the one-press Alt key. Alt+D and Alt+P (undo, redo) are counted forms of
+//     their own, so that Esc, then d or p stays a macro key as with the other
+//     command letters;
 //   - rows named "~2", "~3" are further folded forms of the same key, which
 //     the commands of that key accept too.
 constexpr KeyNameRow kRows[] = {
@@ -101,10 +103,10 @@ constexpr KeyNameRow kRows[] = {
     {"Alt+U", 0x03081600, 0x09082B00},
     {"Alt+I", 0x03081700, 0x0D041B9D},
     {"Alt+O", 0x03081800, 0x08081800},
-    {"Alt+P", 0x03081900, 0x08081900},
+    {"Alt+P", 0x03081900, 0x0A081900},
     {"Alt+A", 0x03081E00, 0x09081F00},
     {"Alt+S", 0x03081F00, 0x09082900},
-    {"Alt+D", 0x03082000, 0x08082000},
+    {"Alt+D", 0x03082000, 0x0A082000},
     {"Alt+F", 0x03082100, 0x09081E00},
     {"Alt+G", 0x03082200, 0x09083000},
     {"Alt+H", 0x03082300, 0x08082300},

@@ -65,6 +65,12 @@ inline constexpr std::string_view PressMacroKey = " Press a key for identificati
 inline constexpr std::string_view SaveMacrosQuestion =
     " To save macros into file ? | 1 yes | 2 or Esc - no |";
 
+// Undo and redo.
+inline constexpr std::string_view NothingToUndo = " Nothing to undo.";
+inline constexpr std::string_view NothingToRedo = " Nothing to redo.";
+inline constexpr std::string_view UndoHistoryFull =
+    " The undo history is full: the oldest changes can no longer be undone.";
+
 // Blocks, the clipboard file and the block transforms.
 inline constexpr std::string_view NoBlock = "No marked block!";
 inline constexpr std::string_view BadOverlap = "Invalid overlap in block operation!";
@@ -106,6 +112,9 @@ inline constexpr std::string_view KeyInfoBuildA =
     " Text code page KOI8-R, Linux; keys of terminals that report no modifier state.";
 inline constexpr std::string_view KeyInfoBuildB =
     " Text code page KOI8-R, Linux; keys of the Linux console with its modifier state.";
+// Its line on undo, the history beside the restore ring listed below it.
+inline constexpr std::string_view KeyInfoUndo =
+    " Alt+D undoes the last change of the text, again and again; Alt+P redoes it.";
 // Safe saving: a file changed behind the editor's back, old copies kept, names too long.
 inline constexpr std::string_view FileChangedQuestion =
     " The file was changed by another program. Save anyway ? | 1 - yes | 2 - no |";

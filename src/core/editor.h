@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "base/memory_budget.h"
 #include "base/variant.h"
 #include "core/line_table.h"
+#include "core/undo_history.h"
 
 namespace vesk {
 
@@ -144,9 +146,11 @@ struct TextValues {
   int LeftMargin() const { return TabStops[1]; }
 };
 
-// The lines themselves; Lines.Count() of them hold the text.
+// The lines themselves; Lines.Count() of them hold the text. Undo holds
+// the changes made to them (core/undo_history).
 struct TextState : TextValues {
   LineTable Lines;
+  UndoHistory Undo;
 };
 
 // Modes of typing (text/typing).
@@ -279,6 +283,12 @@ struct PlatformHooks {
   std::function<int(const std::vector<std::string>&)> RunProgram;
   // Milliseconds a timed message stays when no key comes.
   int TimedMessageMs = 3000;
+  // The time in milliseconds, for what depends on a pause between keys.
+  std::function<long long()> NowMs = [] {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+  };
 };
 
 // The input layer (src/input): keystroke buffer, abbreviations and the

@@ -139,6 +139,7 @@ void LineTable::Free(Entry& e) {
 }
 
 void LineTable::Clear() {
+  if (count_ > 0) unrecorded_ = true;
   for (int n = 1; n <= count_; ++n) Free(At(n));
   count_ = 0;
   gapAt_ = 1;
@@ -195,7 +196,67 @@ void LineTable::Decode(const Entry& e, LineString& out) {
     out.SetLength(from + static_cast<int>(e.Allocation));
 }
 
+bool LineTable::Recorded() {
+  if (ops_ != nullptr) return true;
+  unrecorded_ = true;
+  return false;
+}
+
+bool LineTable::TakeUnrecorded() {
+  const bool was = unrecorded_;
+  unrecorded_ = false;
+  return was;
+}
+
+void LineTable::Record(std::vector<Op>* ops) {
+  ops_ = ops;
+  fresh_.clear();
+}
+
+void LineTable::KeepImage(int n) {
+  if (n == 0 || !Recorded()) return;
+  Entry& e = At(n);
+  if (e.Own != nullptr && fresh_.count(e.Own) != 0) return;
+  Op op;
+  op.What = Op::Kind::Image;
+  op.At = n;
+  op.Line = e;
+  if (e.Own != nullptr) {
+    // The image takes a copy of the characters; the line goes on in its block.
+    op.Line = CopyOf(n);
+    Compact(op);
+    fresh_.insert(e.Own);
+  }
+  ops_->push_back(std::move(op));
+}
+
+void LineTable::Compact(Op& op) {
+  Entry& e = op.Line;
+  if (op.What != Op::Kind::Image || e.Own == nullptr || op.Count != Op::kWhole) return;
+  uint32_t kept = e.Allocation;
+  while (kept > 0 && e.Own[kept] == ' ') --kept;
+  // A few blanks are not worth a block of their own.
+  if (e.Allocation - kept < 16) return;
+  TextCell* block = NewOwnBlock(kept);
+  std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
+  delete[] e.Own;
+  e.Own = block;
+  op.Count = static_cast<int>(kept);
+}
+
+void LineTable::Expand(Op& op) {
+  Entry& e = op.Line;
+  if (op.Count == Op::kWhole) return;
+  TextCell* block = NewOwnBlock(e.Allocation);
+  std::copy(e.Own + 1, e.Own + 1 + op.Count, block + 1);
+  std::fill(block + 1 + op.Count, block + 1 + e.Allocation, TextCell{' '});
+  delete[] e.Own;
+  e.Own = block;
+  op.Count = Op::kWhole;
+}
+
 TextCell* LineTable::Block(int n) {
+  KeepImage(n);
   Entry& e = At(n);
   if (e.Own != nullptr) return e.Own;
   const size_t allocation = e.Allocation;
@@ -205,6 +266,7 @@ TextCell* LineTable::Block(int n) {
   e.Own = NewOwnBlock(allocation);
   if (stored > 0) std::memcpy(e.Own + 1, cells.Data() + 1, stored * sizeof(TextCell));
   if (allocation > stored) FillBlanks(e.Own + 1 + stored, allocation - stored);
+  if (ops_ != nullptr && n != 0) fresh_.insert(e.Own);
   return e.Own;
 }
 
@@ -257,6 +319,15 @@ LineTable::Entry LineTable::CopyOf(int n) const {
 void LineTable::InsertEntries(int at, std::vector<Entry>& entries) {
   const size_t k = entries.size();
   if (k == 0) return;
+  if (Recorded()) {
+    Op op;
+    op.What = Op::Kind::Inserted;
+    op.At = at;
+    op.Count = static_cast<int>(k);
+    ops_->push_back(std::move(op));
+    for (const Entry& e : entries)
+      if (e.Own != nullptr) fresh_.insert(e.Own);
+  }
   MakeRoom(static_cast<size_t>(count_) + k + 1);
   // The new entries go at the start of the gap.
   MoveGap(static_cast<size_t>(at));
@@ -268,6 +339,16 @@ void LineTable::InsertEntries(int at, std::vector<Entry>& entries) {
 
 void LineTable::EraseEntries(int n, int count) {
   if (count <= 0) return;
+  if (Recorded()) {
+    // The entries go to the record instead of being freed.
+    Op op;
+    op.What = Op::Kind::Erased;
+    op.At = n;
+    op.Count = count;
+    op.Lines = std::make_unique<Entry[]>(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) std::swap(op.Lines[static_cast<size_t>(i)], At(n + i));
+    ops_->push_back(std::move(op));
+  }
   for (int i = 0; i < count; ++i) Free(At(n + i));
   // The erased entries end the part before the gap, which takes them in.
   MoveGap(static_cast<size_t>(n + count));
@@ -276,6 +357,15 @@ void LineTable::EraseEntries(int n, int count) {
 }
 
 void LineTable::MoveEntries(int first, int last, int after) {
+  if (after == first - 1 || after == last) return;  // the lines stay where they are
+  if (Recorded()) {
+    Op op;
+    op.What = Op::Kind::Moved;
+    op.At = first;
+    op.Count = last;
+    op.After = after;
+    ops_->push_back(std::move(op));
+  }
   // The lines concerned must lie on one side of the gap.
   const auto lo = static_cast<size_t>(std::min(first, after + 1));
   const auto hi = static_cast<size_t>(std::max(last, after));
@@ -288,12 +378,43 @@ void LineTable::MoveEntries(int first, int last, int after) {
 }
 
 void LineTable::SetEntry(int n, Entry e) {
+  if (n != 0 && Recorded()) {
+    Entry& old = At(n);
+    if (old.Own == nullptr || fresh_.count(old.Own) == 0) {
+      // The line as it was goes to the record as its image, not freed.
+      Op op;
+      op.What = Op::Kind::Image;
+      op.At = n;
+      op.Line = old;
+      ops_->push_back(std::move(op));
+      old = Entry{};
+    }
+    if (e.Own != nullptr) fresh_.insert(e.Own);
+  }
   Free(At(n));
   At(n) = e;
 }
 
+void LineTable::SetUsualEnd(LineEnding end) {
+  if (end == usualEnd_) return;
+  if (Recorded()) {
+    Op op;
+    op.What = Op::Kind::UsualEnd;
+    op.Line.End = usualEnd_;
+    ops_->push_back(std::move(op));
+  }
+  usualEnd_ = end;
+}
+
 void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation,
                              bool utf8) {
+  if (Recorded()) {
+    Op op;
+    op.What = Op::Kind::Inserted;
+    op.At = count_ + 1;
+    op.Count = 1;
+    ops_->push_back(std::move(op));
+  }
   MakeRoom(static_cast<size_t>(count_) + 2);
   MoveGap(static_cast<size_t>(count_) + 1);
   Entry& e = entries_[gapAt_++];
@@ -310,15 +431,138 @@ void LineTable::SetAllocation(int n, int allocation) {
   Entry& e = At(n);
   const auto want = static_cast<uint32_t>(std::max(allocation, 0));
   if (want == e.Allocation) return;
+  // The old block becomes the image when one is kept: no copy is needed.
+  bool keepOld = false;
+  if (n != 0 && Recorded()) {
+    if (e.Own == nullptr) {
+      KeepImage(n);
+    } else {
+      keepOld = fresh_.count(e.Own) == 0;
+    }
+  }
   if (e.Own != nullptr) {
     TextCell* block = NewOwnBlock(want);
     const uint32_t kept = std::min(want, e.Allocation);
     std::memcpy(block + 1, e.Own + 1, kept * sizeof(TextCell));
     if (want > kept) FillBlanks(block + 1 + kept, want - kept);
-    delete[] e.Own;
+    if (keepOld) {
+      Op op;
+      op.What = Op::Kind::Image;
+      op.At = n;
+      op.Line = e;
+      Compact(op);
+      ops_->push_back(std::move(op));
+    } else {
+      fresh_.erase(e.Own);
+      delete[] e.Own;
+    }
     e.Own = block;
+    if (ops_ != nullptr && n != 0) fresh_.insert(block);
   }
   e.Allocation = want;
+}
+
+long long LineTable::Revert(Op& op) {
+  // Nothing of this is a change to record.
+  std::vector<Op>* const ops = ops_;
+  const bool unrecorded = unrecorded_;
+  ops_ = nullptr;
+  long long grown = 0;
+  switch (op.What) {
+    case Op::Kind::Image: {
+      Entry& e = At(op.At);
+      Expand(op);
+      grown = static_cast<long long>(CostOf(op.Line)) - static_cast<long long>(CostOf(e));
+      std::swap(e, op.Line);
+      Compact(op);
+      break;
+    }
+    case Op::Kind::Inserted: {
+      const auto k = static_cast<size_t>(op.Count);
+      op.Lines = std::make_unique<Entry[]>(k);
+      for (size_t i = 0; i < k; ++i) {
+        Entry& e = At(op.At + static_cast<int>(i));
+        grown -= static_cast<long long>(CostOf(e));
+        std::swap(op.Lines[i], e);
+      }
+      // The emptied slots join the gap, as EraseEntries leaves them.
+      MoveGap(static_cast<size_t>(op.At) + k);
+      gapAt_ = static_cast<size_t>(op.At);
+      count_ -= op.Count;
+      op.What = Op::Kind::Erased;
+      break;
+    }
+    case Op::Kind::Erased: {
+      std::vector<Entry> lines(op.Lines.get(), op.Lines.get() + op.Count);
+      for (const Entry& e : lines) grown += static_cast<long long>(CostOf(e));
+      op.Lines.reset();
+      InsertEntries(op.At, lines);
+      op.What = Op::Kind::Inserted;
+      break;
+    }
+    case Op::Kind::Moved: {
+      const int first = op.At, last = op.Count, after = op.After;
+      const int k = last - first + 1;
+      if (after < first) {
+        op.At = after + 1;
+        op.Count = after + k;
+        op.After = last;
+      } else {
+        op.At = after - k + 1;
+        op.Count = after;
+        op.After = first - 1;
+      }
+      MoveEntries(op.At, op.Count, op.After);
+      break;
+    }
+    case Op::Kind::UsualEnd:
+      std::swap(usualEnd_, op.Line.End);
+      break;
+  }
+  ops_ = ops;
+  unrecorded_ = unrecorded;
+  return grown;
+}
+
+bool LineTable::Unchanged(const Op& op) const {
+  if (op.What != Op::Kind::Image || op.At < 1 || op.At > count_) return false;
+  const Entry& line = At(op.At);
+  const Entry& e = op.Line;
+  if (line.Allocation != e.Allocation || line.End != e.End || line.Orig != e.Orig ||
+      line.OrigLength != e.OrigLength)
+    return false;
+  // The characters each holds; past them a line reads as blanks.
+  LineString a, b;
+  if (line.Own != nullptr)
+    a.Append(line.Own + 1, static_cast<int>(line.Allocation));
+  else
+    Decode(line, a);
+  if (e.Own != nullptr)
+    b.Append(e.Own + 1, op.Count == Op::kWhole ? static_cast<int>(e.Allocation) : op.Count);
+  else
+    Decode(e, b);
+  for (int i = 1; i <= static_cast<int>(line.Allocation); ++i)
+    if (a.CharAt(i) != b.CharAt(i)) return false;
+  return true;
+}
+
+size_t LineTable::OpBytes(const Op& op) {
+  auto owned = [](const Entry& e) { return e.Own != nullptr ? BlockCost(e.Allocation) : 0; };
+  const bool compact = op.What == Op::Kind::Image && op.Count != Op::kWhole;
+  size_t bytes = sizeof(Op) + (compact ? BlockCost(static_cast<size_t>(op.Count)) : owned(op.Line));
+  if (op.Lines) {
+    for (int i = 0; i < op.Count; ++i)
+      bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);
+  }
+  return bytes;
+}
+
+void LineTable::FreeOp(Op& op) {
+  Free(op.Line);
+  if (op.Lines) {
+    for (int i = 0; i < op.Count; ++i) Free(op.Lines[static_cast<size_t>(i)]);
+    op.Lines.reset();
+  }
 }
 
 std::string_view LineEndBytes(LineEnding end) {
@@ -442,8 +686,15 @@ void DeleteLine(Editor& ed, int& n) {
   if (b.BoxLastLine < b.BoxFirstLine) b.BoxFirstLine = b.BoxLastLine = 0;
 }
 
+void ShiftLineNumbers(Editor& ed, int n, int count) {
+  for (int i = 0; i < count; ++i) ShiftForInsert(ed, n);
+  for (int i = 0; i > count; --i) ShiftForDelete(ed, n);
+}
+
 void FreeAllLines(Editor& ed) {
   TextState& t = ed.Text;
+  // The history's lines may point into the store that goes now.
+  t.Undo.Clear(t.Lines);
   if (!t.Lines.Reserved()) return;
   for (int n = 1; n <= t.Lines.Count(); ++n) ed.Memory.Give(t.Lines.Cost(n));
   t.Lines.Clear();

@@ -19,7 +19,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/characters.h"
@@ -108,7 +110,7 @@ class LineTable {
 
   // The end new lines get: the first end the loaded text had, else LF.
   LineEnding UsualEnd() const { return usualEnd_; }
-  void SetUsualEnd(LineEnding end) { usualEnd_ = end; }
+  void SetUsualEnd(LineEnding end);
 
   // Entry moves for the line primitives and the block commands (no
   // bookkeeping of line numbers or memory).
@@ -140,6 +142,40 @@ class LineTable {
   // Sets the allocation of line n (at least its stored characters).
   void SetAllocation(int n, int allocation);
 
+  // One reversible change of lines 1..Count(), kept by the undo history.
+  // Revert applies its inverse and leaves in its place the record of that
+  // inverse, so that undoing and redoing are one operation.
+  struct Op {
+    enum class Kind : uint8_t { Image, Inserted, Erased, Moved, UsualEnd };
+    Entry Line;                      // Image: line At as it was; UsualEnd: End is the old end
+    std::unique_ptr<Entry[]> Lines;  // Erased: the Count entries taken out
+    int At = 0;                      // the (first) line concerned
+    // Inserted, Erased: how many lines; Moved: the last line; Image: how many
+    // characters Line's block holds (the rest are blanks), kWhole for all.
+    int Count = kWhole;
+    int After = 0;  // Moved: the line the moved lines now follow
+    static constexpr int kWhole = -1;
+    Kind What = Kind::Image;
+  };
+  // While ops is set, every change of lines 1..Count() is appended to it. A
+  // line's first change keeps the line as it was (a loaded line's entry only,
+  // its bytes stay in the store); later changes of it, and changes of lines
+  // made while recording, keep nothing more. Null ends the recording.
+  void Record(std::vector<Op>* ops);
+  bool Recording() const { return ops_ != nullptr; }
+  // Whether lines were changed without a recording since the last call.
+  bool TakeUnrecorded();
+  // Applies the inverse of op (see Op) and returns by how much the lines'
+  // cost (CostOf) grew; below 0 when it shrank. Nothing is recorded.
+  long long Revert(Op& op);
+  // Whether op is a line image equal to its line now: the same characters
+  // and allocation, the same original bytes and end.
+  bool Unchanged(const Op& op) const;
+  // What op keeps in memory besides the table.
+  static size_t OpBytes(const Op& op);
+  // Frees what op keeps.
+  static void FreeOp(Op& op);
+
  private:
   // Entry n lies before the gap or after it.
   size_t Slot(int n) const {
@@ -154,6 +190,14 @@ class LineTable {
   const uint8_t* Keep(const uint8_t* chars, size_t length);
   // The cells of a loaded line's bytes.
   static void Decode(const Entry& e, LineString& out);
+  // Before line n changes: keeps its image when the recording needs one.
+  void KeepImage(int n);
+  // An image kept out of the table holds its characters without the blanks
+  // that pad them (Compact); put back, it gets its whole block again (Expand).
+  static void Compact(Op& op);
+  static void Expand(Op& op);
+  // A change that a recording may have to keep: false when none runs.
+  bool Recorded();
 
   // One piece of the shared store, mapped on its own.
   struct Chunk {
@@ -178,6 +222,10 @@ class LineTable {
   std::vector<Chunk> store_;
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
   LineEnding usualEnd_ = LineEnding::Lf;
+  std::vector<Op>* ops_ = nullptr;
+  // Blocks made while recording: their lines need no image kept again.
+  std::unordered_set<const TextCell*> fresh_;
+  bool unrecorded_ = false;
   friend bool ReserveLineTable(Editor& ed);
 };
 
@@ -205,8 +253,12 @@ std::string_view TryAddLine(Editor& ed, int length, int& n);
 void ReplaceLine(Editor& ed, const LineString& text, int n, int minAllocation = 0);
 // Removes line n (the only line is blanked instead); n is clamped to the count.
 void DeleteLine(Editor& ed, int& n);
-// Frees every line (loading starts over); the count becomes 0.
+// Frees every line (loading starts over); the count becomes 0. The undo
+// history goes with them.
 void FreeAllLines(Editor& ed);
+// The stored line numbers (cursor, marks, blocks) follow count lines put in
+// at n (count > 0) or taken out from n on (count < 0).
+void ShiftLineNumbers(Editor& ed, int n, int count);
 // Appends a line while loading, its bytes as read: allocation max(allocation,
 // its characters), no bookkeeping. utf8: the bytes are UTF-8 (else each byte
 // is a KOI8-R character). false when memory is short (nothing stored, no

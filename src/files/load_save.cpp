@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "core/editor.h"
 #include "core/line_table.h"
+#include "core/undo_history.h"
 #include "files/code_pages.h"
 #include "files/copies.h"
 #include "files/name_prompt.h"
@@ -332,6 +333,7 @@ bool SaveTextReporting(Editor& ed) {
     f.FileName = name;
   }
   t.Modified = false;
+  MarkSaved(ed);
   ed.History.LineSaved = false;
   f.LostAtLoad = false;
   RememberDiskState(ed);
@@ -435,6 +437,7 @@ void LoadFile(Editor& ed) {
 void NoteOwnWrite(Editor& ed, const std::string& path) {
   if (!SameFile(path, ed.Files.FileName)) return;
   ed.Text.Modified = true;
+  ForgetSaved(ed);
   RememberDiskState(ed);
 }
 

@@ -176,6 +176,7 @@ void KeyInfoScreen(Editor& ed) {
   out.Print(CodePageName(ed));
   out.Print("");
   out.Print(ed.Variant == Build::A ? msg::KeyInfoBuildA : msg::KeyInfoBuildB);
+  out.Print(msg::KeyInfoUndo);
   out.Print("");
   for (const RestoreListEntry& entry : RestoreListEntries(ed)) out.Print(entry.Text);
 

@@ -1,7 +1,8 @@
 // Random-key soak: a headless editor of each build fed seeded random key
 // presses (typing, Cyrillic, every bound command but quitting, prompts and
-// questions answered or cancelled, saves into the session's folder), with
-// the editor's invariants checked after every key.
+// questions answered or cancelled, saves into the session's folder, undos and
+// redos), with the editor's invariants checked after every key, and now and
+// then a few steps undone and redone, which must give the text back exactly.
 //
 // CI runs a short form (100,000 keys under the sanitizers). A long run, e.g. ten million keys under
 // the sanitizers:
@@ -142,7 +143,7 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText, int longest) {
 class Soak {
  public:
   // familiar: with -F, whose Ctrl+Q quits (and is left out as Esc is).
-  Soak(Build build, uint64_t seed, bool familiar) : build_(build), rng_(seed) {
+  Soak(Build build, uint64_t seed, bool familiar) : build_(build), rng_(seed), familiar_(familiar) {
     for (const DispatchRow& row : DispatchTable()) {
       const std::string_view key = RowKey(build, row);
       if (key == kNoKey) continue;
@@ -182,6 +183,7 @@ class Soak {
       longest_ = std::max(longest_, LongestLine(session_->Ed().Text));
       std::string broken = BrokenInvariant(session_->Ed(), i % 64 == 0, longest_);
       if (broken.empty() && justSaved_) broken = CheckSaved();
+      if (broken.empty() && i % 256 == 0) broken = CheckUndoRoundTrip();
       if (!broken.empty()) {
         failure = Describe(i, broken);
         return false;
@@ -251,17 +253,50 @@ class Soak {
       PressName("F2");
       justSaved_ = modified;
       ++saves_;
+    } else if (r < 57) {
+      // Undo more often than redo, so that both go deep.
+      const bool undo = rng_() % 3 != 0;
+      if (familiar_)
+        PressName(undo ? "Ctrl+Z" : "Ctrl+Y");
+      else
+        PressName(undo ? "Alt+D" : "Alt+P");
     } else {
       const Command& c = commands_[rng_() % commands_.size()];
-      // A recorded Esc (a prompt left while recording) would quit when played.
+      // A recorded Esc (a prompt left while recording) would quit when played,
+      // and so would Ctrl+Q in familiar mode, recorded in another session and
+      // read back from the keystroke file.
       const auto& slots = session_->Ed().Macros.KeystrokeSlots;
-      if (c.Name == "F9" && std::find(slots.begin(), slots.end(), 0x0000011Bu) != slots.end()) {
+      auto holds = [&](uint32_t event) {
+        return std::find(slots.begin(), slots.end(), event) != slots.end();
+      };
+      static const NamedKey ctrlQ("Ctrl+Q");
+      if (c.Name == "F9" && (holds(0x0000011Bu) || (familiar_ && holds(ctrlQ.In(build_))))) {
         TypeByte('f');
         return;
       }
       if (c.Name == "F2") ++saves_;
       Press(c.Name, c.Burst);
     }
+  }
+
+  // Between commands: a few steps undone and as many redone give back the
+  // text exactly, byte for byte as it would be saved.
+  std::string CheckUndoRoundTrip() {
+    const Editor& ed = session_->Ed();
+    if (!ed.Keys.WaitingInMainLoop || InNestedInput() || ed.Macros.PlayIndex > 0 ||
+        ed.Macros.RecordCount > 0 || ed.Text.Undo.IsOpen())
+      return "";
+    const std::string before = AsSaved(ed);
+    const bool modified = ed.Text.Modified;
+    const int steps =
+        std::min<int>(static_cast<int>(rng_() % 8) + 1, static_cast<int>(ed.Text.Undo.Applied()));
+    for (int k = 0; k < steps; ++k) PressName("Alt+D");
+    for (int k = 0; k < steps; ++k) PressName("Alt+P");
+    if (hung_) return "";
+    if (AsSaved(ed) != before)
+      return "undoing and redoing " + std::to_string(steps) + " steps changed the text";
+    if (ed.Text.Modified != modified) return "undoing and redoing changed the changed flag";
+    return "";
   }
 
   // After a save of a changed text: the file holds exactly the text held.
@@ -306,6 +341,7 @@ class Soak {
 
   Build build_;
   std::mt19937_64 rng_;
+  bool familiar_;
   std::vector<Command> commands_;
   std::unique_ptr<Session> session_;
   std::deque<std::string> last_;

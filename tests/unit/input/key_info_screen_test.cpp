@@ -49,6 +49,7 @@ TEST(KeyInfoScreen, ShowsRawAndFoldedEventsAndLeavesWithAltCtrlTab) {
     s.Keys("F10 6");
     EXPECT_EQ(s.RowText(1).find("  To get back, press Alt+Ctrl+Tab."), 0u);
     EXPECT_EQ(s.RowText(3).find(" KOI8 "), 0u);
+    EXPECT_EQ(s.RowText(6).find(" Alt+D undoes the last change"), 0u) << s.RowText(6);
     s.Keys("F1");
     const std::string f1 = "\x01    1  01 FF 00 02  0 ";
     EXPECT_EQ(s.RowBytes(1).substr(0, f1.size()), f1);

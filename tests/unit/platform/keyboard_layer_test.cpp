@@ -360,7 +360,7 @@ TEST(KeyboardLayer, LetterKeys) {
       {'U', 0x09082B00}, {'I', 0x0D041B9D}, {'A', 0x09081F00}, {'S', 0x09082900}, {'F', 0x09081E00},
       {'G', 0x09083000}, {'H', 0x08082300}, {'J', 0x09082E00}, {'K', 0x09081600}, {'L', 0x09081200},
       {'Z', 0x09081400}, {'X', 0x09082100}, {'C', 0x09082F00}, {'V', 0x09082200}, {'B', 0x09081900},
-      {'N', 0x09082400}, {'M', 0x09082500}};
+      {'N', 0x09082400}, {'M', 0x09082500}, {'D', 0x0A082000}, {'P', 0x0A081900}};
   std::vector<KeyCase> cases;
   std::vector<std::string> names;  // KeyCase keeps pointers
   names.reserve(26 * 3);
@@ -552,6 +552,9 @@ TEST(KeyboardLayer, AltWithCyrillicLettersIsTheLatinKeyInTheSamePlace) {
       {"Alt+S", {"\033\xd1\x8b"}, 0x03081F00, 0x09082900},      // ы
       {"Alt+X", {"\033\xd0\xa7"}, 0x03082D00, 0x09082100},      // Ч, with Shift
       {"Esc-m", {"\033", "\xd1\x8c"}, 0x030832FF, 0x08083200},  // ь after a pause
+      {"Alt+D", {"\033\xd0\xb2"}, 0x03082000, 0x0A082000},      // в: undo (вернуть)
+      {"Alt+P", {"\033\xd0\xb7"}, 0x03081900, 0x0A081900},      // з: redo (заново)
+      {"Esc-d", {"\033", "\xd0\xb2"}, 0x030820FF, 0x08082000},  // в after a pause: its macro
   });
   // Without Alt a Cyrillic letter is typed as it is.
   EXPECT_EQ(Hex(Type(Build::A, {"\xd0\xb9"})), Hex({0x000010CA}));
