@@ -81,9 +81,10 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr int kPopulateWrite = 23;
 constexpr size_t kFirstCapacity = 64 * 1024;  // entries mapped at first
 
-TextCell* NewOwnBlock(size_t allocation) {
-  auto* block = new TextCell[allocation + 1];
-  block[0] = 0;
+// A block of cells: [0] says how many follow it.
+TextCell* NewOwnBlock(size_t kept) {
+  auto* block = new TextCell[kept + 1];
+  block[0] = static_cast<TextCell>(kept);
   return block;
 }
 
@@ -210,13 +211,14 @@ bool LineTable::TakeUnrecorded() {
 
 void LineTable::Record(std::vector<Op>* ops) {
   ops_ = ops;
-  fresh_.clear();
+  // Blocks made before are no longer fresh; 0 is never a recording's number.
+  if (++step_ == 0) step_ = 1;
 }
 
 void LineTable::KeepImage(int n) {
   if (n == 0 || !Recorded()) return;
   Entry& e = At(n);
-  if (e.Own != nullptr && fresh_.count(e.Own) != 0) return;
+  if (Fresh(e)) return;
   Op op;
   op.What = Op::Kind::Image;
   op.At = n;
@@ -225,7 +227,7 @@ void LineTable::KeepImage(int n) {
     // The image takes a copy of the characters; the line goes on in its block.
     op.Line = CopyOf(n);
     Compact(op);
-    fresh_.insert(e.Own);
+    e.Step = step_;
   }
   ops_->push_back(std::move(op));
 }
@@ -233,15 +235,15 @@ void LineTable::KeepImage(int n) {
 void LineTable::Compact(Op& op) {
   Entry& e = op.Line;
   if (op.What != Op::Kind::Image || e.Own == nullptr || op.Count != Op::kWhole) return;
-  uint32_t kept = e.Allocation;
+  const uint32_t held = Kept(e);
+  uint32_t kept = held;
   while (kept > 0 && e.Own[kept] == ' ') --kept;
   // A few blanks are not worth a block of their own.
-  if (e.Allocation - kept < 16) return;
+  if (e.Own[0] - kept < 16) return;
   TextCell* block = NewOwnBlock(kept);
   std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
   delete[] e.Own;
   e.Own = block;
-  op.Count = static_cast<int>(kept);
 }
 
 void LineTable::Expand(Op& op) {
@@ -255,18 +257,37 @@ void LineTable::Expand(Op& op) {
   op.Count = Op::kWhole;
 }
 
-TextCell* LineTable::Block(int n) {
+TextCell* LineTable::Block(int n, bool keepCharacters) {
   KeepImage(n);
   Entry& e = At(n);
-  if (e.Own != nullptr) return e.Own;
   const size_t allocation = e.Allocation;
-  LineString cells;
-  Decode(e, cells);
-  const auto stored = static_cast<size_t>(cells.Length());
+  if (e.Own != nullptr && e.Own[0] >= allocation) return e.Own;
+  if (e.Own != nullptr) {
+    // A block holding fewer cells than the allocation grows to all of it.
+    const size_t kept = Kept(e);
+    TextCell* block = NewOwnBlock(allocation);
+    std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
+    FillBlanks(block + 1 + kept, allocation - kept);
+    delete[] e.Own;
+    e.Own = block;
+    return e.Own;
+  }
   e.Own = NewOwnBlock(allocation);
-  if (stored > 0) std::memcpy(e.Own + 1, cells.Data() + 1, stored * sizeof(TextCell));
+  size_t stored = 0;
+  if (keepCharacters && e.Orig != nullptr) {
+    if (e.Utf8) {
+      LineString cells;
+      Decode(e, cells);
+      stored = static_cast<size_t>(cells.Length());
+      if (stored > 0) std::memcpy(e.Own + 1, cells.Data() + 1, stored * sizeof(TextCell));
+    } else {
+      // Bytes are their cells: no string between.
+      stored = std::min<size_t>(e.OrigLength, allocation);
+      std::copy(e.Orig, e.Orig + stored, e.Own + 1);
+    }
+  }
   if (allocation > stored) FillBlanks(e.Own + 1 + stored, allocation - stored);
-  if (ops_ != nullptr && n != 0) fresh_.insert(e.Own);
+  if (ops_ != nullptr && n != 0) e.Step = step_;
   return e.Own;
 }
 
@@ -279,17 +300,32 @@ void LineTable::AppendOriginalCells(int n, LineString& out) const {
     out.Append(bytes);
 }
 
+void LineTable::Store(int n, const TextCell* cells, int count) {
+  KeepImage(n);
+  Entry& e = At(n);
+  auto kept = static_cast<uint32_t>(std::clamp(count, 0, static_cast<int>(e.Allocation)));
+  while (kept > 0 && cells[kept - 1] == ' ') --kept;
+  // The image, when one is kept, has its own copy: the block is the line's.
+  if (e.Own == nullptr || e.Own[0] < kept) {
+    delete[] e.Own;
+    e.Own = NewOwnBlock(kept);
+  }
+  std::copy(cells, cells + kept, e.Own + 1);
+  e.Own[0] = kept;
+  if (ops_ != nullptr && n != 0) e.Step = step_;
+}
+
 void LineTable::AppendStored(int n, LineString& out) const {
   const Entry& e = At(n);
   if (e.Own != nullptr)
-    out.Append(e.Own + 1, static_cast<int>(e.Allocation));
+    out.Append(e.Own + 1, static_cast<int>(Kept(e)));
   else if (e.Orig != nullptr)
     Decode(e, out);
 }
 
 int LineTable::Stored(int n) const {
   const Entry& e = At(n);
-  if (e.Own != nullptr) return static_cast<int>(e.Allocation);
+  if (e.Own != nullptr) return static_cast<int>(Kept(e));
   if (!e.Utf8) return static_cast<int>(std::min(e.OrigLength, e.Allocation));
   LineString cells;
   Decode(e, cells);
@@ -300,18 +336,18 @@ LineTable::Entry LineTable::NewLine(int allocation) const {
   Entry e;
   e.Allocation = static_cast<uint32_t>(std::max(allocation, 0));
   e.End = usualEnd_;
-  // Its block comes at once: whatever the line is given up to its allocation
-  // needs no more memory.
-  e.Own = NewOwnBlock(e.Allocation);
-  FillBlanks(e.Own + 1, e.Allocation);
+  // Its block comes at once, holding no cell: all of it reads as blanks.
+  e.Own = NewOwnBlock(0);
   return e;
 }
 
 LineTable::Entry LineTable::CopyOf(int n) const {
   Entry e = At(n);
+  e.Step = 0;  // a new block, made in no recording yet
   if (e.Own != nullptr) {
-    e.Own = NewOwnBlock(e.Allocation);
-    std::memcpy(e.Own + 1, At(n).Own + 1, e.Allocation * sizeof(TextCell));
+    const uint32_t kept = Kept(e);
+    e.Own = NewOwnBlock(kept);
+    std::memcpy(e.Own + 1, At(n).Own + 1, kept * sizeof(TextCell));
   }
   return e;
 }
@@ -325,8 +361,8 @@ void LineTable::InsertEntries(int at, std::vector<Entry>& entries) {
     op.At = at;
     op.Count = static_cast<int>(k);
     ops_->push_back(std::move(op));
-    for (const Entry& e : entries)
-      if (e.Own != nullptr) fresh_.insert(e.Own);
+    for (Entry& e : entries)
+      if (e.Own != nullptr) e.Step = step_;
   }
   MakeRoom(static_cast<size_t>(count_) + k + 1);
   // The new entries go at the start of the gap.
@@ -380,7 +416,7 @@ void LineTable::MoveEntries(int first, int last, int after) {
 void LineTable::SetEntry(int n, Entry e) {
   if (n != 0 && Recorded()) {
     Entry& old = At(n);
-    if (old.Own == nullptr || fresh_.count(old.Own) == 0) {
+    if (!Fresh(old)) {
       // The line as it was goes to the record as its image, not freed.
       Op op;
       op.What = Op::Kind::Image;
@@ -389,7 +425,7 @@ void LineTable::SetEntry(int n, Entry e) {
       ops_->push_back(std::move(op));
       old = Entry{};
     }
-    if (e.Own != nullptr) fresh_.insert(e.Own);
+    if (e.Own != nullptr) e.Step = step_;
   }
   Free(At(n));
   At(n) = e;
@@ -437,14 +473,14 @@ void LineTable::SetAllocation(int n, int allocation) {
     if (e.Own == nullptr) {
       KeepImage(n);
     } else {
-      keepOld = fresh_.count(e.Own) == 0;
+      keepOld = !Fresh(e);
     }
   }
   if (e.Own != nullptr) {
-    TextCell* block = NewOwnBlock(want);
-    const uint32_t kept = std::min(want, e.Allocation);
+    // The cells past the new allocation go; past the block's the line is blank.
+    const uint32_t kept = std::min(want, Kept(e));
+    TextCell* block = NewOwnBlock(kept);
     std::memcpy(block + 1, e.Own + 1, kept * sizeof(TextCell));
-    if (want > kept) FillBlanks(block + 1 + kept, want - kept);
     if (keepOld) {
       Op op;
       op.What = Op::Kind::Image;
@@ -453,11 +489,10 @@ void LineTable::SetAllocation(int n, int allocation) {
       Compact(op);
       ops_->push_back(std::move(op));
     } else {
-      fresh_.erase(e.Own);
       delete[] e.Own;
     }
     e.Own = block;
-    if (ops_ != nullptr && n != 0) fresh_.insert(block);
+    e.Step = ops_ != nullptr && n != 0 ? step_ : 0;
   }
   e.Allocation = want;
 }
@@ -534,11 +569,11 @@ bool LineTable::Unchanged(const Op& op) const {
   // The characters each holds; past them a line reads as blanks.
   LineString a, b;
   if (line.Own != nullptr)
-    a.Append(line.Own + 1, static_cast<int>(line.Allocation));
+    a.Append(line.Own + 1, static_cast<int>(Kept(line)));
   else
     Decode(line, a);
   if (e.Own != nullptr)
-    b.Append(e.Own + 1, op.Count == Op::kWhole ? static_cast<int>(e.Allocation) : op.Count);
+    b.Append(e.Own + 1, op.Count == Op::kWhole ? static_cast<int>(Kept(e)) : op.Count);
   else
     Decode(e, b);
   for (int i = 1; i <= static_cast<int>(line.Allocation); ++i)
@@ -650,11 +685,7 @@ void ReplaceLine(Editor& ed, const LineString& text, int n, int minAllocation) {
                        LineTable::BlockCost(static_cast<size_t>(need));
   if (after > before && ed.Memory.LargestFreeBlock() < after - before) return;
   table.SetAllocation(n, need);
-  TextCell* block = table.Block(n);
-  const int copied = std::min(text.Length(), need);
-  if (copied > 0)
-    std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(copied) * sizeof(TextCell));
-  if (need > copied) FillBlanks(&block[1 + copied], static_cast<size_t>(need - copied));
+  table.Store(n, text.Data() + 1, std::min(text.Length(), need));
   const size_t now = table.Cost(n);
   if (now > before) {
     ed.Memory.Take(now - before);
@@ -755,7 +786,7 @@ bool LineChanged(const Editor& ed, int n) {
     const auto* o = reinterpret_cast<const uint8_t*>(orig.data());
     size_t a = orig.size();
     while (a > 0 && (o[a - 1] == ' ' || o[a - 1] == 0)) --a;
-    const size_t b = Trimmed(own, static_cast<size_t>(table.Allocated(n)));
+    const size_t b = Trimmed(own, static_cast<size_t>(table.Stored(n)));
     if (a != b) return true;
     for (size_t i = 0; i < a; ++i)
       if (own[i] != o[i]) return true;

@@ -17,11 +17,11 @@
 // Every change to the set of lines or to a line's storage goes through the
 // operations below; they keep the stored line numbers of the editor in step.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/characters.h"
@@ -43,13 +43,17 @@ class LineTable {
   static constexpr size_t kEntryCost = 24;
 
   // One line. A loaded line points into the store (Orig); a changed line owns
-  // a block of cells ([0] unused, [1..Allocation] the characters). Entries
-  // move between slots only through the table's operations.
+  // a block of cells ([0] how many it holds, then the characters up to its
+  // last non-blank one as a rule; the rest of the allocation reads as blanks).
+  // Entries move between slots only through the table's operations.
   struct Entry {
     const uint8_t* Orig = nullptr;  // the bytes as read, in the store; null for a new line
     TextCell* Own = nullptr;        // the changed characters, or null
     uint32_t OrigLength = 0;        // bytes at Orig
     uint32_t Allocation = 0;        // characters the commands see, blank padded
+    // The recording that made Own (see Record): a block made in the step now
+    // recorded needs no image kept again. It travels with the block.
+    uint32_t Step = 0;
     LineEnding End = LineEnding::None;
     bool Utf8 = false;  // Orig is UTF-8 with characters beyond ASCII, decoded when fetched
   };
@@ -68,12 +72,16 @@ class LineTable {
 
   // The block of line n ([1..Allocated(n)] writable characters); a loaded
   // line gets its block here, so its text counts as changed from then on
-  // only if the characters differ when it is saved.
-  TextCell* Block(int n);
+  // only if the characters differ when it is saved. keepCharacters false: the
+  // caller writes the whole block, so a new one is not filled with the line.
+  TextCell* Block(int n, bool keepCharacters = true);
   int Allocated(int n) const { return static_cast<int>(At(n).Allocation); }
   // The characters of line n without giving it a block, appended to out; the
   // rest of the allocation reads as blanks.
   void AppendStored(int n, LineString& out) const;
+  // Line n := cells[0..count) (at most its allocation), the rest blanks; its
+  // block holds them up to the last non-blank one.
+  void Store(int n, const TextCell* cells, int count);
   // Line n's characters where they lie as bytes, one a cell (a loaded line
   // without a block whose bytes need no decoding): Stored(n) of them; null
   // for any other line.
@@ -81,7 +89,8 @@ class LineTable {
     const Entry& e = At(n);
     return e.Own == nullptr && !e.Utf8 ? e.Orig : nullptr;
   }
-  // Its block's characters (Allocated(n) of them); null for a line without one.
+  // Its block's characters (Stored(n) of them, the rest of the allocation
+  // blanks); null for a line without one.
   const TextCell* StoredCells(int n) const {
     const Entry& e = At(n);
     return e.Own != nullptr ? e.Own + 1 : nullptr;
@@ -198,6 +207,10 @@ class LineTable {
   static void Expand(Op& op);
   // A change that a recording may have to keep: false when none runs.
   bool Recorded();
+  // The cells e's block holds that count (never past the allocation).
+  static uint32_t Kept(const Entry& e) { return std::min<uint32_t>(e.Own[0], e.Allocation); }
+  // Whether e's block was made in the recording now running.
+  bool Fresh(const Entry& e) const { return e.Own != nullptr && e.Step == step_; }
 
   // One piece of the shared store, mapped on its own.
   struct Chunk {
@@ -223,8 +236,9 @@ class LineTable {
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
   LineEnding usualEnd_ = LineEnding::Lf;
   std::vector<Op>* ops_ = nullptr;
-  // Blocks made while recording: their lines need no image kept again.
-  std::unordered_set<const TextCell*> fresh_;
+  // The number of the recording now running; entries whose Step is it hold
+  // blocks made while recording (see Fresh).
+  uint32_t step_ = 1;
   bool unrecorded_ = false;
   friend bool ReserveLineTable(Editor& ed);
 };

@@ -142,13 +142,25 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     ShowMessage(ed, message, 22);
   }
   const Needle needle = MakeNeedle(pattern, IgnoresCase(mode));
+  // Lines are searched where they are stored. The blanks that pad a line to
+  // its allocation can only take part in a match of a needle holding a
+  // blank: only then is the padded line copied.
+  const bool blankInNeedle =
+      needle.Text.Cells().find(' ') != std::basic_string_view<TextCell>::npos;
+  const LineTable& table = ed.Text.Lines;
 
   // The start line: after the cursor column forwards, left of it backwards.
   {
-    // A copy of the whole allocation: a loaded line gets no block of its own.
-    const LineString line = GetLine(ed, n);
-    const int allocation = line.Length();
-    const TextCell* text = line.Data() + 1;
+    // A changed line is searched in its block; any other is copied whole, as
+    // a loaded line gets no block of its own.
+    LineString line;
+    const TextCell* text = blankInNeedle ? nullptr : table.StoredCells(n);
+    int allocation = text != nullptr ? table.Stored(n) : 0;
+    if (text == nullptr) {
+      line = GetLine(ed, n);
+      allocation = line.Length();
+      text = line.Data() + 1;
+    }
     const int col = std::max(column, 0);
     int found = 0;
     if (step > 0) {
@@ -170,12 +182,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     }
   }
 
-  // The other lines are searched where they are stored. The blanks that pad
-  // a line to its allocation can only take part in a match of a needle
-  // holding a blank: only then is the padded line copied.
-  const bool blankInNeedle =
-      needle.Text.Cells().find(' ') != std::basic_string_view<TextCell>::npos;
-  const LineTable& table = ed.Text.Lines;
+  // The other lines.
   while (n != to) {
     n += step;
     int at = -1;
@@ -183,8 +190,8 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     const TextCell* cells = table.StoredCells(n);
     if (bytes != nullptr && !(blankInNeedle && table.Stored(n) < table.Allocated(n))) {
       at = FindIn(bytes, table.Stored(n), needle);
-    } else if (cells != nullptr) {
-      at = FindIn(cells, table.Allocated(n), needle);
+    } else if (cells != nullptr && !(blankInNeedle && table.Stored(n) < table.Allocated(n))) {
+      at = FindIn(cells, table.Stored(n), needle);
     } else {
       const LineString line = GetLine(ed, n);
       at = FindIn(line.Data() + 1, line.Length(), needle);

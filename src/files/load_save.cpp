@@ -259,7 +259,7 @@ bool HasUnwritable(const Editor& ed) {
   for (int n = 1; n <= lines.Count(); ++n) {
     if (lines.StoredBytes(n) != nullptr) continue;  // KOI8-R bytes
     if (const TextCell* cells = lines.StoredCells(n)) {
-      if (unwritable(cells, lines.Allocated(n))) return true;
+      if (unwritable(cells, lines.Stored(n))) return true;
       continue;
     }
     s.SetLength(0);

@@ -357,7 +357,7 @@ TextCell CellAt(const Editor& ed, int n, int column) {
   if (const uint8_t* bytes = lines.StoredBytes(n))
     return column <= lines.Stored(n) ? bytes[column - 1] : ' ';
   if (const TextCell* cells = lines.StoredCells(n))
-    return column <= lines.Allocated(n) ? cells[column - 1] : ' ';
+    return column <= lines.Stored(n) ? cells[column - 1] : ' ';
   return GetLine(ed, n).CharAt(column);
 }
 
