@@ -146,6 +146,7 @@ void LineTable::Clear() {
   gapAt_ = 1;
   store_.clear();
   storeUsed_ = 0;
+  decodedOrig_ = nullptr;
   usualEnd_ = LineEnding::Lf;
 }
 
@@ -185,13 +186,22 @@ const uint8_t* LineTable::Keep(const uint8_t* chars, size_t length) {
   return at;
 }
 
-void LineTable::Decode(const Entry& e, LineString& out) {
+void LineTable::Decode(const Entry& e, LineString& out) const {
   const std::string_view bytes(reinterpret_cast<const char*>(e.Orig), e.OrigLength);
   const int from = out.Length();
-  if (e.Utf8)
-    AppendCellsOfUtf8(bytes, out);
-  else
+  if (e.Utf8) {
+    // The store's bytes never change while they are kept, nor do the cells
+    // they decode to.
+    if (e.Orig != decodedOrig_ || e.OrigLength != decodedLength_) {
+      decoded_.SetLength(0);
+      AppendCellsOfUtf8(bytes, decoded_);
+      decodedOrig_ = e.Orig;
+      decodedLength_ = e.OrigLength;
+    }
+    out.Append(decoded_.Data() + 1, decoded_.Length());
+  } else {
     out.Append(bytes);
+  }
   // Never more than the allocation.
   if (out.Length() - from > static_cast<int>(e.Allocation))
     out.SetLength(from + static_cast<int>(e.Allocation));

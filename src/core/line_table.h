@@ -198,7 +198,7 @@ class LineTable {
   void MoveGap(size_t n);
   const uint8_t* Keep(const uint8_t* chars, size_t length);
   // The cells of a loaded line's bytes.
-  static void Decode(const Entry& e, LineString& out);
+  void Decode(const Entry& e, LineString& out) const;
   // Before line n changes: keeps its image when the recording needs one.
   void KeepImage(int n);
   // An image kept out of the table holds its characters without the blanks
@@ -234,6 +234,11 @@ class LineTable {
   int count_ = 0;  // lines of the text
   std::vector<Chunk> store_;
   size_t storeUsed_ = 0;  // bytes used in the last store chunk
+  // The cells of the UTF-8 bytes decoded last: a line is fetched several
+  // times in a row (searched, kept for restore, replaced), decoded once.
+  mutable const uint8_t* decodedOrig_ = nullptr;
+  mutable uint32_t decodedLength_ = 0;
+  mutable LineString decoded_;
   LineEnding usualEnd_ = LineEnding::Lf;
   std::vector<Op>* ops_ = nullptr;
   // The number of the recording now running; entries whose Step is it hold
