@@ -1,6 +1,10 @@
 // The search routine. Lines are searched in place, in their stored form (the
 // whole allocation, so a pattern may end in the blanks after the text); a
-// search that ignores case compares upper-case forms byte by byte.
+// search that ignores case compares upper-case forms byte by byte. The
+// replacement's searches take only occurrences that begin in a line's text:
+// the blanks after it are none of the text, and a replacement holding a blank
+// that took them would fill every line it reaches, wrapping words onto new
+// lines that it then fills in turn, without end.
 
 #include "files/find_string.h"
 
@@ -62,6 +66,12 @@ void GoToLine(Editor& ed, int n, int column, bool interactive) {
   c.HorizontalShift = 0;
   c.CursorColumn = column;
   if (interactive) DrawMessageRow(ed);
+}
+
+// Where a line's text ends: its last character that is not a blank, 0 for none.
+int TextEnd(const uint8_t* chars, int length) {
+  while (length > 0 && chars[length - 1] == ' ') --length;
+  return length;
 }
 
 FindResult Fail(Editor& ed, bool interactive) {
@@ -135,6 +145,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
       const int at = FindIn(text, std::clamp(col - 1, 0, allocation), needle);
       if (at >= 0) found = at + 1;
     }
+    if (!interactive && found > line.LastNonBlank()) found = 0;
     if (found > 0) {
       // A search from the top may land on another line than the cursor's.
       if (ed.Cursor.CurrentLine != n) ed.History.LineSaved = false;
@@ -160,6 +171,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     } else {
       at = FindIn(table.Chars(n), table.Stored(n), needle);
     }
+    if (!interactive && at >= TextEnd(table.Chars(n), table.Stored(n))) at = -1;
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);
       return FindResult::Found;
