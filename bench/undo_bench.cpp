@@ -79,7 +79,7 @@ void BM_UndoRedoReplacement(benchmark::State& state) {
   r.ReplaceRun = SearchState::Run::Replace;
   FinishReplacement(ed, ReplaceThroughRange(ed));
   EndStep(ed);
-  if (ed.Text.Undo.Applied() != 1 || GetLine(ed, 1).View().find("thine") == std::string::npos) {
+  if (ed.Text.Undo.Applied() != 1 || GetLine(ed, 1).Str().find("thine") == std::string::npos) {
     state.SkipWithError("the replacement made no step");
     return;
   }

@@ -96,7 +96,9 @@ inline bool Loaded(Editor& ed) {
 inline void CheckText(const Editor& ed) {
   if (ed.Text.Lines.Count() < 0) std::abort();
   for (int n = 1; n <= ed.Text.Lines.Count(); ++n)
-    if (ed.Text.Lines.Stored(n) > 0 && ed.Text.Lines.Chars(n) == nullptr) std::abort();
+    if (ed.Text.Lines.Stored(n) > 0 && ed.Text.Lines.StoredBytes(n) == nullptr &&
+        ed.Text.Lines.StoredCells(n) == nullptr && !ed.Text.Lines.OriginalUtf8(n))
+      std::abort();
 }
 
 }  // namespace vesk::fuzz

@@ -38,7 +38,7 @@ constexpr std::string_view kTextChars = "ab cd\nXY \r.,-\xC1\xE1 ef\tgZ \n\xD3\x
 constexpr std::string_view kTypedChars = "ab cdXY.,-\xC1\xE1 ef";
 
 struct LineState {
-  std::string Text;  // without the blanks that pad it
+  std::vector<TextCell> Text;  // without the blanks that pad it
   LineEnding End;
   std::string Original;
   bool operator==(const LineState&) const = default;
@@ -55,10 +55,11 @@ std::vector<LineState> TextOf(const Editor& ed) {
   std::vector<LineState> lines;
   const LineTable& table = ed.Text.Lines;
   for (int n = 1; n <= table.Count(); ++n) {
-    std::string s(reinterpret_cast<const char*>(table.Chars(n)),
-                  static_cast<size_t>(table.Stored(n)));
-    s.erase(s.find_last_not_of(' ') + 1);
-    lines.push_back({s, table.End(n), std::string(table.Original(n))});
+    LineString cells;
+    table.AppendStored(n, cells);
+    std::vector<TextCell> text(cells.Cells().begin(), cells.Cells().end());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    lines.push_back({std::move(text), table.End(n), std::string(table.Original(n))});
   }
   return lines;
 }
@@ -391,14 +392,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       continue;
     }
-    if (!AppendLoadedLine(ed, LineString(std::string_view(text).substr(from, i - from)),
+    if (!AppendLoadedLine(ed, std::string_view(text).substr(from, i - from),
                           ed.Text.MinLineAllocation, end))
       return 0;
     if (end == LineEnding::None) break;
     from = next;
     i = next - 1;
   }
-  if (ed.Text.Lines.Count() == 0 && !AppendLoadedLine(ed, LineString(), ed.Text.MinLineAllocation))
+  if (ed.Text.Lines.Count() == 0 &&
+      !AppendLoadedLine(ed, std::string_view(), ed.Text.MinLineAllocation))
     return 0;
   ed.Text.Modified = false;
 

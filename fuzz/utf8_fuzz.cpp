@@ -1,6 +1,6 @@
 // UTF-8 recognition and the round trip of a UTF-8 file: the scan gives the
 // same answer however the bytes are cut into pieces, and a file taken as
-// UTF-8, converted or not, comes back from a save of its untouched lines
+// UTF-8, whatever its characters, comes back from a save of its untouched lines
 // byte for byte, line ends, trailing blanks and byte order mark included.
 
 #include <cstddef>
@@ -43,10 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.Files.FileName = fuzz::ScratchFile("u.txt", bytes);
   if (!fuzz::Loaded(ed)) return 0;
   fuzz::CheckText(ed);
-  const bool utf8 = whole.Kind == Utf8Kind::Utf8;
+  const bool utf8 = whole.Kind == Utf8Kind::Utf8 || whole.Kind == Utf8Kind::Foreign;
   if (utf8 != (ed.Files.FileCodePage == FileState::CodePage::UTF8)) __builtin_trap();
-  if ((whole.Kind == Utf8Kind::Foreign) != ed.Files.Utf8.Unconverted) __builtin_trap();
-  if ((!utf8 && whole.Kind != Utf8Kind::Foreign) || ed.Files.LostAtLoad) return 0;
+  if (!utf8 || ed.Files.LostAtLoad) return 0;
   ed.Text.Modified = true;
   try {
     SaveText(ed);

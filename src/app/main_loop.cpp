@@ -252,6 +252,8 @@ void MainLoop(Editor& ed) {
 Continuation TypedCharacter(Editor& ed) {
   KeyState& k = ed.Keys;
   uint32_t key = k.CurrentKey;
+  // A character KOI8-R lacks is typed as it is.
+  if (IsCharEvent(key)) return TypeCharacter(ed, CellOfChar(CharOfEvent(key)));
   uint8_t c = CharByte(key);
 
   if (ed.Typing.LiteralPending) return TypeLiteralKey(ed);

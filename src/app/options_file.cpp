@@ -78,7 +78,7 @@ OptionsFile ReadOptionsFile(const std::string& path) {
     if (reader.LastLineCut())
       tooLong.push_back(number);
     else
-      text.append(line.View());
+      text.append(line.Str());
     text += '\n';
   }
   if (reader.Error() != 0) {

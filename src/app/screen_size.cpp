@@ -28,7 +28,7 @@ bool TakeScreenSize(Editor& ed) {
     DrawMessageRow(ed);
   } else {
     // A message runs on in the colour its row ended in, as it was drawn.
-    const Cell blank = static_cast<Cell>((lastCell & 0xFF00) | ' ');
+    const Cell blank = MakeCell(CellAttr(lastCell), ' ');
     for (int c = oldWidth + 1; c <= con.Width(); ++c) con.At(kMessageRow, c) = blank;
   }
   return true;

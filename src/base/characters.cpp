@@ -40,25 +40,28 @@ namespace {
 constexpr std::string_view kDelimiterSet = ".,:;?!/\\()-*+=<>{}[]_\"'";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-bool IsBlank(uint8_t c) { return c == ' '; }
+bool IsBlank(TextCell c) { return c == ' '; }
 
 }  // namespace
 
-bool IsDelimiter(uint8_t c) {
+bool IsDelimiter(TextCell c) {
+  if (!IsKoi8Cell(c)) return !IsWordCell(c);
   return kDelimiterSet.find(static_cast<char>(c)) != kDelimiterSet.npos;
 }
 
-uint8_t UpCase(uint8_t c) {
-  if (c >= 0x61 && c <= 0x7A) return static_cast<uint8_t>(c - 0x20);
+TextCell UpCase(TextCell c) {
+  if (!IsKoi8Cell(c)) return UpCaseCell(c);
+  if (c >= 0x61 && c <= 0x7A) return c - 0x20;
   if (c == 0xA3) return 0xB3;
-  if (c >= 0xC0 && c <= 0xDF) return static_cast<uint8_t>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDF) return c + 0x20;
   return c;
 }
 
-uint8_t LowCase(uint8_t c) {
-  if (c >= 0x41 && c <= 0x5A) return static_cast<uint8_t>(c + 0x20);
+TextCell LowCase(TextCell c) {
+  if (!IsKoi8Cell(c)) return LowCaseCell(c);
+  if (c >= 0x41 && c <= 0x5A) return c + 0x20;
   if (c == 0xB3) return 0xA3;
-  if (c >= 0xE0) return static_cast<uint8_t>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xFF) return c - 0x20;
   return c;
 }
 
@@ -74,8 +77,9 @@ LineString LowCaseString(const LineString& s) {
   return r;
 }
 
-uint8_t Translate(uint8_t c, const std::array<uint8_t, 136>& from,
-                  const std::array<uint8_t, 136>& to) {
+TextCell Translate(TextCell c, const std::array<uint8_t, 136>& from,
+                   const std::array<uint8_t, 136>& to) {
+  if (!IsKoi8Cell(c)) return c;
   auto at = std::find(from.begin(), from.end(), c);
   return at == from.end() ? c : to[static_cast<size_t>(at - from.begin())];
 }
@@ -91,7 +95,7 @@ int PreviousWordStart(const LineString& s, int p) {
   // Everything from 256 on reads as blanks, so starting further right
   // changes nothing.
   p = std::clamp(p, 0, 256);
-  auto left = [&](bool (*is)(uint8_t)) {
+  auto left = [&](bool (*is)(TextCell)) {
     while (p > 0 && is(ByteAt(s, p))) --p;
   };
   if (p > 0 && IsDelimiter(ByteAt(s, p))) left(IsDelimiter);
@@ -111,7 +115,7 @@ int PreviousWordStart(const LineString& s, int p) {
 int WordEndRight(const LineString& s, int p, int mode) {
   const int t = TextLength(s);
   p = std::max(p, 1);
-  auto right = [&](bool (*is)(uint8_t)) {
+  auto right = [&](bool (*is)(TextCell)) {
     while (p <= t && is(ByteAt(s, p))) ++p;
   };
   if (p <= t && IsDelimiter(ByteAt(s, p)) && ByteAt(s, p + 1) == ' ') ++p;

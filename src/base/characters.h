@@ -14,27 +14,33 @@ namespace vesk {
 extern const std::array<uint8_t, 136> LayoutFrom;
 extern const std::array<uint8_t, 136> LayoutTo;
 
-// The 23 word delimiters; the blank is not one of them.
-bool IsDelimiter(uint8_t c);
+// The 23 word delimiters; the blank is not one of them. A character KOI8-R
+// lacks is a delimiter unless it is a word character (a letter, digit or
+// mark of any script).
+bool IsDelimiter(TextCell c);
 // Control characters: every byte below the blank.
-inline bool IsControl(uint8_t c) { return c < 32; }
-// Byte i of s; positions outside its 256 bytes read as blanks, as trailing
+inline bool IsControl(TextCell c) { return c < 32; }
+// Character i of s; positions outside its room read as blanks, as trailing
 // blanks mean nothing to the word scans.
-inline uint8_t ByteAt(const LineString& s, int i) { return i >= 1 && i <= s.Room() ? s[i] : ' '; }
-// Bytes above 32 that are not delimiters (all of 128..255 included).
-inline bool IsWordChar(uint8_t c) { return c > 32 && !IsDelimiter(c); }
+inline TextCell ByteAt(const LineString& s, int i) { return i >= 1 && i <= s.Room() ? s[i] : ' '; }
+// Characters above 32 that are not delimiters (all of KOI8-R's 128..255
+// included).
+inline bool IsWordChar(TextCell c) { return c > 32 && !IsDelimiter(c); }
 
-uint8_t UpCase(uint8_t c);
-uint8_t LowCase(uint8_t c);
+// Case: KOI8-R characters by the KOI8-R tables, others by Unicode's simple
+// case mapping.
+TextCell UpCase(TextCell c);
+TextCell LowCase(TextCell c);
 LineString UpCaseString(const LineString& s);
 LineString LowCaseString(const LineString& s);
 
 // The byte at c's first position in from, taken from the same position of
 // to; c itself when from does not hold it.
-uint8_t Translate(uint8_t c, const std::array<uint8_t, 136>& from,
-                  const std::array<uint8_t, 136>& to);
-inline uint8_t LatinToCyrillic(uint8_t c) { return Translate(c, LayoutFrom, LayoutTo); }
-inline uint8_t CyrillicToLatin(uint8_t c) { return Translate(c, LayoutTo, LayoutFrom); }
+// Characters KOI8-R lacks stay as they are.
+TextCell Translate(TextCell c, const std::array<uint8_t, 136>& from,
+                   const std::array<uint8_t, 136>& to);
+inline TextCell LatinToCyrillic(TextCell c) { return Translate(c, LayoutFrom, LayoutTo); }
+inline TextCell CyrillicToLatin(TextCell c) { return Translate(c, LayoutTo, LayoutFrom); }
 
 // Two upper-case hexadecimal digits.
 LineString HexByte(uint8_t c);

@@ -46,6 +46,13 @@ struct MouseReport {
   bool operator==(const MouseReport&) const = default;
 };
 
+// A typed character KOI8-R lacks is no key of either program either: its
+// event has the kind byte 0x7C and the code point below it.
+constexpr uint32_t kCharEventKind = 0x7C;
+constexpr bool IsCharEvent(uint32_t event) { return (event >> 24) == kCharEventKind; }
+constexpr uint32_t CharEvent(char32_t cp) { return kCharEventKind << 24 | (cp & 0xFFFFFF); }
+constexpr char32_t CharOfEvent(uint32_t event) { return event & 0xFFFFFF; }
+
 constexpr uint32_t kMouseEventKind = 0x7D;
 constexpr int kMouseMaxCell = 255;
 

@@ -3,6 +3,7 @@
 
 #include "base/key_fold.h"
 
+#include "base/key_event.h"
 #include "base/key_names.h"
 
 namespace vesk {
@@ -59,6 +60,7 @@ uint32_t WithKind(uint32_t event, uint32_t counter) {
 
 uint32_t Fold(KeySource& src, Build build) {
   uint32_t event = src.Read();
+  if (IsCharEvent(event)) return event;
   uint32_t firstShift = ShiftOf(event);  // later a counter
 
   if (build == Build::A && KeyCodeOf(event) == kEscCode) {

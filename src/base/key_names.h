@@ -130,6 +130,7 @@ struct KeyCombo {
   int Mods = 0;           // kMod bits
   bool AfterEsc = false;  // Esc was pressed and released before the key
   int Variant = 0;        // 0, or n of a "~n" name
+  char32_t Char = 0;      // a typed character KOI8-R lacks (its event is CharEvent)
 };
 
 // Parses a key name; false when it is not one.

@@ -1,7 +1,8 @@
 #pragma once
-// The byte string every line, prompt answer, file name and message is held
-// in. Indexing is 1-based like the algorithms that use it: characters are
-// 1..Length(). A string has room for at least 255 characters without asking
+// The string of text cells (base/text_cell.h) every line, prompt answer, file
+// name and message is held in; a text made of bytes converts to it byte for
+// cell, as KOI8-R. Indexing is 1-based like the algorithms that use it:
+// characters are 1..Length(). A string has room for at least 255 characters without asking
 // for memory, and grows past that as far as it needs; positions between the
 // length and the room keep what was last stored there (blanks when the room
 // was made by growing), as callers pad and shorten freely.
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_cell.h"
+
 namespace vesk {
 
 struct LineString {
@@ -20,7 +23,9 @@ struct LineString {
   static constexpr int kInlineRoom = 255;
 
   LineString() = default;
-  LineString(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
+  LineString(std::string_view text) { Assign(text); }               // NOLINT: texts convert freely
+  LineString(const char* text) { Assign(std::string_view(text)); }  // NOLINT: as above
+  LineString(const std::string& text) { Assign(std::string_view(text)); }  // NOLINT: as above
   LineString(const LineString& o) { CopyFrom(o); }
   LineString(LineString&& o) noexcept { MoveFrom(o); }
   LineString& operator=(const LineString& o) {
@@ -48,48 +53,66 @@ struct LineString {
   }
 
   // 1-based character access within the room; positions past the length
-  // read as the byte last stored there (callers pad first where it matters).
-  uint8_t& operator[](int i) { return Data()[i]; }
-  uint8_t operator[](int i) const { return Data()[i]; }
+  // read as the cell last stored there (callers pad first where it matters).
+  TextCell& operator[](int i) { return Data()[i]; }
+  TextCell operator[](int i) const { return Data()[i]; }
   // The storage: Data()[1] is the first character.
-  uint8_t* Data() { return heap_ ? heap_.get() : inline_.data(); }
-  const uint8_t* Data() const { return heap_ ? heap_.get() : inline_.data(); }
+  TextCell* Data() { return heap_ ? heap_.get() : inline_.data(); }
+  const TextCell* Data() const { return heap_ ? heap_.get() : inline_.data(); }
 
+  // The text's bytes, each one cell.
   void Assign(std::string_view text) {
     const int n = static_cast<int>(text.size());
     // What was there is overwritten: nothing of it is kept when growing.
     if (n > room_) Grow(n, 0);
     length_ = n;
-    if (n) std::memcpy(Data() + 1, text.data(), text.size());
+    WidenInto(Data() + 1, text);
+  }
+  void Assign(const TextCell* cells, int n) {
+    if (n > room_) Grow(n, 0);
+    length_ = n;
+    if (n > 0) std::memcpy(Data() + 1, cells, static_cast<size_t>(n) * sizeof(TextCell));
   }
   void Append(std::string_view text) {
     const int n = static_cast<int>(text.size());
     Reserve(length_ + n);
-    if (n) std::memcpy(Data() + 1 + length_, text.data(), text.size());
+    WidenInto(Data() + 1 + length_, text);
     length_ += n;
   }
-  void Append(uint8_t c) {
+  void Append(const char* text) { Append(std::string_view(text)); }
+  void Append(const std::string& text) { Append(std::string_view(text)); }
+  void Append(const LineString& text) { Append(text.Data() + 1, text.Length()); }
+  void Append(const TextCell* cells, int n) {
+    if (n <= 0) return;
+    Reserve(length_ + n);
+    std::memcpy(Data() + 1 + length_, cells, static_cast<size_t>(n) * sizeof(TextCell));
+    length_ += n;
+  }
+  void Append(TextCell c) {
     Reserve(length_ + 1);
     Data()[++length_] = c;
   }
+  void Append(char c) { Append(static_cast<TextCell>(static_cast<uint8_t>(c))); }
+  void Append(uint8_t c) { Append(static_cast<TextCell>(c)); }
+  void Append(int c) { Append(static_cast<TextCell>(c)); }
   // Pads with blanks up to n characters (never shortens).
   void PadTo(int n) {
     if (n <= length_) return;
     Reserve(n);
-    std::memset(Data() + 1 + length_, ' ', static_cast<size_t>(n - length_));
+    Fill(Data() + 1 + length_, n - length_);
     length_ = n;
   }
 
   // The character at i, a blank outside 1..Length.
-  uint8_t CharAt(int i) const { return i >= 1 && i <= length_ ? Data()[i] : ' '; }
+  TextCell CharAt(int i) const { return i >= 1 && i <= length_ ? Data()[i] : ' '; }
   // Position of the last character that is not a blank; 0 when there is none.
   int LastNonBlank() const {
-    // Eight blanks at a time: lines are often blanks after their text.
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    const uint8_t* d = Data();
+    // Two blanks at a time: lines are often blanks after their text.
+    constexpr uint64_t kBlanks = 0x0000002000000020ull;
+    const TextCell* d = Data();
     int i = length_;
-    for (uint64_t w = 0; i >= 8; i -= 8) {
-      std::memcpy(&w, d + i - 7, sizeof w);
+    for (uint64_t w = 0; i >= 2; i -= 2) {
+      std::memcpy(&w, d + i - 1, sizeof w);
       if (w != kBlanks) break;
     }
     while (i > 0 && d[i] == ' ') --i;
@@ -99,8 +122,8 @@ struct LineString {
   void Erase(int p, int count) {
     if (p < 1 || p > length_ || count <= 0) return;
     if (count > length_ - p + 1) count = length_ - p + 1;
-    uint8_t* at = Data() + p;
-    std::memmove(at, at + count, static_cast<size_t>(length_ - p - count + 1));
+    TextCell* at = Data() + p;
+    std::memmove(at, at + count, static_cast<size_t>(length_ - p - count + 1) * sizeof(TextCell));
     length_ -= count;
   }
   // Inserts text at p (at most one past the end); the line grows.
@@ -108,18 +131,27 @@ struct LineString {
     const int n = text.Length();
     if (p < 1 || p > length_ + 1 || n <= 0) return;
     Reserve(length_ + n);
-    uint8_t* d = Data();
-    std::memmove(d + p + n, d + p, static_cast<size_t>(length_ - p + 1));
-    std::memcpy(d + p, text.Data() + 1, static_cast<size_t>(n));
+    TextCell* d = Data();
+    std::memmove(d + p + n, d + p, static_cast<size_t>(length_ - p + 1) * sizeof(TextCell));
+    std::memcpy(d + p, text.Data() + 1, static_cast<size_t>(n) * sizeof(TextCell));
     length_ += n;
   }
 
-  std::string_view View() const {
-    return {reinterpret_cast<const char*>(Data() + 1), static_cast<size_t>(length_)};
+  // The text as bytes: KOI8-R cells as their bytes, other characters as
+  // their UTF-8 (AppendCellsAsBytes).
+  std::string Str() const {
+    std::string s;
+    AppendCellsAsBytes(Data() + 1, static_cast<size_t>(length_), s);
+    return s;
   }
-  std::string Str() const { return std::string(View()); }
+  // The cells as a view, for searching and comparing.
+  std::basic_string_view<TextCell> Cells() const {
+    return {Data() + 1, static_cast<size_t>(length_)};
+  }
 
-  friend bool operator==(const LineString& x, const LineString& y) { return x.View() == y.View(); }
+  friend bool operator==(const LineString& x, const LineString& y) {
+    return x.Cells() == y.Cells();
+  }
 
  private:
   // Room for n characters; the first `kept` positions keep what they hold,
@@ -130,10 +162,10 @@ struct LineString {
     // Growing by half again keeps a run of appends linear.
     int room = room_ + room_ / 2;
     if (room < n) room = n;
-    std::unique_ptr<uint8_t[]> bigger(new uint8_t[static_cast<size_t>(room) + 1]);
-    std::memcpy(bigger.get(), Data(), static_cast<size_t>(kept) + 1);
+    std::unique_ptr<TextCell[]> bigger(new TextCell[static_cast<size_t>(room) + 1]);
+    std::memcpy(bigger.get(), Data(), (static_cast<size_t>(kept) + 1) * sizeof(TextCell));
     const int blankFrom = kept == room_ ? room_ : n;
-    std::memset(bigger.get() + blankFrom + 1, ' ', static_cast<size_t>(room - blankFrom));
+    Fill(bigger.get() + blankFrom + 1, room - blankFrom);
     heap_ = std::move(bigger);
     room_ = room;
   }
@@ -144,11 +176,11 @@ struct LineString {
       inline_ = o.inline_;
     } else {
       if (room_ < o.length_ || heap_ == nullptr) {
-        heap_.reset(new uint8_t[static_cast<size_t>(o.room_) + 1]);
+        heap_.reset(new TextCell[static_cast<size_t>(o.room_) + 1]);
         room_ = o.room_;
       }
       const int copied = room_ < o.room_ ? room_ : o.room_;
-      std::memcpy(heap_.get(), o.heap_.get(), static_cast<size_t>(copied) + 1);
+      std::memcpy(heap_.get(), o.heap_.get(), (static_cast<size_t>(copied) + 1) * sizeof(TextCell));
     }
     length_ = o.length_;
   }
@@ -166,10 +198,17 @@ struct LineString {
     o.length_ = 0;
   }
 
+  static void Fill(TextCell* at, int n) {
+    for (int i = 0; i < n; ++i) at[i] = ' ';
+  }
+  static void WidenInto(TextCell* at, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) at[i] = static_cast<uint8_t>(text[i]);
+  }
+
   int length_ = 0;
   int room_ = kInlineRoom;
-  std::unique_ptr<uint8_t[]> heap_;
-  std::array<uint8_t, kInlineRoom + 1> inline_{};
+  std::unique_ptr<TextCell[]> heap_;
+  std::array<TextCell, kInlineRoom + 1> inline_{};
 };
 
 }  // namespace vesk

@@ -163,12 +163,8 @@ inline constexpr std::string_view CannotStartEditor = " The nested editor could 
 
 // UTF-8 files.
 inline constexpr std::string_view CodePageUtf8 = " UTF-8";
-inline constexpr std::string_view Utf8Unconverted =
-    " UTF-8 with characters KOI8-R lacks: shown unconverted, saved byte for byte.";
-inline constexpr std::string_view Utf8MixedQuestion =
-    " The text is no longer pure UTF-8! Save it all the same? |1 - yes|2 - no|";
-inline constexpr std::string_view Utf8GetRefused = " Characters KOI8-R lacks, not inserted: ";
-inline constexpr std::string_view Utf8NotRecoded = " Unconverted UTF-8 text: nothing re-coded.";
+inline constexpr std::string_view UnwritableQuestion =
+    " The code page lacks characters! |1 - save in UTF-8|2 - back to the text|";
 
 // Familiar mode, the configuration file, several files.
 inline constexpr std::string_view Saved = " Saved: ";

@@ -4,10 +4,13 @@
 // without trailing blanks and ended by a line feed) or the box's rows (each
 // exactly the box's width, separated by line feeds, the last without one).
 // It is replaced whole (a new file renamed over the old one), so an editor
-// pasting while another copies reads the old block or the new one.
+// pasting while another copies reads the old block or the new one. Its
+// lines are KOI8-R bytes; a block holding characters KOI8-R lacks is written
+// in UTF-8, its kind line then "L utf-8" or "B utf-8".
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/line_string.h"
 #include "platform/file_io.h"
@@ -24,13 +27,20 @@ class ClipboardFile {
 
   // 'L', 'B', or 0 when there is nothing to paste.
   char Kind() const { return kind_ == 'L' || kind_ == 'B' ? static_cast<char>(kind_) : 0; }
-  bool Next(LineString& row) { return reader_ != nullptr && reader_->Next(row); }
+  bool Next(LineString& row);
 
  private:
   UniqueFd fd_;
   std::unique_ptr<LineReader> reader_;
   uint8_t kind_ = 0;
+  bool utf8_ = false;
+  std::string bytes_;
 };
+
+// The kind line for a block's rows (without its line feed), and the rows'
+// bytes appended to out in the form that line says.
+std::string ClipboardKindLine(char kind, const std::vector<LineString>& rows);
+void AppendClipboardRow(const std::string& kindLine, const LineString& row, std::string& out);
 
 // The first row of the block in the clipboard file (its second line, cut at
 // 255 bytes; empty when the block has no row). False when the file is

@@ -230,9 +230,6 @@ struct FileState {
     bool NewCodePageByOption = false;
     // The loaded file had no byte of 128 or more (or was new): NewFileCodePage decides.
     bool PlainText = true;
-    // UTF-8 holding characters KOI8-R lacks, kept as its bytes: saving checks
-    // that the text is still UTF-8 and Re-coding leaves it alone.
-    bool Unconverted = false;
     // The file began with a byte order mark, written back before the first line.
     bool Bom = false;
   } Utf8;

@@ -81,11 +81,13 @@ constexpr size_t kHugePage = 2 * 1024 * 1024;
 constexpr int kPopulateWrite = 23;
 constexpr size_t kFirstCapacity = 64 * 1024;  // entries mapped at first
 
-uint8_t* NewOwnBlock(size_t allocation) {
-  auto* block = new uint8_t[allocation + 1];
+TextCell* NewOwnBlock(size_t allocation) {
+  auto* block = new TextCell[allocation + 1];
   block[0] = 0;
   return block;
 }
+
+void FillBlanks(TextCell* at, size_t n) { std::fill(at, at + n, TextCell{' '}); }
 }  // namespace
 
 LineTable::~LineTable() {
@@ -101,7 +103,7 @@ void LineTable::Reserve() {
   Free(At(0));
   Entry& e0 = At(0);
   e0.Own = NewOwnBlock(kEntry0Bytes - 1);
-  std::memset(e0.Own + 1, ' ', kEntry0Bytes - 1);
+  FillBlanks(e0.Own + 1, kEntry0Bytes - 1);
   e0.Allocation = 0;
   reserved_ = true;
 }
@@ -182,6 +184,18 @@ const uint8_t* LineTable::Keep(const uint8_t* chars, size_t length) {
   return at;
 }
 
+void LineTable::Decode(const Entry& e, LineString& out) {
+  const std::string_view bytes(reinterpret_cast<const char*>(e.Orig), e.OrigLength);
+  const int from = out.Length();
+  if (e.Utf8)
+    AppendCellsOfUtf8(bytes, out);
+  else
+    out.Append(bytes);
+  // Never more than the allocation.
+  if (out.Length() - from > static_cast<int>(e.Allocation))
+    out.SetLength(from + static_cast<int>(e.Allocation));
+}
+
 bool LineTable::Recorded() {
   if (ops_ != nullptr) return true;
   unrecorded_ = true;
@@ -223,7 +237,7 @@ void LineTable::Compact(Op& op) {
   while (kept > 0 && e.Own[kept] == ' ') --kept;
   // A few blanks are not worth a block of their own.
   if (e.Allocation - kept < 16) return;
-  uint8_t* block = NewOwnBlock(kept);
+  TextCell* block = NewOwnBlock(kept);
   std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
   delete[] e.Own;
   e.Own = block;
@@ -233,35 +247,53 @@ void LineTable::Compact(Op& op) {
 void LineTable::Expand(Op& op) {
   Entry& e = op.Line;
   if (op.Count == Op::kWhole) return;
-  uint8_t* block = NewOwnBlock(e.Allocation);
+  TextCell* block = NewOwnBlock(e.Allocation);
   std::copy(e.Own + 1, e.Own + 1 + op.Count, block + 1);
-  std::fill(block + 1 + op.Count, block + 1 + e.Allocation, ' ');
+  std::fill(block + 1 + op.Count, block + 1 + e.Allocation, TextCell{' '});
   delete[] e.Own;
   e.Own = block;
   op.Count = Op::kWhole;
 }
 
-uint8_t* LineTable::Block(int n) {
+TextCell* LineTable::Block(int n) {
   KeepImage(n);
   Entry& e = At(n);
   if (e.Own != nullptr) return e.Own;
   const size_t allocation = e.Allocation;
-  const size_t stored = std::min<size_t>(e.OrigLength, allocation);
+  LineString cells;
+  Decode(e, cells);
+  const auto stored = static_cast<size_t>(cells.Length());
   e.Own = NewOwnBlock(allocation);
-  if (stored > 0) std::memcpy(e.Own + 1, e.Orig, stored);
-  if (allocation > stored) std::memset(e.Own + 1 + stored, ' ', allocation - stored);
+  if (stored > 0) std::memcpy(e.Own + 1, cells.Data() + 1, stored * sizeof(TextCell));
+  if (allocation > stored) FillBlanks(e.Own + 1 + stored, allocation - stored);
   if (ops_ != nullptr && n != 0) fresh_.insert(e.Own);
   return e.Own;
 }
 
-const uint8_t* LineTable::Chars(int n) const {
+void LineTable::AppendOriginalCells(int n, LineString& out) const {
   const Entry& e = At(n);
-  return e.Own != nullptr ? e.Own + 1 : e.Orig;
+  const std::string_view bytes(reinterpret_cast<const char*>(e.Orig), e.OrigLength);
+  if (e.Utf8)
+    AppendCellsOfUtf8(bytes, out);
+  else
+    out.Append(bytes);
+}
+
+void LineTable::AppendStored(int n, LineString& out) const {
+  const Entry& e = At(n);
+  if (e.Own != nullptr)
+    out.Append(e.Own + 1, static_cast<int>(e.Allocation));
+  else if (e.Orig != nullptr)
+    Decode(e, out);
 }
 
 int LineTable::Stored(int n) const {
   const Entry& e = At(n);
-  return static_cast<int>(e.Own != nullptr ? e.Allocation : std::min(e.OrigLength, e.Allocation));
+  if (e.Own != nullptr) return static_cast<int>(e.Allocation);
+  if (!e.Utf8) return static_cast<int>(std::min(e.OrigLength, e.Allocation));
+  LineString cells;
+  Decode(e, cells);
+  return cells.Length();
 }
 
 LineTable::Entry LineTable::NewLine(int allocation) const {
@@ -271,7 +303,7 @@ LineTable::Entry LineTable::NewLine(int allocation) const {
   // Its block comes at once: whatever the line is given up to its allocation
   // needs no more memory.
   e.Own = NewOwnBlock(e.Allocation);
-  std::memset(e.Own + 1, ' ', e.Allocation);
+  FillBlanks(e.Own + 1, e.Allocation);
   return e;
 }
 
@@ -279,7 +311,7 @@ LineTable::Entry LineTable::CopyOf(int n) const {
   Entry e = At(n);
   if (e.Own != nullptr) {
     e.Own = NewOwnBlock(e.Allocation);
-    std::memcpy(e.Own + 1, At(n).Own + 1, e.Allocation);
+    std::memcpy(e.Own + 1, At(n).Own + 1, e.Allocation * sizeof(TextCell));
   }
   return e;
 }
@@ -374,7 +406,8 @@ void LineTable::SetUsualEnd(LineEnding end) {
   usualEnd_ = end;
 }
 
-void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation) {
+void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation,
+                             bool utf8) {
   if (Recorded()) {
     Op op;
     op.What = Op::Kind::Inserted;
@@ -391,6 +424,7 @@ void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, i
   e.OrigLength = static_cast<uint32_t>(length);
   e.Allocation = static_cast<uint32_t>(std::max(allocation, length));
   e.End = end;
+  e.Utf8 = utf8;
 }
 
 void LineTable::SetAllocation(int n, int allocation) {
@@ -407,10 +441,10 @@ void LineTable::SetAllocation(int n, int allocation) {
     }
   }
   if (e.Own != nullptr) {
-    uint8_t* block = NewOwnBlock(want);
+    TextCell* block = NewOwnBlock(want);
     const uint32_t kept = std::min(want, e.Allocation);
-    std::memcpy(block + 1, e.Own + 1, kept);
-    if (want > kept) std::memset(block + 1 + kept, ' ', want - kept);
+    std::memcpy(block + 1, e.Own + 1, kept * sizeof(TextCell));
+    if (want > kept) FillBlanks(block + 1 + kept, want - kept);
     if (keepOld) {
       Op op;
       op.What = Op::Kind::Image;
@@ -497,27 +531,25 @@ bool LineTable::Unchanged(const Op& op) const {
   if (line.Allocation != e.Allocation || line.End != e.End || line.Orig != e.Orig ||
       line.OrigLength != e.OrigLength)
     return false;
-  auto chars = [](const Entry& x) { return x.Own != nullptr ? x.Own + 1 : x.Orig; };
-  auto stored = [](const Entry& x) {
-    return x.Own != nullptr ? x.Allocation : std::min(x.OrigLength, x.Allocation);
-  };
-  // Past what is stored a line reads as blanks.
-  const uint8_t* a = chars(line);
-  const uint8_t* b = chars(e);
-  const uint32_t sa = stored(line);
-  const uint32_t sb = op.Count == Op::kWhole ? stored(e) : static_cast<uint32_t>(op.Count);
-  for (uint32_t i = 0; i < line.Allocation; ++i) {
-    const uint8_t ca = i < sa ? a[i] : ' ';
-    const uint8_t cb = i < sb ? b[i] : ' ';
-    if (ca != cb) return false;
-  }
+  // The characters each holds; past them a line reads as blanks.
+  LineString a, b;
+  if (line.Own != nullptr)
+    a.Append(line.Own + 1, static_cast<int>(line.Allocation));
+  else
+    Decode(line, a);
+  if (e.Own != nullptr)
+    b.Append(e.Own + 1, op.Count == Op::kWhole ? static_cast<int>(e.Allocation) : op.Count);
+  else
+    Decode(e, b);
+  for (int i = 1; i <= static_cast<int>(line.Allocation); ++i)
+    if (a.CharAt(i) != b.CharAt(i)) return false;
   return true;
 }
 
 size_t LineTable::OpBytes(const Op& op) {
-  auto owned = [](const Entry& e) { return e.Own != nullptr ? e.Allocation + 1 : 0; };
+  auto owned = [](const Entry& e) { return e.Own != nullptr ? BlockCost(e.Allocation) : 0; };
   const bool compact = op.What == Op::Kind::Image && op.Count != Op::kWhole;
-  size_t bytes = sizeof(Op) + (compact ? static_cast<size_t>(op.Count) + 1 : owned(op.Line));
+  size_t bytes = sizeof(Op) + (compact ? BlockCost(static_cast<size_t>(op.Count)) : owned(op.Line));
   if (op.Lines) {
     for (int i = 0; i < op.Count; ++i)
       bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);
@@ -561,20 +593,17 @@ void StoreEntry0(Editor& ed, const LineString& text) {
   if (!table.Reserved()) return;
   int n = std::min(text.Length(), LineTable::kEntry0Bytes - 1);
   table.SetAllocation(0, n);
-  uint8_t* block = table.Block(0);
-  if (n > 0) std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(n));
+  TextCell* block = table.Block(0);
+  if (n > 0) std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(n) * sizeof(TextCell));
 }
 
 LineString GetLine(const Editor& ed, int n) {
   LineString s;
   const LineTable& table = ed.Text.Lines;
   if (n == 0 && table.Reserved()) {
-    s.Assign(std::string_view(reinterpret_cast<const char*>(table.Chars(0)),
-                              static_cast<size_t>(table.Stored(0))));
+    table.AppendStored(0, s);
   } else if (IsLine(ed, n)) {
-    const int stored = table.Stored(n);
-    s.Assign(std::string_view(reinterpret_cast<const char*>(table.Chars(n)),
-                              static_cast<size_t>(stored)));
+    table.AppendStored(n, s);
     s.PadTo(table.Allocated(n));
   }
   return s;
@@ -617,14 +646,15 @@ void ReplaceLine(Editor& ed, const LineString& text, int n, int minAllocation) {
   // code past the old allocation would otherwise be cut in half.
   const int need = std::max(allocation, text.LastNonBlank());
   const size_t before = table.Cost(n);
-  const size_t after =
-      LineTable::kEntryCost + table.Original(n).size() + static_cast<size_t>(need) + 1;
+  const size_t after = LineTable::kEntryCost + table.Original(n).size() +
+                       LineTable::BlockCost(static_cast<size_t>(need));
   if (after > before && ed.Memory.LargestFreeBlock() < after - before) return;
   table.SetAllocation(n, need);
-  uint8_t* block = table.Block(n);
+  TextCell* block = table.Block(n);
   const int copied = std::min(text.Length(), need);
-  if (copied > 0) std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(copied));
-  if (need > copied) std::memset(&block[1 + copied], ' ', static_cast<size_t>(need - copied));
+  if (copied > 0)
+    std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(copied) * sizeof(TextCell));
+  if (need > copied) FillBlanks(&block[1 + copied], static_cast<size_t>(need - copied));
   const size_t now = table.Cost(n);
   if (now > before) {
     ed.Memory.Take(now - before);
@@ -670,19 +700,40 @@ void FreeAllLines(Editor& ed) {
   t.Lines.Clear();
 }
 
-bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation, LineEnding end) {
+bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation, LineEnding end,
+                      bool utf8) {
   TextState& t = ed.Text;
   if (!t.Lines.Reserved()) return false;
-  const size_t cost = LineTable::kEntryCost + static_cast<size_t>(text.Length());
+  const size_t cost = LineTable::kEntryCost + bytes.size();
   if (ed.Memory.Free() < cost) return false;
-  t.Lines.AppendLoaded(text.Data() + 1, text.Length(), end, allocation);
+  int characters = static_cast<int>(bytes.size());
+  if (utf8) {
+    // Characters beyond ASCII: the line is measured in cells.
+    LineString cells;
+    AppendCellsOfUtf8(bytes, cells);
+    characters = cells.Length();
+  }
+  t.Lines.AppendLoaded(reinterpret_cast<const uint8_t*>(bytes.data()),
+                       static_cast<int>(bytes.size()), end, std::max(allocation, characters), utf8);
   ed.Memory.Take(cost);
   return true;
 }
 
+bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation, LineEnding end) {
+  const auto cells = text.Cells();
+  const bool koi8 = std::all_of(cells.begin(), cells.end(), IsKoi8Cell);
+  std::string bytes;
+  if (koi8) {
+    AppendCellsAsBytes(cells.data(), cells.size(), bytes);
+  } else {
+    AppendCellsAsUtf8(cells.data(), cells.size(), bytes);
+  }
+  return AppendLoadedLine(ed, bytes, allocation, end, !koi8);
+}
+
 namespace {
 // Length without trailing blanks and NULs: what a changed line is written as.
-size_t Trimmed(const uint8_t* chars, size_t length) {
+size_t Trimmed(const TextCell* chars, size_t length) {
   while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
   return length;
 }
@@ -692,12 +743,30 @@ bool LineChanged(const Editor& ed, int n) {
   const LineTable& table = ed.Text.Lines;
   if (!IsLine(ed, n)) return false;
   if (!table.Loaded(n)) return true;
+  // Without a block the line is as read, unless its allocation cut it (a
+  // line has no more characters than bytes).
+  if (table.StoredCells(n) == nullptr &&
+      static_cast<size_t>(table.Allocated(n)) >= table.Original(n).size())
+    return false;
   const std::string_view orig = table.Original(n);
-  const auto* o = reinterpret_cast<const uint8_t*>(orig.data());
-  const uint8_t* c = table.Chars(n);
-  const size_t a = Trimmed(o, orig.size());
-  const size_t b = Trimmed(c, static_cast<size_t>(table.Stored(n)));
-  return a != b || (a > 0 && std::memcmp(o, c, a) != 0);
+  const TextCell* own = table.StoredCells(n);
+  if (own != nullptr && !table.OriginalUtf8(n)) {
+    // Bytes against cells, without copying either.
+    const auto* o = reinterpret_cast<const uint8_t*>(orig.data());
+    size_t a = orig.size();
+    while (a > 0 && (o[a - 1] == ' ' || o[a - 1] == 0)) --a;
+    const size_t b = Trimmed(own, static_cast<size_t>(table.Allocated(n)));
+    if (a != b) return true;
+    for (size_t i = 0; i < a; ++i)
+      if (own[i] != o[i]) return true;
+    return false;
+  }
+  LineString was, is;
+  table.AppendOriginalCells(n, was);
+  table.AppendStored(n, is);
+  const size_t a = Trimmed(was.Data() + 1, static_cast<size_t>(was.Length()));
+  const size_t b = Trimmed(is.Data() + 1, static_cast<size_t>(is.Length()));
+  return a != b || (a > 0 && std::memcmp(was.Data() + 1, is.Data() + 1, a * sizeof(TextCell)) != 0);
 }
 
 void DeleteChars(Editor& ed, int lineNo, int column, int count) {

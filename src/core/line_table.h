@@ -6,7 +6,10 @@
 //
 // A line read from a file keeps the bytes it was read with (trailing blanks,
 // NULs and all) in one shared store, with the end it had (LF, CR LF, CR or
-// none), and gets a block of its own only when it is changed. A line's
+// none), and gets a block of cells of its own only when it is changed. The
+// bytes of a line without characters beyond ASCII, or of a single-byte file,
+// are its cells one for one; a line of a UTF-8 file with other characters is
+// decoded when it is fetched. A line's
 // allocation is the length the editing commands see it padded to with blanks;
 // a loaded line needs no padding stored for it. Saving writes a line whose
 // text the user left as it was with exactly the bytes it was read with.
@@ -40,14 +43,15 @@ class LineTable {
   static constexpr size_t kEntryCost = 24;
 
   // One line. A loaded line points into the store (Orig); a changed line owns
-  // a block ([0] unused, [1..Allocation] the characters). Entries move
-  // between slots only through the table's operations.
+  // a block of cells ([0] unused, [1..Allocation] the characters). Entries
+  // move between slots only through the table's operations.
   struct Entry {
     const uint8_t* Orig = nullptr;  // the bytes as read, in the store; null for a new line
-    uint8_t* Own = nullptr;         // the changed characters, or null
+    TextCell* Own = nullptr;        // the changed characters, or null
     uint32_t OrigLength = 0;        // bytes at Orig
     uint32_t Allocation = 0;        // characters the commands see, blank padded
     LineEnding End = LineEnding::None;
+    bool Utf8 = false;  // Orig is UTF-8 with characters beyond ASCII, decoded when fetched
   };
 
   LineTable() = default;
@@ -65,11 +69,24 @@ class LineTable {
   // The block of line n ([1..Allocated(n)] writable characters); a loaded
   // line gets its block here, so its text counts as changed from then on
   // only if the characters differ when it is saved.
-  uint8_t* Block(int n);
+  TextCell* Block(int n);
   int Allocated(int n) const { return static_cast<int>(At(n).Allocation); }
-  // The characters of line n without giving it a block: Stored(n) bytes at
-  // Chars(n); the rest of the allocation reads as blanks.
-  const uint8_t* Chars(int n) const;
+  // The characters of line n without giving it a block, appended to out; the
+  // rest of the allocation reads as blanks.
+  void AppendStored(int n, LineString& out) const;
+  // Line n's characters where they lie as bytes, one a cell (a loaded line
+  // without a block whose bytes need no decoding): Stored(n) of them; null
+  // for any other line.
+  const uint8_t* StoredBytes(int n) const {
+    const Entry& e = At(n);
+    return e.Own == nullptr && !e.Utf8 ? e.Orig : nullptr;
+  }
+  // Its block's characters (Allocated(n) of them); null for a line without one.
+  const TextCell* StoredCells(int n) const {
+    const Entry& e = At(n);
+    return e.Own != nullptr ? e.Own + 1 : nullptr;
+  }
+  // The number of characters StoredBytes or StoredCells hold.
   int Stored(int n) const;
   // How line n ended in its file (new lines: the text's usual end).
   LineEnding End(int n) const { return At(n).End; }
@@ -79,11 +96,17 @@ class LineTable {
     return {reinterpret_cast<const char*>(e.Orig), e.OrigLength};
   }
   bool Loaded(int n) const { return At(n).Orig != nullptr; }
+  // Whether those bytes are UTF-8 beyond ASCII.
+  bool OriginalUtf8(int n) const { return At(n).Utf8; }
+  // The characters line n was read with, appended to out (none for a new line).
+  void AppendOriginalCells(int n, LineString& out) const;
   // What line n costs the memory budget.
   size_t Cost(int n) const { return CostOf(At(n)); }
   static size_t CostOf(const Entry& e) {
-    return kEntryCost + e.OrigLength + (e.Own ? e.Allocation + 1 : 0);
+    return kEntryCost + e.OrigLength + (e.Own ? BlockCost(e.Allocation) : 0);
   }
+  // What a block of that many characters costs.
+  static size_t BlockCost(size_t allocation) { return (allocation + 1) * sizeof(TextCell); }
 
   // The end new lines get: the first end the loaded text had, else LF.
   LineEnding UsualEnd() const { return usualEnd_; }
@@ -107,7 +130,10 @@ class LineTable {
   // Entry n := e (what n held is freed).
   void SetEntry(int n, Entry e);
   // Appends a line read from a file: its bytes are copied into the store.
-  void AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation);
+  // utf8: they are UTF-8 to decode (beyond ASCII); allocation is at least
+  // the number of characters they hold.
+  void AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation,
+                    bool utf8 = false);
   // Loading is about to keep up to bytes characters: the store takes them in
   // one piece whose pages are mapped at once instead of one fault at a time.
   void ExpectLoaded(size_t bytes);
@@ -162,6 +188,8 @@ class LineTable {
   // Moves the gap to lie before entry n (1..Count()+1).
   void MoveGap(size_t n);
   const uint8_t* Keep(const uint8_t* chars, size_t length);
+  // The cells of a loaded line's bytes.
+  static void Decode(const Entry& e, LineString& out);
   // Before line n changes: keeps its image when the recording needs one.
   void KeepImage(int n);
   // An image kept out of the table holds its characters without the blanks
@@ -196,7 +224,7 @@ class LineTable {
   LineEnding usualEnd_ = LineEnding::Lf;
   std::vector<Op>* ops_ = nullptr;
   // Blocks made while recording: their lines need no image kept again.
-  std::unordered_set<const uint8_t*> fresh_;
+  std::unordered_set<const TextCell*> fresh_;
   bool unrecorded_ = false;
   friend bool ReserveLineTable(Editor& ed);
 };
@@ -231,8 +259,14 @@ void FreeAllLines(Editor& ed);
 // The stored line numbers (cursor, marks, blocks) follow count lines put in
 // at n (count > 0) or taken out from n on (count < 0).
 void ShiftLineNumbers(Editor& ed, int n, int count);
-// Appends a line while loading: allocation max(allocation, length), no
-// bookkeeping. false when memory is short (nothing stored, no message).
+// Appends a line while loading, its bytes as read: allocation max(allocation,
+// its characters), no bookkeeping. utf8: the bytes are UTF-8 (else each byte
+// is a KOI8-R character). false when memory is short (nothing stored, no
+// message).
+bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation,
+                      LineEnding end = LineEnding::Lf, bool utf8 = false);
+// The same for a line of characters: stored as KOI8-R bytes when it has no
+// other characters, else as UTF-8.
 bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation,
                       LineEnding end = LineEnding::Lf);
 

@@ -150,14 +150,16 @@ void RecodeLines(Editor& ed, int first, int last, const ByteMap& map) {
   first = std::max(first, 1);
   last = std::min(last, ed.Text.Lines.Count());
   for (int n = first; n <= last; ++n) {
-    const uint8_t* chars = ed.Text.Lines.Chars(n);
     // Only bytes from 128 on change: a line without them is left alone.
-    int high = ed.Text.Lines.Stored(n);
-    while (high > 0 && chars[high - 1] < 128) --high;
-    if (high == 0) continue;
     LineString s = GetLine(ed, n);
-    RecodeBytes(map, s.Data() + 1, static_cast<size_t>(s.Length()));
-    ReplaceLine(ed, s, n);
+    bool high = false;
+    for (int i = 1; i <= s.Length(); ++i) {
+      // Characters KOI8-R lacks are no bytes of a code page.
+      if (s[i] < 128 || s[i] >= kCodeCellBase) continue;
+      s[i] = map[s[i]];
+      high = true;
+    }
+    if (high) ReplaceLine(ed, s, n);
   }
 }
 
@@ -166,12 +168,11 @@ HighBytes CountHighBytes(const Editor& ed, int first, int last) {
   first = std::max(first, 1);
   last = std::min(last, ed.Text.Lines.Count());
   for (int n = first; n <= last; ++n) {
-    const uint8_t* chars = ed.Text.Lines.Chars(n);
-    const int stored = ed.Text.Lines.Stored(n);
-    for (int i = 0; i < stored; ++i) {
-      if (chars[i] >= 128) {
+    const LineString s = GetLine(ed, n);
+    for (int i = 1; i <= s.Length(); ++i) {
+      if (s[i] >= 128 && s[i] < kCodeCellBase) {
         ++h.Count;
-        h.Sum += chars[i];
+        h.Sum += s[i];
       }
     }
   }
@@ -206,21 +207,12 @@ void AskCodePageForLines(Editor& ed, int first, int last) {
 
 void DetectAfterLoading(Editor& ed) {
   // A UTF-8 file was recognised before it was read: no question about it.
-  if (ed.Files.Utf8.Unconverted) {
-    ShowMessage(ed, LineString(msg::Utf8Unconverted), 1);
-    return;
-  }
   if (ed.Files.FileCodePage == CodePage::UTF8) return;
   if (ed.Startup.AskCodePage && ed.Text.Lines.Count() > 0)
     DetectAndRecode(ed, 1, std::min(ed.Text.Lines.Count(), kDetectLines), true);
 }
 
 Continuation RecodingCommand(Editor& ed) {
-  // Its bytes are UTF-8: a byte conversion would damage them.
-  if (ed.Files.Utf8.Unconverted) {
-    ShowMessage(ed, LineString(msg::Utf8NotRecoded), 1);
-    return Continuation::RestoreMessageRow;
-  }
   TextState& t = ed.Text;
   const BlockState& b = ed.Blocks;
   bool block = b.LineBlockFirst > 0;
@@ -250,7 +242,7 @@ Continuation RecodingCommand(Editor& ed) {
       choices[1] = CodePage::KOI8;
       break;
     case CodePage::KOI8:
-    case CodePage::UTF8:  // the text in memory is KOI8-R all the same
+    case CodePage::UTF8:  // the KOI8-R characters of the text are re-coded
     default:
       bar = msg::RecodeFromKoi8;
       choices[0] = CodePage::ANSI;

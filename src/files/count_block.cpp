@@ -48,7 +48,7 @@ std::optional<int64_t> ReadBoxNumber(const LineString& raw) {
   int fractionDigits = 0;
   bool inFraction = false;
   for (int k = 1; k <= t.Length(); ++k) {
-    const uint8_t c = t[k];
+    const TextCell c = t[k];
     if (c == ' ') continue;
     if (c == '-') {
       sign = -1;
@@ -97,7 +97,7 @@ Continuation CountBlock(Editor& ed) {
     if (!number || (*number > 0 && total > INT64_MAX - *number) ||
         (*number < 0 && total < INT64_MIN - *number)) {
       LineString m(msg::IncorrectData);
-      m.Append(t.View());
+      m.Append(t);
       m.Append(static_cast<uint8_t>(7));
       ShowMessage(ed, m, 1);
       return Continuation::AfterCommand;

@@ -89,39 +89,32 @@ Continuation GetFileCommand(Editor& ed) {
   std::string& name = TransferName(ed);
   UniqueFd file;
   if (!OpenWithPrompt(ed, name, kOpenAskToRead, &file)) return Continuation::RestoreMessageRow;
-  // A UTF-8 file comes in as KOI8-R; into an unconverted UTF-8 text as it is.
-  // Characters KOI8-R lacks never go into a KOI8-R text.
-  const Utf8Kind kind = ScanUtf8File(file.Get()).Kind;
-  const bool rawText = ed.Files.Utf8.Unconverted;
-  if (kind == Utf8Kind::Foreign && !rawText) {
-    ShowMessage(ed, WithName(msg::Utf8GetRefused, name), 1);
-    return Continuation::RestoreMessageRow;
-  }
+  // A UTF-8 file comes in with all its characters (without its byte order
+  // mark); any other as KOI8-R bytes.
+  const Utf8Scan scan = ScanUtf8File(file.Get());
+  const bool utf8 = scan.Kind == Utf8Kind::Utf8 || scan.Kind == Utf8Kind::Foreign;
   TextState& t = ed.Text;
   int k = ed.Cursor.CurrentLine;
   t.ErrorFlag = 0;
-  auto insert = [&](auto& reader) {
-    LineString line;
-    while (t.ErrorFlag == 0 && reader.Next(line)) {
-      ++k;
-      AddLine(ed, std::max(t.MinLineAllocation, line.Length()), k);
-      if (t.ErrorFlag == 0) ReplaceLine(ed, line, k);
-    }
-    return reader.Error();
-  };
-  int error = 0;
-  if (kind == Utf8Kind::Utf8 && !rawText) {
-    Utf8LineReader reader(file.Get());
-    error = insert(reader);
-  } else {
-    LineReader reader(file.Get());
-    error = insert(reader);
+  LineReader reader(file.Get());
+  std::string bytes;
+  LineString line;
+  for (bool first = true; t.ErrorFlag == 0 && reader.Next(bytes); first = false) {
+    if (first && scan.Bom && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    line.SetLength(0);
+    if (utf8)
+      AppendCellsOfUtf8(bytes, line);
+    else
+      line.Append(bytes);
+    ++k;
+    AddLine(ed, std::max(t.MinLineAllocation, line.Length()), k);
+    if (t.ErrorFlag == 0) ReplaceLine(ed, line, k);
   }
+  const int error = reader.Error();
   if (error != 0) ShowMessage(ed, WithName(msg::ReadError, name), 1);
   ed.Files.UngetLast = k;
   file.Reset();
   // A file of another code page: the question over the inserted lines only.
-  const bool utf8 = kind == Utf8Kind::Utf8 || kind == Utf8Kind::Foreign;
   if (k > ed.Cursor.CurrentLine && !utf8) AskCodePageForLines(ed, ed.Cursor.CurrentLine + 1, k);
   return Continuation::RestoreMessageRow;
 }

@@ -26,32 +26,58 @@ namespace {
 const std::array<uint8_t, 256>& UpperTable() {
   static const std::array<uint8_t, 256> table = [] {
     std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = UpCase(static_cast<uint8_t>(c));
+    for (int c = 0; c < 256; ++c)
+      t[static_cast<size_t>(c)] = static_cast<uint8_t>(UpCase(static_cast<TextCell>(c)));
     return t;
   }();
   return table;
 }
 
 struct Needle {
-  LineString Text;  // upper case when Fold
+  LineString Text;    // upper case when Fold
+  std::string Bytes;  // the same as bytes, when every character is a KOI8-R one
+  bool KoiOnly = true;
   bool Fold = false;
 };
 
+Needle MakeNeedle(const LineString& pattern, bool fold) {
+  Needle n;
+  n.Fold = fold;
+  n.Text = fold ? UpCaseString(pattern) : pattern;
+  for (int i = 1; i <= n.Text.Length(); ++i) {
+    if (!IsKoi8Cell(n.Text[i])) n.KoiOnly = false;
+    n.Bytes += static_cast<char>(n.Text[i]);
+  }
+  return n;
+}
+
+TextCell Upper(uint8_t c) { return UpperTable()[c]; }
+TextCell Upper(TextCell c) { return c < kCodeCellBase ? UpperTable()[c] : UpCaseCell(c); }
+
 // The 0-based offset of the leftmost occurrence in hay[0..length), or -1.
-int FindIn(const uint8_t* hay, int length, const Needle& needle) {
+// hay holds bytes (each a KOI8-R character) or cells.
+template <typename Char>
+int FindIn(const Char* hay, int length, const Needle& needle) {
   const int m = needle.Text.Length();
   if (m > length) return -1;
-  const uint8_t* p = needle.Text.Data() + 1;
-  if (!needle.Fold) {
-    std::string_view h(reinterpret_cast<const char*>(hay), static_cast<size_t>(length));
-    size_t at = h.find(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(m)));
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+  if constexpr (sizeof(Char) == 1) {
+    // Bytes hold no character KOI8-R lacks.
+    if (!needle.KoiOnly) return -1;
+    if (!needle.Fold) {
+      std::string_view h(reinterpret_cast<const char*>(hay), static_cast<size_t>(length));
+      size_t at = h.find(needle.Bytes);
+      return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    }
+  } else if (!needle.Fold) {
+    std::basic_string_view<TextCell> h(hay, static_cast<size_t>(length));
+    size_t at = h.find(needle.Text.Cells());
+    return at == std::basic_string_view<TextCell>::npos ? -1 : static_cast<int>(at);
   }
-  const std::array<uint8_t, 256>& up = UpperTable();
+  const TextCell* p = needle.Text.Data() + 1;
   for (int i = 0; i + m <= length; ++i) {
-    if (up[hay[i]] != p[0]) continue;
+    if (Upper(hay[i]) != p[0]) continue;
     int k = 1;
-    while (k < m && up[hay[i + k]] == p[k]) ++k;
+    while (k < m && Upper(hay[i + k]) == p[k]) ++k;
     if (k == m) return i;
   }
   return -1;
@@ -69,7 +95,8 @@ void GoToLine(Editor& ed, int n, int column, bool interactive) {
 }
 
 // Where a line's text ends: its last character that is not a blank, 0 for none.
-int TextEnd(const uint8_t* chars, int length) {
+template <typename Char>
+int TextEnd(const Char* chars, int length) {
   while (length > 0 && chars[length - 1] == ' ') --length;
   return length;
 }
@@ -122,19 +149,17 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
   }
   if (interactive) {
     LineString message(msg::SearchingFor);
-    message.Append(pattern.View());
+    message.Append(pattern);
     ShowMessage(ed, message, 22);
   }
-  Needle needle;
-  needle.Fold = IgnoresCase(mode);
-  needle.Text = needle.Fold ? UpCaseString(pattern) : pattern;
+  const Needle needle = MakeNeedle(pattern, IgnoresCase(mode));
 
   // The start line: after the cursor column forwards, left of it backwards.
   {
     // A copy of the whole allocation: a loaded line gets no block of its own.
     const LineString line = GetLine(ed, n);
     const int allocation = line.Length();
-    const uint8_t* text = line.Data() + 1;
+    const TextCell* text = line.Data() + 1;
     const int col = std::max(column, 0);
     int found = 0;
     if (step > 0) {
@@ -160,18 +185,25 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
   // The other lines are searched where they are stored. The blanks that pad
   // a line to its allocation can only take part in a match of a needle
   // holding a blank: only then is the padded line copied.
-  const bool blankInNeedle = needle.Text.View().find(' ') != std::string_view::npos;
+  const bool blankInNeedle =
+      needle.Text.Cells().find(' ') != std::basic_string_view<TextCell>::npos;
   const LineTable& table = ed.Text.Lines;
   while (n != to) {
     n += step;
     int at = -1;
-    if (blankInNeedle && table.Stored(n) < table.Allocated(n)) {
+    const uint8_t* bytes = table.StoredBytes(n);
+    const TextCell* cells = table.StoredCells(n);
+    if (bytes != nullptr && !(blankInNeedle && table.Stored(n) < table.Allocated(n))) {
+      at = FindIn(bytes, table.Stored(n), needle);
+      if (!interactive && at >= 0 && at >= TextEnd(bytes, table.Stored(n))) at = -1;
+    } else if (cells != nullptr) {
+      at = FindIn(cells, table.Allocated(n), needle);
+      if (!interactive && at >= 0 && at >= TextEnd(cells, table.Allocated(n))) at = -1;
+    } else {
       const LineString line = GetLine(ed, n);
       at = FindIn(line.Data() + 1, line.Length(), needle);
-    } else {
-      at = FindIn(table.Chars(n), table.Stored(n), needle);
+      if (!interactive && at >= line.LastNonBlank()) at = -1;
     }
-    if (!interactive && at >= TextEnd(table.Chars(n), table.Stored(n))) at = -1;
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);
       return FindResult::Found;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/characters.h"
+#include "base/charset.h"
 #include "base/messages.h"
+#include "base/utf8.h"
 #include "core/editor.h"
 #include "core/line_table.h"
 #include "core/undo_history.h"
@@ -74,20 +76,52 @@ Opened OpenEditedFile(const std::string& name, UniqueFd& fd) {
 
 enum class Pass { Done, ReadError };
 
-// The lines of the file into the text, as many as memory holds.
-template <typename Reader>
-Pass ReadLinesFrom(Editor& ed, Reader& reader) {
+// The KOI8-R bytes of UTF-8 whose every character KOI8-R has; false for
+// any other.
+bool Utf8ToKoi8(std::string_view in, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size();) {
+    char32_t cp;
+    const size_t used = DecodeUtf8Kept(in, i, cp);
+    const int k = IsRawByte(cp) ? -1 : Koi8FromUnicode(cp);
+    if (k < 0) return false;
+    out += static_cast<char>(k);
+    i += used;
+  }
+  return true;
+}
+
+// The lines of the file into the text, as many as memory holds, each kept
+// with the bytes it was read with. A UTF-8 file's byte order mark is no
+// character of its first line (it is written again when the file is saved).
+Pass ReadLinesFrom(Editor& ed, LineReader& reader, bool utf8) {
   TextState& t = ed.Text;
-  LineString line;
+  std::string line, koi8;
   bool endSeen = false;
+  bool first = true;
   while (reader.Next(line)) {
+    if (first && utf8 && ed.Files.Utf8.Bom && line.starts_with("\xEF\xBB\xBF")) {
+      line.erase(0, 3);
+      // A mark and nothing else is an empty text.
+      if (line.empty() && reader.LastEnd() == 0) break;
+    }
+    first = false;
+    // Only a line with bytes beyond ASCII needs decoding when it is fetched,
+    // and not even that when KOI8-R has all its characters: it is kept as
+    // their KOI8-R bytes, which go back to the same UTF-8.
+    bool decode =
+        utf8 && std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
+    if (decode && Utf8ToKoi8(line, koi8)) {
+      line.swap(koi8);
+      decode = false;
+    }
     const auto end = static_cast<LineEnding>(reader.LastEnd());
     if (!endSeen && end != LineEnding::None) {
       // New lines end as the text's first line does.
       t.Lines.SetUsualEnd(end);
       endSeen = true;
     }
-    if (!AppendLoadedLine(ed, line, t.MinLineAllocation, end)) {
+    if (!AppendLoadedLine(ed, line, t.MinLineAllocation, end, decode)) {
       // The lines read so far stay; saving them asks first.
       ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
       ed.Files.LostAtLoad = true;
@@ -97,17 +131,12 @@ Pass ReadLinesFrom(Editor& ed, Reader& reader) {
   return reader.Error() ? Pass::ReadError : Pass::Done;
 }
 
-// A UTF-8 file is read converted, so its lines are measured in KOI8-R bytes.
 Pass ReadLines(Editor& ed, int fd) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0)
     ed.Text.Lines.ExpectLoaded(static_cast<size_t>(st.st_size));
-  if (ed.Files.FileCodePage == CodePage::UTF8) {
-    Utf8LineReader reader(fd);
-    return ReadLinesFrom(ed, reader);
-  }
   LineReader reader(fd);
-  return ReadLinesFrom(ed, reader);
+  return ReadLinesFrom(ed, reader, ed.Files.FileCodePage == CodePage::UTF8);
 }
 
 // The whole file into the text; false when it turned out unreadable.
@@ -120,29 +149,60 @@ bool ReadEditedFile(Editor& ed, int fd) {
 // One changed line as it goes to disk: without trailing blanks and NULs
 // (but with those the line was read with, so a changed line keeps what it
 // ended with), control bytes as the mode says.
-void FormatLine(const uint8_t* chars, int length, std::string_view orig, int mode,
+// Characters as the bytes of the file's encoding, appended to out. A kept
+// raw byte goes out as itself; a character the encoding lacks as its UTF-8,
+// so that nothing is dropped.
+void EncodeLine(const TextCell* cells, size_t n, CodePage page, std::string& out) {
+  if (page == CodePage::UTF8) {
+    AppendCellsAsUtf8(cells, n, out);
+    return;
+  }
+  const ByteMap& recode = Recoding(CodePage::KOI8, page);
+  const size_t start = out.size();
+  out.resize(start + n);
+  size_t k = start;
+  for (size_t i = 0; i < n; ++i) {
+    const TextCell c = cells[i];
+    if (IsKoi8Cell(c)) {
+      out[k++] = static_cast<char>(recode[c]);
+      continue;
+    }
+    out.resize(k);
+    AppendCellsAsBytes(&c, 1, out);
+    k = out.size();
+    out.resize(k + (n - i - 1));
+  }
+  out.resize(k);
+}
+
+// The characters go out in the file's encoding (EncodeLine).
+void FormatLine(const LineString& line, std::string_view orig, int mode, CodePage page,
                 std::string& out) {
   out.clear();
+  const TextCell* chars = line.Data() + 1;
+  int length = line.Length();
   while (length > 0 && (chars[length - 1] == ' ' || chars[length - 1] == 0)) --length;
   if (mode == kKeepControls) {
-    out.assign(reinterpret_cast<const char*>(chars), static_cast<size_t>(length));
+    EncodeLine(chars, static_cast<size_t>(length), page, out);
     size_t tail = orig.size();
     while (tail > 0 && (orig[tail - 1] == ' ' || orig[tail - 1] == 0)) --tail;
     out.append(orig.substr(tail));
     return;
   }
+  LineString shown;
   for (int i = 0; i < length; ++i) {
-    uint8_t c = chars[i];
+    const TextCell c = chars[i];
     if (c >= 32) {
-      out += static_cast<char>(c);
+      shown.Append(c);
     } else if (mode == kControlsAsBlanks) {
-      out += ' ';
+      shown.Append(' ');
     } else {
-      out += '#';
-      out += std::to_string(c);
+      shown.Append('#');
+      shown.Append(std::to_string(c));
     }
   }
-  if (mode == kControlsAsNumbers && out.size() > 255) out.resize(255);
+  if (mode == kControlsAsNumbers && shown.Length() > 255) shown.SetLength(255);
+  EncodeLine(shown.Data() + 1, static_cast<size_t>(shown.Length()), page, out);
 }
 
 // The edited file as it is on disk now, remembered to notice another
@@ -183,6 +243,44 @@ bool ConfirmOverwrite(Editor& ed, ReplaceOptions& options) {
 bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, int controlMode,
                     bool append, ReplaceOptions& options);
 
+// Whether a character of the text is one the file's code page cannot write
+// (a raw byte kept from the file can always be written back).
+bool HasUnwritable(const Editor& ed) {
+  const LineTable& lines = ed.Text.Lines;
+  auto unwritable = [](const TextCell* cells, int count) {
+    for (int i = 0; i < count; ++i) {
+      const TextCell c = cells[i];
+      if (IsKoi8Cell(c) || IsTailCell(c)) continue;
+      if (IsClusterCell(c) || !IsRawByte(c - kCodeCellBase)) return true;
+    }
+    return false;
+  };
+  LineString s;
+  for (int n = 1; n <= lines.Count(); ++n) {
+    if (lines.StoredBytes(n) != nullptr) continue;  // KOI8-R bytes
+    if (const TextCell* cells = lines.StoredCells(n)) {
+      if (unwritable(cells, lines.Allocated(n))) return true;
+      continue;
+    }
+    s.SetLength(0);
+    lines.AppendStored(n, s);
+    if (unwritable(s.Data() + 1, s.Length())) return true;
+  }
+  return false;
+}
+
+// Before a file of a single-byte code page is written: a character it lacks
+// makes the user choose between writing the file in UTF-8 and going back.
+// false when the user went back (nothing written).
+bool EncodingAllowsSave(Editor& ed) {
+  if (ed.Files.FileCodePage == CodePage::UTF8 || !HasUnwritable(ed)) return true;
+  ed.Choice.ChoiceSelection = 1;
+  ChoiceBar(ed, LineString(msg::UnwritableQuestion), LineString(), kQuestionColours);
+  if (ed.Choice.ChoiceResult != 1) return false;
+  ed.Files.FileCodePage = CodePage::UTF8;
+  return true;
+}
+
 bool ConfirmSaveAfterLoss(Editor& ed) {
   ed.Choice.ChoiceSelection = 1;
   ChoiceBar(ed, LineString(msg::LostAtLoadQuestion), LineString(), kQuestionColours);
@@ -213,7 +311,7 @@ bool SaveTextReporting(Editor& ed) {
     t.ErrorFlag = 1;
     return false;
   }
-  if (!Utf8SaveAllowed(ed)) {
+  if (!EncodingAllowsSave(ed)) {
     t.ErrorFlag = 1;
     return false;
   }
@@ -348,21 +446,34 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
   first = std::max(first, 1);
   last = std::min(last, t.Lines.Count());
   std::string bytes, scratch;
+  LineString line;
   bytes.reserve(1024);
   const CodePage page = ed.Files.FileCodePage;
   const ByteMap& recode = Recoding(CodePage::KOI8, page);
   const bool exact = controlMode == kKeepControls;
   for (int n = first; n <= last; ++n) {
-    if (exact && !LineChanged(ed, n)) {
+    const bool unchanged = exact && !LineChanged(ed, n);
+    if (unchanged && t.Lines.OriginalUtf8(n) && page == CodePage::UTF8) {
       // A line the user left alone goes back with the bytes it was read with.
       bytes.assign(t.Lines.Original(n));
+    } else if (unchanged && !t.Lines.OriginalUtf8(n)) {
+      // The same for bytes that are KOI8-R characters, in the file's code page.
+      bytes.assign(t.Lines.Original(n));
+      if (page == CodePage::UTF8)
+        RecodeToUtf8(bytes, scratch);
+      else if (page != CodePage::KOI8)
+        RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    } else if (unchanged) {
+      // Read as UTF-8, written in another encoding.
+      line.SetLength(0);
+      t.Lines.AppendOriginalCells(n, line);
+      bytes.clear();
+      EncodeLine(line.Data() + 1, static_cast<size_t>(line.Length()), page, bytes);
     } else {
-      FormatLine(t.Lines.Chars(n), t.Lines.Stored(n), t.Lines.Original(n), controlMode, bytes);
+      line.SetLength(0);
+      t.Lines.AppendStored(n, line);
+      FormatLine(line, t.Lines.Original(n), controlMode, page, bytes);
     }
-    if (page == CodePage::UTF8)
-      RecodeToUtf8(bytes, scratch);
-    else if (page != CodePage::KOI8)
-      RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     // Its own line end; only the text's last line may have none.
     LineEnding end = exact ? t.Lines.End(n) : LineEnding::Lf;
     if (end == LineEnding::None && n < t.Lines.Count()) end = t.Lines.UsualEnd();

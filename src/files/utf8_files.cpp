@@ -1,5 +1,5 @@
-// UTF-8 files: recognition, reading into KOI8-R, writing back, and the
-// guards for the UTF-8 files KOI8-R cannot hold.
+// UTF-8 files: recognition before reading, the byte order mark, writing
+// KOI8-R bytes as UTF-8.
 
 #include "files/utf8_files.h"
 
@@ -150,101 +150,21 @@ void RecodeToUtf8(std::string& bytes, std::string& scratch) {
   bytes.swap(scratch);
 }
 
-Utf8LineReader::Utf8LineReader(int fd, size_t chunk) : fd_(fd), buf_(chunk ? chunk : 1, '\0') {}
-
-bool Utf8LineReader::Fill() {
-  if (eof_ || error_) return false;
-  ssize_t n = ReadRetrying(fd_, buf_, -1);
-  if (n < 0) error_ = errno;
-  eof_ = n == 0;
-  pos_ = 0;
-  end_ = n > 0 ? static_cast<size_t>(n) : 0;
-  return n > 0;
-}
-
-bool Utf8LineReader::Next(LineString& line) {
-  line.SetLength(0);
-  end_kind_ = 0;
-  dec_.Reset();
-  bool any = false;  // a line has begun (the mark begins none)
-  auto put = [&](int k) {
-    any = true;
-    atStart_ = false;
-    line.Append(static_cast<uint8_t>(k));
-  };
-  auto fail = [&] {
-    error_ = EILSEQ;
-    return false;
-  };
-  for (;;) {
-    if (pos_ >= end_ && !Fill()) {
-      if (dec_.Inside()) error_ = EILSEQ;
-      return any && error_ == 0;
-    }
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(buf_.data());
-    while (pos_ < end_) {
-      const uint8_t b = p[pos_];
-      if (!dec_.Inside()) {
-        // ASCII and two-byte characters whole in the buffer, the common case.
-        if (b < 0x80 && b != '\n' && b != '\r') {
-          put(b);
-          ++pos_;
-          continue;
-        }
-        char32_t cp;
-        if (DecodeTwoByteUtf8(p, pos_, end_, cp)) {
-          pos_ += 2;
-          const int k = Koi8FromUnicode(cp);
-          if (k < 0) return fail();
-          put(k);
-          continue;
-        }
-      }
-      ++pos_;
-      if (b == '\n' || b == '\r') {
-        if (dec_.Inside()) return fail();
-        atStart_ = false;
-        end_kind_ = 1;
-        if (b == '\r') {
-          // A CR LF is one line end; the LF may be in the next piece of the file.
-          end_kind_ = 3;
-          if ((pos_ < end_ || Fill()) && buf_[pos_] == '\n') {
-            ++pos_;
-            end_kind_ = 2;
-          }
-        }
-        return true;
-      }
-      int32_t r = dec_.Step(b);
-      if (r == Utf8Decoder::kMore) continue;
-      // The mark is no character of the text.
-      if (atStart_ && static_cast<char32_t>(r) == kBomChar) {
-        atStart_ = false;
-        continue;
-      }
-      int k = r >= 0 ? Koi8FromUnicode(static_cast<char32_t>(r)) : -1;
-      if (k < 0) return fail();
-      put(k);
-    }
-  }
-}
-
 void BeginUtf8Loading(Editor& ed, int fd) {
   FileState& f = ed.Files;
   FileState::Utf8State& u = f.Utf8;
   Utf8Scan scan = fd >= 0 ? ScanUtf8File(fd) : Utf8Scan{};
   u.PlainText = scan.Kind == Utf8Kind::Plain;
-  u.Unconverted = scan.Kind == Utf8Kind::Foreign;
-  u.Bom = scan.Bom && scan.Kind == Utf8Kind::Utf8;
+  u.Bom = scan.Bom && (scan.Kind == Utf8Kind::Utf8 || scan.Kind == Utf8Kind::Foreign);
   switch (scan.Kind) {
     case Utf8Kind::Plain:
       f.FileCodePage = u.NewFileCodePage;
       break;
     case Utf8Kind::Utf8:
+    case Utf8Kind::Foreign:
       f.FileCodePage = CodePage::UTF8;
       break;
     case Utf8Kind::Other:
-    case Utf8Kind::Foreign:
       f.FileCodePage = CodePage::KOI8;
       break;
   }
@@ -254,19 +174,6 @@ void SetNewFileCodePage(Editor& ed, FileState::CodePage page) {
   FileState& f = ed.Files;
   f.Utf8.NewFileCodePage = page == CodePage::UTF8 ? CodePage::UTF8 : CodePage::KOI8;
   if (f.Utf8.PlainText) f.FileCodePage = f.Utf8.NewFileCodePage;
-}
-
-bool Utf8SaveAllowed(Editor& ed) {
-  if (!ed.Files.Utf8.Unconverted) return true;
-  const TextState& t = ed.Text;
-  bool pure = true;
-  for (int n = 1; n <= t.Lines.Count() && pure; ++n)
-    pure = IsUtf8(std::string_view(reinterpret_cast<const char*>(t.Lines.Chars(n)),
-                                   static_cast<size_t>(t.Lines.Stored(n))));
-  if (pure) return true;
-  ed.Choice.ChoiceSelection = 2;
-  ChoiceBar(ed, LineString(msg::Utf8MixedQuestion), LineString(), kQuestionColours);
-  return ed.Choice.ChoiceResult == 1;
 }
 
 }  // namespace vesk

@@ -56,13 +56,12 @@ constexpr int kIndexColumn = 76;
 
 // Position of the first occurrence of w in s from position from on; 0 when none.
 int Find(const LineString& s, const LineString& w, int from) {
-  std::string_view hay = s.View();
-  size_t at = hay.find(w.View(), static_cast<size_t>(from - 1));
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+  const size_t at = s.Cells().find(w.Cells(), static_cast<size_t>(from - 1));
+  return at == std::basic_string_view<TextCell>::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 bool BeginsWith(const LineString& s, const LineString& w) {
-  return s.View().substr(0, static_cast<size_t>(w.Length())) == w.View();
+  return s.Cells().substr(0, static_cast<size_t>(w.Length())) == w.Cells();
 }
 
 LineString Slice(const LineString& s, int from, int to) {  // from..to-1
@@ -99,7 +98,7 @@ void ShowCandidate(Editor& ed, int from) {
 // Whether the occurrence of the word at s begins a word and extends it by at
 // least two characters; start and end get the part that would be typed.
 bool Counts(const LineString& text, const LineString& w, int s, int& start, int& end) {
-  const uint8_t before = s > 1 ? text[s - 1] : ' ';
+  const TextCell before = s > 1 ? text[s - 1] : ' ';
   if (s != 1 && before > 0x29 && !IsDelimiter(before)) return false;
   end = text.Length();
   for (int i = s; i <= text.Length(); ++i)
@@ -195,7 +194,8 @@ void ReadShorts(Editor& ed) {
   m.Templates.clear();
   ReadDataFileLines(found, [&](const LineString& line) {
     if (static_cast<size_t>(line.Length()) >= ed.Memory.LargestFreeBlock()) return false;
-    const bool abbreviation = line.View().find(static_cast<char>(kBel)) != std::string_view::npos;
+    const bool abbreviation =
+        line.Cells().find(TextCell{kBel}) != std::basic_string_view<TextCell>::npos;
     std::vector<LineString>& list = abbreviation ? m.Abbreviations : m.Templates;
     // A template is typed as it stands; an abbreviation keeps its BEL and
     // loses the rest of its control characters when it is expanded.
@@ -221,7 +221,7 @@ bool ExpandAbbreviation(Editor& ed) {
   WordAtCursor(ed, w, 1);
   if (w.Empty()) return false;
   for (const LineString& e : ed.Macros.Abbreviations) {
-    const int p = static_cast<int>(e.View().find(static_cast<char>(kBel))) + 1;
+    const int p = static_cast<int>(e.Cells().find(TextCell{kBel})) + 1;
     if (p < 2 || p - 1 != w.Length() || !BeginsWith(e, w)) continue;
     LineString x = Slice(e, p + 1, e.Length() + 1);
     c.CursorColumn -= w.Length();
@@ -299,7 +299,7 @@ Continuation SpaceKey(Editor& ed) {
 Continuation ExtendCommand(Editor& ed) {
   MacroState& m = ed.Macros;
   if (m.ExtendPosition >= 1 && m.ExtendPosition <= m.ExtendText.Length()) {
-    const uint8_t c = m.ExtendText[m.ExtendPosition];
+    const TextCell c = m.ExtendText[m.ExtendPosition];
     const int next = m.ExtendPosition + 1;
     InsertChar(ed, c);
     m.ExtendPosition = next;

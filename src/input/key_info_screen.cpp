@@ -41,7 +41,7 @@ void PutRow(Editor& ed, int row, std::string_view text, uint8_t attr) {
   const int width = Width(ed);
   for (int x = 1; x <= width; ++x) {
     uint8_t c = x <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[x - 1]) : ' ';
-    ed.Con.At(row, x) = static_cast<Cell>(attr << 8 | c);
+    ed.Con.At(row, x) = MakeCell(attr, c);
   }
 }
 

@@ -89,7 +89,7 @@ void BindMacro(Editor& ed, int k, const LineString& text) {
 }
 
 bool ParseKeyDefLine(const LineString& line, int& k, LineString& text) {
-  const std::string_view s = line.View();
+  const std::string s = line.Str();
   const size_t blank = s.find(' ');
   if (blank == std::string_view::npos || blank == 0) return false;
   long number = 0;
@@ -109,7 +109,7 @@ std::string KeyDefFileText(const Editor& ed) {
     if (!ed.Macros.MacroKeys.test(k)) continue;
     out += std::to_string(k);
     out += ' ';
-    out += ed.Macros.MacroTexts.at(k).View();
+    out += ed.Macros.MacroTexts.at(k).Str();
     out += '\n';
   }
   return out;

@@ -1,6 +1,6 @@
 #pragma once
-// The console seam: a buffer of 16-bit cells (character byte low, attribute
-// byte high) brought to the terminal on request, the cursor, and the raw key
+// The console seam: a buffer of cells (a text cell, base/text_cell.h, and an
+// attribute byte) brought to the terminal on request, the cursor, and the raw key
 // events of the keyboard layer. TerminalConsole drives a real terminal;
 // tests use an in-memory console with scripted keys.
 
@@ -9,10 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "base/line_string.h"
+#include "base/text_cell.h"
+
 namespace vesk {
 
-using Cell = uint16_t;
-constexpr Cell kBlankCell = 0x0720;
+// A screen cell: the text cell in the low 32 bits, the attribute (PC colours:
+// foreground low, background high, blink bit 7) above them. A tail cell shows
+// the further column of the wide character before it.
+using Cell = uint64_t;
+constexpr Cell MakeCell(int attribute, TextCell character) {
+  return static_cast<Cell>(static_cast<uint8_t>(attribute)) << 32 | character;
+}
+constexpr uint8_t CellAttr(Cell c) { return static_cast<uint8_t>(c >> 32); }
+constexpr TextCell CellChar(Cell c) { return static_cast<TextCell>(c); }
+constexpr Cell WithAttr(Cell c, int attribute) { return MakeCell(attribute, CellChar(c)); }
+constexpr Cell kBlankCell = MakeCell(0x07, ' ');
 constexpr int kMaxScreenWidth = 132;
 // The smallest screen the editor lays out; a smaller terminal shows part of it.
 constexpr int kMinScreenWidth = 20;
@@ -50,7 +62,7 @@ class Console {
   virtual void FlushScreen(bool force) = 0;
   // Puts the terminal cursor on a cell (1-based); a place outside the screen hides it.
   virtual void PlaceCursor(int column, int row) = 0;
-  // Every cell := 0x0720.
+  // Every cell := a blank in attribute 07.
   void ClearScreen();
 
   // True when a raw key event is pending; never waits.
@@ -63,15 +75,16 @@ class Console {
   // Waits at most the given time for a key event; true when one is pending.
   virtual bool WaitForKey(int milliseconds) = 0;
 
-  // The text of the paste whose event was just read (KOI8-R); false when none.
-  virtual bool TakePaste(std::string& text) {
+  // The characters of the paste whose event was just read; false when none.
+  virtual bool TakePaste(LineString& text) {
     if (pastes_.empty()) return false;
     text = pastes_.front();
     pastes_.erase(pastes_.begin());
     return true;
   }
-  // Consoles without a terminal of their own queue pastes here.
-  void QueuePaste(std::string text) { pastes_.push_back(std::move(text)); }
+  // Consoles without a terminal of their own queue pastes here (bytes as
+  // KOI8-R characters).
+  void QueuePaste(const LineString& text) { pastes_.push_back(text); }
 
   // Asks the terminal for mouse reports (or stops them); false when it has none to give,
   // and then no mouse event ever comes. The terminal is handed back without them.
@@ -120,7 +133,7 @@ class Console {
   int wantWidth_ = 0;
   int wantHeight_ = 0;
   std::vector<Cell> cells_;
-  std::vector<std::string> pastes_;
+  std::vector<LineString> pastes_;
 };
 
 }  // namespace vesk

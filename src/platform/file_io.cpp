@@ -73,7 +73,14 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(LineString& line) {
-  line.SetLength(0);
+  std::string bytes;
+  const bool got = Next(bytes);
+  line.Assign(bytes);
+  return got;
+}
+
+bool LineReader::Next(std::string& line) {
+  line.clear();
   end_kind_ = 0;
   cut_ = false;
   bool started = false;
@@ -89,12 +96,12 @@ bool LineReader::Next(LineString& line) {
     if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(q - p)))
       q = static_cast<const char*>(cr);
     auto n = static_cast<size_t>(q - p);
-    const size_t room = maxLine_ - std::min(maxLine_, static_cast<size_t>(line.Length()));
+    const size_t room = maxLine_ - std::min(maxLine_, line.size());
     if (n > room) {
       cut_ = true;
       n = room;
     }
-    if (n) line.Append(std::string_view(p, n));
+    if (n) line.append(p, n);
     if (q < e) {
       pos_ = static_cast<size_t>(q - buf_.get()) + 1;
       end_kind_ = 1;

@@ -59,6 +59,8 @@ class LineReader {
   // The next line into line, whole; false at the end of the file or on a
   // read error.
   bool Next(LineString& line);
+  // The same with the line's bytes.
+  bool Next(std::string& line);
   // How the last line returned ended: 0 at the end of the file, 1 LF, 2 CR LF, 3 CR.
   int LastEnd() const { return end_kind_; }
   // The last line returned was longer than maxLine and was cut.

@@ -234,8 +234,10 @@ Seq CodeSeq(size_t length, long code, long shifted, int mods) {
         if ((mods & kModShift) && code >= 'a' && code <= 'z') k.Key -= 0x20;
       } else {
         int b = Koi8FromUnicode(static_cast<char32_t>(code));
-        if (b < 0x80) return {SeqKind::Ignore, length};  // no KOI8-R character: dropped
-        k.Key = b;
+        if (b < 0x80)
+          k.Char = static_cast<char32_t>(code);  // a character KOI8-R lacks
+        else
+          k.Key = b;
       }
   }
   return {SeqKind::Key, length, k};
@@ -632,6 +634,11 @@ struct KeyboardLayer::Impl {
   }
 
   static void Emit(KeyboardLayer& kl, KeyCombo k) {
+    if (k.Char != 0) {
+      // Typed as it is, whatever modifier came with it.
+      kl.events_.push_back({CharEvent(k.Char), false});
+      return;
+    }
     k.Mods |= ConsoleMods(kl.shift_);
     // With a Russian keyboard layout, Alt and Esc come with Cyrillic letters:
     // the command is that of the Latin key in the same place.
@@ -691,7 +698,11 @@ struct KeyboardLayer::Impl {
       return {c.Length, true, k};
     }
     const int koi = Koi8FromUnicode(c.Cp);
-    if (koi < 0) return {c.Length, false, {}};  // KOI8-R has no such character
+    if (koi < 0) {
+      KeyCombo k;
+      k.Char = c.Cp;  // a character KOI8-R lacks
+      return {c.Length, true, k};
+    }
     return {c.Length, true, KeyForByte(static_cast<uint8_t>(koi))};
   }
 
@@ -864,25 +875,15 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 // A paste larger than a whole text could hold is cut here.
 constexpr size_t kPasteLimit = 8u << 20;
 
-// KOI8-R bytes of pasted text: UTF-8 characters KOI8-R lacks become '?'.
-std::string PasteToKoi8(std::string_view in, bool utf8) {
-  if (!utf8) return std::string(in);
-  std::string out;
-  out.reserve(in.size());
-  for (size_t i = 0; i < in.size();) {
-    auto b = static_cast<uint8_t>(in[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    // A broken sequence (the lead byte and the continuation bytes that fit
-    // it) is one "?", as is a character KOI8-R lacks.
-    const Utf8Char c = DecodeUtf8(in.substr(i));
-    const int koi = c.What == Utf8Char::Kind::Ok ? Koi8FromUnicode(c.Cp) : -1;
-    out += koi >= 0x80 ? static_cast<char>(koi) : '?';
-    i += c.Length;
-  }
+// The characters of pasted text: from a UTF-8 terminal every character, a
+// byte that begins none kept as its raw-byte code; from another, its bytes as
+// KOI8-R characters.
+LineString PasteCells(std::string_view in, bool utf8) {
+  LineString out;
+  if (utf8)
+    AppendCellsOfUtf8(in, out);
+  else
+    out.Append(in);
   return out;
 }
 
@@ -903,7 +904,7 @@ void KeyboardLayer::Feed(std::string_view bytes, int consoleShift) {
       held_.erase(0, end != std::string::npos ? end + kPasteEnd.size() : take);
       if (end == std::string::npos) return;
       inPaste_ = false;
-      pastes_.push_back(PasteToKoi8(paste_, utf8_));
+      pastes_.push_back(PasteCells(paste_, utf8_));
       paste_.clear();
       events_.push_back({kPasteEvent, false});
       continue;
@@ -920,7 +921,7 @@ void KeyboardLayer::Feed(std::string_view bytes, int consoleShift) {
   Impl::Decode(*this, false);
 }
 
-bool KeyboardLayer::TakePaste(std::string& text) {
+bool KeyboardLayer::TakePaste(LineString& text) {
   if (pastes_.empty()) return false;
   text = std::move(pastes_.front());
   pastes_.pop_front();

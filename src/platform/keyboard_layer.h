@@ -17,6 +17,7 @@
 
 #include "base/key_event.h"
 #include "base/key_names.h"
+#include "base/line_string.h"
 #include "base/variant.h"
 
 namespace vesk {
@@ -71,7 +72,7 @@ class KeyboardLayer {
   void DeliverMouse(bool on) { deliverMouse_ = on; }
   // The text of the oldest paste whose event was handed out, as KOI8-R bytes
   // (line ends as the terminal sent them); false when there is none.
-  bool TakePaste(std::string& text);
+  bool TakePaste(LineString& text);
   // True when the next pending event continues the key press being read.
   bool NextContinuesBurst() const { return !events_.empty() && events_.front().ContinuesBurst; }
   // Mouse events never continue a burst, so dropping them never splits one.
@@ -104,10 +105,10 @@ class KeyboardLayer {
   bool pastesOn_ = false;
   bool mouseOn_ = false;
   bool deliverMouse_ = false;
-  bool droppingReport_ = false;     // the rest of an overlong mouse report is being dropped
-  bool inPaste_ = false;            // between the start and end marks of a paste
-  std::string paste_;               // the paste being received
-  std::deque<std::string> pastes_;  // received pastes, oldest first
+  bool droppingReport_ = false;    // the rest of an overlong mouse report is being dropped
+  bool inPaste_ = false;           // between the start and end marks of a paste
+  std::string paste_;              // the paste being received
+  std::deque<LineString> pastes_;  // received pastes, oldest first
   friend struct Impl;
 };
 

@@ -51,7 +51,7 @@ void MemoryConsole::DropUndeliveredMouse() {
 
 uint32_t MemoryConsole::ReadRawKey() {
   if (RecordRows && FirstBarAttributes.empty() && RowBytes(1).find('|') != std::string::npos)
-    for (int c = 1; c <= Width(); ++c) FirstBarAttributes.push_back(At(1, c) >> 8);
+    for (int c = 1; c <= Width(); ++c) FirstBarAttributes.push_back(CellAttr(At(1, c)));
   for (TakeQueuedSizes(), DropUndeliveredMouse(); queue_.empty();
        TakeQueuedSizes(), DropUndeliveredMouse()) {
     const uint64_t before = queued_;
@@ -74,7 +74,10 @@ bool MemoryConsole::WaitForKey(int milliseconds) {
 
 std::string MemoryConsole::RowBytes(int row) const {
   std::string text;
-  for (int c = 1; c <= Width(); ++c) text += static_cast<char>(At(row, c) & 0xFF);
+  for (int c = 1; c <= Width(); ++c) {
+    const TextCell ch = CellChar(At(row, c));
+    AppendCellsAsBytes(&ch, 1, text);
+  }
   return text;
 }
 

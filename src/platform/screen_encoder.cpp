@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "base/charset.h"
+#include "base/unicode.h"
 #include "platform/scroll_detect.h"
 
 namespace vesk {
 
 namespace {
 
-constexpr uint32_t kUnknown = kUnknownCell;
+constexpr Cell kUnknown = kUnknownCell;
 // Single-step moves repeated at most this often before a parameter wins.
 constexpr int kMaxRepeat = 4;
 // A relative move this short is taken without looking at the absolute jump.
@@ -53,6 +54,32 @@ void ScreenEncoder::MakeGlyphs() {
   for (int b = 0; b < 256; ++b)
     blank_[static_cast<size_t>(b)] = glyphs_[static_cast<size_t>(b)] == " ";
   MapLineDrawing();
+}
+
+const std::string& ScreenEncoder::GlyphOf(Cell cell) const {
+  const TextCell c = CellChar(cell);
+  if (c < kCodeCellBase) return glyphs_[c];
+  scratch_.clear();
+  if (caps_.Charset != TerminalCharset::Utf8) {
+    // A character the terminal's set lacks: a question mark for each column.
+    scratch_ = '?';
+    return scratch_;
+  }
+  if (IsTailCell(c)) {
+    // Written with the wide character before it; alone, as a blank.
+    scratch_ = ' ';
+    return scratch_;
+  }
+  const char32_t first = CharOfCell(c);
+  const Placeholder hidden = PlaceholderOf(first);
+  if (!IsClusterCell(c) && hidden.Why != Hidden::No) {
+    AppendUtf8(scratch_, hidden.Glyph);
+    return scratch_;
+  }
+  // A cluster that begins with a mark is drawn on a dotted circle.
+  if (IsMark(first)) AppendUtf8(scratch_, kMarkBase);
+  AppendCellsAsUtf8(&c, 1, scratch_);
+  return scratch_;
 }
 
 void ScreenEncoder::MapLineDrawing() {
@@ -114,10 +141,10 @@ void ScreenEncoder::LineDrawingOff(std::string& out) {
 
 void ScreenEncoder::PutGlyph(std::string& out, int index) {
   const Cell cell = picture_[index];
-  const char acs = acs_[cell & 0xFF];
+  const char acs = AcsOf(cell);
   if (acs == 0) {
     LineDrawingOff(out);
-    out += glyphs_[cell & 0xFF];
+    out += GlyphOf(cell);
     return;
   }
   if (!acsOn_) {
@@ -127,11 +154,11 @@ void ScreenEncoder::PutGlyph(std::string& out, int index) {
     bool run = col + 2 < width_;
     for (int k = 1; k <= 2 && run; ++k) {
       const auto j = static_cast<size_t>(index + k);
-      run = j < pending_.size() && pending_[j] && acs_[picture_[j] & 0xFF] != 0 &&
-            pens_[picture_[j] >> 8] == pens_[cell >> 8];
+      run = j < pending_.size() && pending_[j] && AcsOf(picture_[j]) != 0 &&
+            pens_[CellAttr(picture_[j])] == pens_[CellAttr(cell)];
     }
     if (!run) {
-      out += glyphs_[cell & 0xFF];
+      out += GlyphOf(cell);
       return;
     }
     out += caps_.Smacs;
@@ -221,17 +248,18 @@ size_t ScreenEncoder::RewriteLength(int row, int from, int to, size_t limit) con
   if (!penKnown_ || acsOn_) return SIZE_MAX;
   size_t length = 0;
   for (int c = from; c < to; ++c) {
-    const uint32_t shown = front_[static_cast<size_t>(row * width_ + c)];
-    if (shown == kUnknown || !WritesAs(static_cast<Cell>(shown), pen_)) return SIZE_MAX;
-    length += glyphs_[shown & 0xFF].size();
+    const Cell shown = front_[static_cast<size_t>(row * width_ + c)];
+    // Only characters of one column each, whatever the terminal.
+    if (shown == kUnknown || !WritesAs(shown, pen_) || !IsKoi8Cell(CellChar(shown)))
+      return SIZE_MAX;
+    length += GlyphOf(shown).size();
     if (length >= limit) return SIZE_MAX;
   }
   return length;
 }
 
 void ScreenEncoder::RewriteOver(std::string& out, int row, int from, int to) const {
-  for (int c = from; c < to; ++c)
-    out += glyphs_[front_[static_cast<size_t>(row * width_ + c)] & 0xFF];
+  for (int c = from; c < to; ++c) out += GlyphOf(front_[static_cast<size_t>(row * width_ + c)]);
 }
 
 void ScreenEncoder::MoveCursor(std::string& out, int row, int col) { MoveTo(out, row, col); }
@@ -368,11 +396,27 @@ void ScreenEncoder::PutCellAt(std::string& out, int index) {
   int col = index % width_;
   Cell cell = picture_[index];
   MoveTo(out, row, col);
-  if (!(penKnown_ && WritesAs(cell, pen_))) SetPen(out, pens_[cell >> 8]);
+  if (!(penKnown_ && WritesAs(cell, pen_))) SetPen(out, pens_[CellAttr(cell)]);
   PutGlyph(out, index);
   front_[static_cast<size_t>(index)] = cell;
+  // A wide character takes its tail cells' columns too.
+  const int tails = TailsAfter(index);
+  for (int k = 1; k <= tails; ++k) front_[static_cast<size_t>(index + k)] = picture_[index + k];
+  curCol_ += tails;
   // Where the cursor stands after the last column differs between terminals.
   if (++curCol_ >= std::min(width_, termWidth_)) curRow_ = curCol_ = -1;
+}
+
+int ScreenEncoder::TailsAfter(int index) const {
+  const TextCell c = CellChar(picture_[index]);
+  if (IsKoi8Cell(c) || IsTailCell(c) || caps_.Charset != TerminalCharset::Utf8) return 0;
+  const int columns = CellColumns(c);
+  if (columns < 2) return 0;
+  const int rowEnd = (index / width_ + 1) * width_;
+  int k = 0;
+  while (k + 1 < columns && index + k + 1 < rowEnd && IsTailCell(CellChar(picture_[index + k + 1])))
+    ++k;
+  return k;
 }
 
 int ScreenEncoder::RepeatCell(std::string& out, int index, int rowEnd) {
@@ -382,7 +426,7 @@ int ScreenEncoder::RepeatCell(std::string& out, int index, int rowEnd) {
     return 0;
   // Only a character that went out as one byte can be repeated: the
   // description's repeat sends the character itself as one byte.
-  const bool oneByte = acs_[cell & 0xFF] != 0 ? acsOn_ : glyphs_[cell & 0xFF].size() == 1;
+  const bool oneByte = AcsOf(cell) != 0 ? acsOn_ : GlyphOf(cell).size() == 1;
   const auto byte = static_cast<unsigned char>(out.back());
   if (!oneByte || byte < 0x20 || byte == 0x7F) return 0;
   int run = 0;
@@ -508,14 +552,22 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
     for (int col = 0; col < shownWidth; ++col) {
       size_t i = start + static_cast<size_t>(col);
       if (front_[i] == picture[i]) continue;
-      if (front_[i] != kUnknown && LooksAlike(static_cast<Cell>(front_[i]), picture[i])) {
+      if (front_[i] != kUnknown && LooksAlike(front_[i], picture[i])) {
         front_[i] = picture[i];
         continue;
       }
       pending_[i] = 1;
-      used[picture[i] >> 8] = true;
+      used[CellAttr(picture[i])] = true;
       ++rowLeft_[static_cast<size_t>(row)];
       ++left;
+      // A changed column of a wide character is written with the character.
+      for (size_t h = i; IsTailCell(CellChar(picture[h])) && h > start && !pending_[h - 1];) {
+        --h;
+        pending_[h] = 1;
+        used[CellAttr(picture[h])] = true;
+        ++rowLeft_[static_cast<size_t>(row)];
+        ++left;
+      }
     }
   }
   if (left == 0) return;
@@ -525,11 +577,11 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
   for (int row = 0; row < shownHeight && shownWidth > 0; ++row) {
     const size_t end = static_cast<size_t>(row * width + shownWidth - 1);
     if (!Blank(picture[end])) continue;
-    const Pen& last = pens_[picture[end] >> 8];
+    const Pen& last = pens_[CellAttr(picture[end])];
     int col = shownWidth - 1;
     while (col > 0) {
       const Cell c = picture[static_cast<size_t>(row * width + col - 1)];
-      if (!Blank(c) || !SameBlank(pens_[c >> 8], last)) break;
+      if (!Blank(c) || !SameBlank(pens_[CellAttr(c)], last)) break;
       --col;
     }
     tails_[static_cast<size_t>(row)] = col;
@@ -562,7 +614,7 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
         Cell cell = picture[i];
         // A blank right where the cursor stands goes out with any pen of its
         // background, continuing the run.
-        if (penOf[cell >> 8] != static_cast<int16_t>(p) &&
+        if (penOf[CellAttr(cell)] != static_cast<int16_t>(p) &&
             !(row == curRow_ && col == curCol_ && WritesAs(cell, pen)))
           continue;
         if (row == termHeight_ - 1 && col == termWidth_ - 1 && lastCellScrolls) {
@@ -574,8 +626,8 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
         // A blank row end: erased in one go where that is shorter.
         if (Blank(cell) && !caps_.El.empty() && ErasesAsBlank(pen) && shownWidth == termWidth_) {
           const size_t end = static_cast<size_t>(row * width + shownWidth - 1);
-          const bool blankToEnd =
-              col >= tails_[static_cast<size_t>(row)] && SameBlank(pens_[picture[end] >> 8], pen);
+          const bool blankToEnd = col >= tails_[static_cast<size_t>(row)] &&
+                                  SameBlank(pens_[CellAttr(picture[end])], pen);
           int changed = 0;
           for (int c = col; c < shownWidth && blankToEnd; ++c)
             changed += pending_[static_cast<size_t>(row * width + c)];
@@ -591,8 +643,13 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
             break;
           }
         }
+        const int tails = TailsAfter(static_cast<int>(i));
         PutCellAt(out, static_cast<int>(i));
         written(row, i);
+        for (int k = 1; k <= tails; ++k)
+          if (pending_[i + static_cast<size_t>(k)]) written(row, i + static_cast<size_t>(k));
+        col += tails;
+        if (tails > 0) continue;
         // Repeats stop short of the bottom-right cell where writing it scrolls.
         const bool lastRow = row == termHeight_ - 1 && lastCellScrolls;
         const int rowEnd = row * width + std::min(shownWidth, termWidth_) - (lastRow ? 1 : 0);
@@ -606,11 +663,11 @@ void ScreenEncoder::WriteChangedCells(std::string& out, int shownWidth, int show
         for (int next = col + 1; next < shownWidth && curRow_ == row && curCol_ == next; ++next) {
           const auto k = static_cast<size_t>(row * width + next);
           const Cell c = picture[k];
-          if (!pending_[k] || penOf[c >> 8] != static_cast<int16_t>(p) || acs_[c & 0xFF] != 0 ||
-              (Blank(c) && next >= tails_[static_cast<size_t>(row)]) ||
+          if (!pending_[k] || penOf[CellAttr(c)] != static_cast<int16_t>(p) || AcsOf(c) != 0 ||
+              !IsKoi8Cell(CellChar(c)) || (Blank(c) && next >= tails_[static_cast<size_t>(row)]) ||
               (next + 1 < shownWidth && picture[k + 1] == c) || (lastRow && next == termWidth_ - 1))
             break;
-          out += glyphs_[c & 0xFF];
+          out += GlyphOf(c);
           front_[k] = c;
           written(row, k);
           col = next;
@@ -636,20 +693,20 @@ void ScreenEncoder::PutBottomRight(std::string& out, int index) {
   Cell last = picture_[index];
   Cell before = picture_[index - 1];
   MoveTo(out, row, col - 1);
-  SetPen(out, pens_[last >> 8]);
-  out += glyphs_[last & 0xFF];
+  SetPen(out, pens_[CellAttr(last)]);
+  out += GlyphOf(last);
   curRow_ = curCol_ = -1;
   MoveTo(out, row, col - 1);
-  SetPen(out, pens_[before >> 8]);
+  SetPen(out, pens_[CellAttr(before)]);
   if (!caps_.Ich1.empty() || caps_.Can(ParamCap::Ich)) {
     if (!caps_.Ich1.empty())
       out += caps_.Ich1;
     else
       PutParam(out, ParamCap::Ich, 1);
-    out += glyphs_[before & 0xFF];
+    out += GlyphOf(before);
   } else {
     out += caps_.Smir;
-    out += glyphs_[before & 0xFF];
+    out += GlyphOf(before);
     out += caps_.Rmir;
   }
   front_[static_cast<size_t>(index - 1)] = before;

@@ -127,22 +127,36 @@ class ScreenEncoder {
   void PutGlyph(std::string& out, int index);
   void LineDrawingOff(std::string& out);
   void PutCellAt(std::string& out, int index);
+  // The tail cells written with the wide character of the cell at index
+  // (on its row); 0 for any other cell, and on a terminal that shows each
+  // cell in a column of its own.
+  int TailsAfter(int index) const;
   // After the cell at index went out as one byte: the cells after it on its
   // row that are the same and still to be written go out as a repeat of it
   // where the terminal can repeat and that is shorter. How many did.
   int RepeatCell(std::string& out, int index, int rowEnd);
   // A blank shows only its background: written in any pen that has the same
   // one, it looks the same.
-  bool Blank(Cell cell) const { return blank_[cell & 0xFF]; }
+  bool Blank(Cell cell) const {
+    const TextCell c = CellChar(cell);
+    return c < kCodeCellBase && blank_[c];
+  }
+  // The bytes a cell's character goes out as: never a control byte.
+  const std::string& GlyphOf(Cell cell) const;
+  // Its character in the line-drawing set; 0 for none.
+  char AcsOf(Cell cell) const {
+    const TextCell c = CellChar(cell);
+    return c < kCodeCellBase ? acs_[c] : 0;
+  }
   static bool SameBlank(const Pen& a, const Pen& b) {
     return a.Reverse || b.Reverse ? a == b : a.Bg == b.Bg;
   }
   bool LooksAlike(Cell a, Cell b) const {
-    return a == b || (Blank(a) && Blank(b) && SameBlank(pens_[a >> 8], pens_[b >> 8]));
+    return a == b || (Blank(a) && Blank(b) && SameBlank(pens_[CellAttr(a)], pens_[CellAttr(b)]));
   }
   // The cell looks the same written in pen.
   bool WritesAs(Cell cell, const Pen& pen) const {
-    return pens_[cell >> 8] == pen || (Blank(cell) && SameBlank(pens_[cell >> 8], pen));
+    return pens_[CellAttr(cell)] == pen || (Blank(cell) && SameBlank(pens_[CellAttr(cell)], pen));
   }
   // Moves runs of lines that the new picture shows a few rows up or down with
   // the terminal's own scrolling, so that the cell diff need not redraw them.
@@ -169,7 +183,8 @@ class ScreenEncoder {
   // The picture being drawn (during Draw), and what the terminal shows
   // (kUnknownCell where it is not known).
   const Cell* picture_ = nullptr;
-  std::vector<uint32_t> front_;
+  std::vector<Cell> front_;
+  mutable std::string scratch_;  // GlyphOf's answer for a character outside the tables
 
   // Cursor and pen as the terminal has them (-1: unknown).
   int curRow_ = -1;

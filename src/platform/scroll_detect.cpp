@@ -9,7 +9,7 @@
 
 namespace vesk {
 
-ScrollMove FindScroll(const Cell* want, const uint32_t* shown, int stride, int columns, int rows) {
+ScrollMove FindScroll(const Cell* want, const Cell* shown, int stride, int columns, int rows) {
   const int width = stride;
   const int shownWidth = columns;
   const int shownHeight = rows;
@@ -19,7 +19,7 @@ ScrollMove FindScroll(const Cell* want, const uint32_t* shown, int stride, int c
     known = true;
     const size_t start = static_cast<size_t>(row * width);
     for (int c = 0; c < shownWidth; ++c) {
-      const uint32_t v = cells[start + static_cast<size_t>(c)];
+      const Cell v = cells[start + static_cast<size_t>(c)];
       known = known && v != kUnknownCell;
       uint64_t& lane = h[c & 3];
       lane = (lane ^ v) * 1099511628211ull;

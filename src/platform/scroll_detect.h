@@ -9,7 +9,7 @@
 namespace vesk {
 
 // A cell of what the terminal shows that is not known (never a Cell value).
-constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
+constexpr Cell kUnknownCell = ~Cell{0};
 
 struct ScrollMove {
   // How many rows the content moves: > 0 up (line feeds at Bottom), < 0 down (reverse line
@@ -24,6 +24,6 @@ struct ScrollMove {
 // shows (kUnknownCell where not known), both stride cells a row; rows and columns say how
 // much of them the terminal shows. Rows the scroll brings in count as lost where they showed
 // the right thing.
-ScrollMove FindScroll(const Cell* want, const uint32_t* shown, int stride, int columns, int rows);
+ScrollMove FindScroll(const Cell* want, const Cell* shown, int stride, int columns, int rows);
 
 }  // namespace vesk

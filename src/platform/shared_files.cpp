@@ -77,7 +77,7 @@ std::optional<std::vector<std::string>> ReadSharedLines(const std::string& path,
   std::vector<std::string> lines;
   LineString line;
   while (lines.size() < maxLines && reader.Next(line)) {
-    std::string_view v = line.View();
+    std::string v = line.Str();
     lines.emplace_back(v.substr(0, std::min(v.size(), maxLength)));
   }
   if (reader.Error()) return std::nullopt;

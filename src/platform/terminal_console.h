@@ -69,7 +69,7 @@ class TerminalConsole : public Console {
   uint32_t ReadRawKey() override;
   bool WaitForKey(int milliseconds) override;
   void SetCursorShape(bool insert) override;
-  bool TakePaste(std::string& text) override { return layer_->TakePaste(text); }
+  bool TakePaste(LineString& text) override { return layer_->TakePaste(text); }
   bool SetMouseReports(bool on) override;
   bool DeliverMouse(bool on) override;
   void Suspend() override;

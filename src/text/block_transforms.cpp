@@ -20,7 +20,7 @@ namespace vesk {
 
 namespace {
 
-uint8_t Convert(uint8_t c, Conversion conversion) {
+TextCell Convert(TextCell c, Conversion conversion) {
   switch (conversion) {
     case Conversion::LatinToCyrillic:
       return LatinToCyrillic(c);
@@ -58,7 +58,7 @@ void ConvertWordAtCursor(Editor& ed, Conversion conversion) {
 
 // The character at column of the current line through f; nothing past the
 // line's allocation.
-void ChangeCase(Editor& ed, int column, uint8_t (*f)(uint8_t)) {
+void ChangeCase(Editor& ed, int column, TextCell (*f)(TextCell)) {
   ed.Text.Modified = true;
   const int n = ed.Cursor.CurrentLine;
   LineString line = GetLine(ed, n);
@@ -104,7 +104,7 @@ void FillBox(Editor& ed) {
   }
   ShowMessage(ed, LineString(msg::EnterFillCharacter), 0);
   FetchKey(ed, From::KeyboardOnly);
-  auto fill = static_cast<uint8_t>(ed.Keys.CurrentKey & 0xFF);
+  TextCell fill = ed.Keys.CurrentKey & 0xFF;
   if (ed.Typing.RussianLayout) fill = LatinToCyrillic(fill);
   DrawMessageRow(ed);
   for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {

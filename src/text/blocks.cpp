@@ -68,13 +68,13 @@ std::vector<LineString> BoxRows(const Editor& ed) {
 // there); false when text other than blanks would pass the line's end.
 bool Splice(LineString& line, int column, const LineString& piece, int removed) {
   column = std::max(column, 1);
-  std::string s(line.View());
-  if (static_cast<int>(s.size()) < column - 1) s.resize(static_cast<size_t>(column - 1), ' ');
-  const auto at = static_cast<size_t>(column - 1);
-  if (removed > 0 && at < s.size()) s.erase(at, static_cast<size_t>(removed));
-  if (s.size() < at) s.resize(at, ' ');
-  s.insert(at, piece.View());
-  line.Assign(s);
+  line.PadTo(column - 1);
+  if (removed > 0 && column <= line.Length()) line.Erase(column, removed);
+  line.PadTo(column - 1);
+  if (column == line.Length() + 1)
+    line.Append(piece);
+  else
+    line.Insert(column, piece);
   return true;
 }
 

@@ -114,22 +114,40 @@ bool WriteClipboard(Editor& ed) {
 std::string ClipboardContent(const Editor& ed) {
   const BlockState& b = ed.Blocks;
   std::string out;
+  std::vector<LineString> rows;
   if (b.LineBlockFirst > 0) {
-    out.reserve(static_cast<size_t>(b.LineBlockLast - b.LineBlockFirst + 1) * 80 + 2);
-    out += "L\n";
     for (int n = b.LineBlockFirst; n <= b.LineBlockLast; ++n) {
-      const LineString line = GetLine(ed, n);
-      out.append(line.View().substr(0, static_cast<size_t>(line.LastNonBlank())));
+      LineString line = GetLine(ed, n);
+      line.SetLength(line.LastNonBlank());
+      rows.push_back(std::move(line));
+    }
+    out.reserve(rows.size() * 80 + 2);
+    const std::string kind = ClipboardKindLine('L', rows);
+    out += kind + "\n";
+    for (const LineString& row : rows) {
+      AppendClipboardRow(kind, row, out);
       out += '\n';
     }
   } else if (b.BoxFirstLine > 0) {
-    out += "B\n";
     for (int n = b.BoxFirstLine; n <= b.BoxLastLine; ++n) {
-      if (n > b.BoxFirstLine) out += '\n';
       const LineString line = GetLine(ed, n);
-      // Columns past the line's allocation are blanks.
-      for (int col = b.BoxFirstColumn; col <= b.BoxLastColumn; ++col)
-        out += static_cast<char>(line.CharAt(col));
+      // Columns past the line's allocation are blanks; a wide character the
+      // box's edge cuts is a blank too.
+      LineString row;
+      for (int col = b.BoxFirstColumn; col <= b.BoxLastColumn; ++col) {
+        TextCell c = line.CharAt(col);
+        if ((col == b.BoxFirstColumn && IsTailCell(c)) ||
+            (!IsKoi8Cell(c) && !IsTailCell(c) && col + CellColumns(c) - 1 > b.BoxLastColumn))
+          c = ' ';
+        row.Append(c);
+      }
+      rows.push_back(std::move(row));
+    }
+    const std::string kind = ClipboardKindLine('B', rows);
+    out += kind + "\n";
+    for (size_t k = 0; k < rows.size(); ++k) {
+      if (k > 0) out += '\n';
+      AppendClipboardRow(kind, rows[k], out);
     }
   }
   return out;

@@ -232,7 +232,7 @@ void GoToLineNumber(Editor& ed) {
     LineString answer;
     PromptInput(ed, answer, kPromptPlain);
     if (ed.Text.ErrorFlag > 0 || answer.Empty()) return;
-    if (ParseWholeNumber(answer.View(), n)) break;
+    if (ParseWholeNumber(answer.Str(), n)) break;
   }
   if (n <= 0) return;
   PushPositionHistory(ed);
@@ -245,8 +245,10 @@ void GoToLineNumber(Editor& ed) {
 void CharRight(Editor& ed) {
   CursorState& cur = ed.Cursor;
   const int c = cur.CursorColumn;
+  // Over a whole character: a wide one's tail cells too.
   auto moveRight = [&] {
-    if (ed.Text.Lines.Allocated(cur.CurrentLine) >= c) cur.CursorColumn = c + 1;
+    if (ed.Text.Lines.Allocated(cur.CurrentLine) >= c)
+      cur.CursorColumn = c + CharacterCells(ed, cur.CurrentLine, c);
   };
   if (!ShiftHeld(ed)) {
     moveRight();
@@ -269,6 +271,8 @@ void CharLeft(Editor& ed) {
   const int c = cur.CursorColumn;
   if (!ShiftHeld(ed)) {
     if (c > 1) cur.CursorColumn = c - 1;
+    while (cur.CursorColumn > 1 && IsTailCell(CellAt(ed, cur.CurrentLine, cur.CursorColumn)))
+      --cur.CursorColumn;
     return;
   }
   BlockState& b = ed.Blocks;

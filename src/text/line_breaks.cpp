@@ -17,7 +17,7 @@ namespace vesk {
 
 namespace {
 
-bool IsIndent(uint8_t c) { return c == ' ' || c == '\t'; }
+bool IsIndent(TextCell c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void SplitLineKeepingIndent(Editor& ed) {
   while (indent + 1 < col && indent < line.Length() && IsIndent(line[indent + 1])) ++indent;
   LineString next;
   for (int i = 1; i <= indent; ++i) next.Append(line[i]);
-  next.Append(tail.View());
+  next.Append(tail);
 
   int n = c.CurrentLine + 1;
   AddLine(ed, std::max(ed.Text.MinLineAllocation, next.Length()), n);

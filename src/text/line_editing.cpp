@@ -43,22 +43,31 @@ bool AskYes(Editor& ed, std::string_view question) {
   return ed.Choice.ChoiceResult == 1;
 }
 
+// Deletes the character at the cursor: a wide one with its tail cells.
+void DeleteCharacter(Editor& ed) {
+  const CursorState& c = ed.Cursor;
+  DeleteChars(ed, c.CurrentLine, c.CursorColumn, CharacterCells(ed, c.CurrentLine, c.CursorColumn));
+}
+
 void DeleteUnderCursor(Editor& ed) {
   SaveLineForRestore(ed, ed.Cursor.CurrentLine);
-  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  DeleteCharacter(ed);
   BoxFollowsDeletion(ed);
 }
 
 }  // namespace
 
 void DeleteCharAtCursor(Editor& ed) {
-  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  DeleteCharacter(ed);
   BoxFollowsDeletion(ed);
 }
 
 void BackspaceChar(Editor& ed) {
-  if (ed.Cursor.CursorColumn <= 1) return;
-  --ed.Cursor.CursorColumn;
+  CursorState& c = ed.Cursor;
+  if (c.CursorColumn <= 1) return;
+  --c.CursorColumn;
+  while (c.CursorColumn > 1 && IsTailCell(CellAt(ed, c.CurrentLine, c.CursorColumn)))
+    --c.CursorColumn;
   DeleteUnderCursor(ed);
 }
 
@@ -79,7 +88,7 @@ Continuation DeleteKey(Editor& ed) {
     JoinLine(ed);
     return Continuation::AfterCommand;
   }
-  DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, 1);
+  DeleteCharacter(ed);
   BoxFollowsDeletion(ed);
   return Continuation::AfterCommand;
 }
@@ -125,7 +134,7 @@ void SplitLine(Editor& ed) {
   const int indent = std::max(ed.Text.LeftMargin() - 1, 0);
   LineString r;
   r.PadTo(indent);
-  r.Append(tail.View());
+  r.Append(tail);
   int n = ed.Cursor.CurrentLine + 1;
   AddLine(ed, std::max(ed.Text.MinLineAllocation, r.LastNonBlank()), n);
   if (ed.Text.ErrorFlag > 0) return;
@@ -173,7 +182,7 @@ void JoinLine(Editor& ed) {
 void DeleteWord(Editor& ed) {
   const int col = ed.Cursor.CursorColumn;
   const LineString line = CurrentLineText(ed);
-  const uint8_t x = line.CharAt(col);
+  const TextCell x = line.CharAt(col);
   const bool blank = x == ' ';
   if ((blank && TextLength(line) >= col) ||
       (IsDelimiter(x) && (col == 1 || line.CharAt(col - 1) == ' '))) {
@@ -201,7 +210,7 @@ void DeleteWordLeft(Editor& ed, bool keepDelimiter) {
   if (IsDelimiter(w.CharAt(p)) && IsDelimiter(w.CharAt(p - 1))) ++p;
   p = PreviousWordStart(w, p);
   int q = WordEndRight(w, p, 0);
-  const uint8_t end = w.CharAt(q);
+  const TextCell end = w.CharAt(q);
   if (end != ' ' && (!IsDelimiter(end) || keepDelimiter)) --q;
   w.Erase(p, q - p + 1);
   ed.Cursor.CursorColumn = p;
@@ -218,7 +227,7 @@ void JustifyToCursor(Editor& ed, int target) {
   if (d > 0) {
     LineString moved;
     moved.PadTo(d);
-    moved.Append(line.View());
+    moved.Append(line);
     line = moved;
   } else {
     line.Erase(1, -d);

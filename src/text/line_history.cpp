@@ -70,7 +70,7 @@ std::array<RestoreListEntry, 16> RestoreListEntries(const Editor& ed) {
     std::string text = slot < 10 ? " " : "";
     text += std::to_string(slot);
     text += ": ";
-    text += s.View().substr(0, kListedCharacters);
+    text += s.Str().substr(0, kListedCharacters);
     list[static_cast<size_t>(i)] = {slot, std::move(text)};
   }
   return list;

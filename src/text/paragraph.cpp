@@ -115,7 +115,8 @@ void JustifyCurrentLine(Editor& ed) {
 }
 
 bool ParseNumber(const LineString& s, int& n) {
-  std::string_view v = s.View();
+  const std::string all = s.Str();
+  std::string_view v = all;
   while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
   while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
   if (v.empty() || v.size() > 6) return false;

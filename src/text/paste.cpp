@@ -16,15 +16,15 @@ namespace vesk {
 namespace {
 
 // The pasted lines: line ends split, other control characters left out.
-std::vector<std::string> SplitPaste(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
+std::vector<LineString> SplitPaste(const LineString& text) {
+  std::vector<LineString> lines(1);
+  for (int i = 1; i <= text.Length(); ++i) {
+    const TextCell c = text[i];
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 <= text.Length() && text[i + 1] == '\n') ++i;
       lines.emplace_back();
     } else if (c >= 0x20 || c == '\t') {
-      if (c != 0x7F) lines.back() += static_cast<char>(c);
+      if (c != 0x7F) lines.back().Append(c);
     }
   }
   return lines;
@@ -32,36 +32,32 @@ std::vector<std::string> SplitPaste(std::string_view text) {
 
 }  // namespace
 
-void InsertPastedText(Editor& ed, std::string_view text) {
-  const std::vector<std::string> pasted = SplitPaste(text);
+void InsertPastedText(Editor& ed, const LineString& text) {
+  std::vector<LineString> rows = SplitPaste(text);
   const int L = ed.Cursor.CurrentLine;
   const int col = std::max(ed.Cursor.CursorColumn, 1);
   const LineString line = CurrentLineText(ed);
 
-  std::string left;
-  for (int i = 1; i < col; ++i) left += static_cast<char>(line.CharAt(i));
-  std::string right;
-  for (int i = col; i <= line.LastNonBlank(); ++i) right += static_cast<char>(line[i]);
+  LineString left;
+  for (int i = 1; i < col; ++i) left.Append(line.CharAt(i));
+  LineString right;
+  for (int i = col; i <= line.LastNonBlank(); ++i) right.Append(line[i]);
 
   // Whole lines of the result; the cursor goes where the pasted text ends.
-  std::vector<std::string> out;
-  for (size_t k = 0; k < pasted.size(); ++k)
-    out.push_back((k == 0 ? left : std::string()) + pasted[k]);
-  const size_t cursorOffset = out.back().size();
-  out.back() += right;
-
-  const std::vector<std::string>& rows = out;
-  const int cursorRow = static_cast<int>(out.size()) - 1;
-  const int cursorColumn = static_cast<int>(cursorOffset) + 1;
+  left.Append(rows.front());
+  rows.front() = left;
+  const int cursorRow = static_cast<int>(rows.size()) - 1;
+  const int cursorColumn = rows.back().Length() + 1;
+  rows.back().Append(right);
 
   SaveLineForRestore(ed, L);
-  ReplaceLine(ed, LineString(rows[0]), L);
+  ReplaceLine(ed, rows[0], L);
   int last = L;
   for (size_t k = 1; k < rows.size(); ++k) {
     int n = last + 1;
-    AddLine(ed, std::max<int>(ed.Text.MinLineAllocation, static_cast<int>(rows[k].size())), n);
+    AddLine(ed, std::max<int>(ed.Text.MinLineAllocation, rows[k].Length()), n);
     if (ed.Text.ErrorFlag > 0) break;  // the message is shown; what fits is in
-    ReplaceLine(ed, LineString(rows[k]), n);
+    ReplaceLine(ed, rows[k], n);
     last = n;
   }
   ed.Text.Modified = true;
@@ -70,7 +66,7 @@ void InsertPastedText(Editor& ed, std::string_view text) {
 }
 
 Continuation PasteFromTerminal(Editor& ed) {
-  std::string text;
+  LineString text;
   if (ed.Con.TakePaste(text)) InsertPastedText(ed, text);
   return Continuation::Redraw;
 }

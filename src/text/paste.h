@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/continuation.h"
+#include "base/line_string.h"
 
 namespace vesk {
 
@@ -14,7 +15,7 @@ struct Editor;
 // the line; a line longer than a line can hold goes on in the next line;
 // control characters other than TAB are left out. The cursor ends after the
 // inserted text.
-void InsertPastedText(Editor& ed, std::string_view text);
+void InsertPastedText(Editor& ed, const LineString& text);
 
 // The command of the paste event: takes the console's paste and inserts it.
 Continuation PasteFromTerminal(Editor& ed);

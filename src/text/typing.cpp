@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/characters.h"
+#include "base/unicode.h"
 #include "core/editor.h"
 #include "core/line_table.h"
 #include "core/restore_ring.h"
@@ -38,7 +39,7 @@ bool BeginsWith(const LineString& s, std::string_view prefix, int from = 1) {
   return true;
 }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(TextCell c) { return c >= '0' && c <= '9'; }
 
 // The box on the cursor's line moves right with the text typed in front of it.
 // True when the window must be drawn again.
@@ -104,7 +105,7 @@ void ListMarkerIndent(int& col, const LineString& s, const LineString& n) {
   if (BeginsWith(s, "* ") && IndentedBy(n, 2)) col += 2;
 }
 
-Continuation InsertChar(Editor& ed, uint8_t ch) {
+Continuation InsertChar(Editor& ed, TextCell ch) {
   TextState& t = ed.Text;
   CursorState& cur = ed.Cursor;
   const int L = cur.CurrentLine;
@@ -121,7 +122,10 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   LineString s = GetLine(ed, L);
   const int allocation = s.Length();
   if (!ed.Typing.InsertMode) {
-    s.Erase(c, 1);
+    // A wide character goes with its tail cells.
+    int cells = 1;
+    while (c + cells <= s.Length() && IsTailCell(s[c + cells])) ++cells;
+    s.Erase(c, cells);
     s.PadTo(allocation);
   }
   const int storedLength = TextLength(s);
@@ -152,7 +156,9 @@ Continuation InsertChar(Editor& ed, uint8_t ch) {
   // Where the character lands: at the cursor, or right after the end of the
   // work string when the cursor stands further out.
   const int at = std::min(c, s.Length() + 1);
-  s.Insert(at, LineString(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+  LineString one;
+  one.Append(ch);
+  s.Insert(at, one);
   T = std::max(TextLength(s), at);
 
   int col = at;  // the cursor, once the character is in
@@ -246,14 +252,43 @@ Continuation InsertString(Editor& ed, const LineString& s) {
   return result;
 }
 
-Continuation TypeCharacter(Editor& ed, uint8_t c) {
+namespace {
+
+// A combining mark typed after a character joins it, in its cell; true when
+// it did. At the start of a line or after a blank it stands alone.
+bool JoinMark(Editor& ed, TextCell c) {
+  if (IsKoi8Cell(c) || !IsMark(CharOfCell(c))) return false;
+  const int n = ed.Cursor.CurrentLine;
+  LineString s = GetLine(ed, n);
+  int p = std::min(ed.Cursor.CursorColumn - 1, s.Length());
+  while (p >= 1 && IsTailCell(s[p])) --p;
+  if (p < 1 || s[p] == ' ' || s[p] < 0x20) return false;
+  std::u32string cluster;
+  AppendCharsOfCell(s[p], cluster);
+  cluster += CharOfCell(c);
+  const int before = CellColumns(s[p]);
+  s[p] = CellOfCluster(cluster);
+  if (CellColumns(s[p]) != before) return false;  // it would change the columns
+  SaveLineForRestore(ed, n);
+  ReplaceLine(ed, s, n);
+  ed.Text.Modified = true;
+  return true;
+}
+
+}  // namespace
+
+Continuation TypeCharacter(Editor& ed, TextCell c) {
   KeyState& k = ed.Keys;
   ed.Typing.LiteralPending = false;
   ed.Typing.LiteralCode = 0;
   ed.Macros.ExtendPosition = 0;
   const int line = ed.Cursor.CurrentLine;
   const int column = ed.Cursor.CursorColumn;
+  if (JoinMark(ed, c)) return Continuation::Redraw;
   Continuation next = InsertChar(ed, c);
+  // A wide character's further columns follow it.
+  for (int w = CellColumns(c); w > 1 && ed.Cursor.CurrentLine == line; --w)
+    if (InsertChar(ed, kTailCell) == Continuation::Redraw) next = Continuation::Redraw;
   // A refused character leaves the cursor where it was: stepping back from
   // there would leave the text, from column 1 even to column 0.
   const bool typed = ed.Cursor.CurrentLine != line || ed.Cursor.CursorColumn != column;

@@ -16,7 +16,7 @@ struct Editor;
 // just the cursor's line, Redraw when other lines changed (a wrap, a new
 // line). A character with no room (no blank to wrap at, a full line) is
 // refused with a short pause: nothing changes and the cursor stays.
-Continuation InsertChar(Editor& ed, uint8_t c);
+Continuation InsertChar(Editor& ed, TextCell c);
 // InsertChar for every character of s, the terminal cursor following each.
 Continuation InsertString(Editor& ed, const LineString& s);
 
@@ -34,7 +34,7 @@ void ToggleLengthLimit(Editor& ed);
 
 // Ends literal entry and types c; a vertical line character continues
 // downwards.
-Continuation TypeCharacter(Editor& ed, uint8_t c);
+Continuation TypeCharacter(Editor& ed, TextCell c);
 // A key during literal entry (after Ctrl+Q): a digit adds to the code, a
 // letter or control key types its control character, anything else ends it.
 Continuation TypeLiteralKey(Editor& ed);

@@ -6,10 +6,10 @@
 
 namespace vesk {
 
-void PutCell(Editor& ed, int column, int row, uint8_t character, uint8_t attribute) {
+void PutCell(Editor& ed, int column, int row, TextCell character, uint8_t attribute) {
   int index = (row - 1) * ed.Con.Width() + (column - 1);
   if (index < 0 || index >= ed.Con.CellCount()) return;  // callers keep inside; never write past
-  ed.Con.Cells()[index] = static_cast<Cell>(attribute << 8 | character);
+  ed.Con.Cells()[index] = MakeCell(attribute, character);
 }
 
 void PutText(Editor& ed, int column, int row, const LineString& text, uint8_t attribute) {
@@ -17,7 +17,7 @@ void PutText(Editor& ed, int column, int row, const LineString& text, uint8_t at
   for (int i = 1; i <= text.Length(); ++i, ++index) {
     if (index < 0) continue;
     if (index >= ed.Con.CellCount()) break;
-    ed.Con.Cells()[index] = static_cast<Cell>(attribute << 8 | text[i]);
+    ed.Con.Cells()[index] = MakeCell(attribute, text[i]);
   }
   ed.Con.FlushScreen(false);
 }

@@ -10,7 +10,7 @@ namespace vesk {
 
 struct Editor;
 
-void PutCell(Editor& ed, int column, int row, uint8_t character, uint8_t attribute);
+void PutCell(Editor& ed, int column, int row, TextCell character, uint8_t attribute);
 // Writes the characters of text from (column, row) on in one attribute, then
 // flushes without forcing; an empty text only flushes.
 void PutText(Editor& ed, int column, int row, const LineString& text, uint8_t attribute);

@@ -86,7 +86,7 @@ void DrawBarRow(Editor& ed, const LineString& text, int row, uint8_t attribute) 
   if (row < 1 || row > ed.Con.Height()) return;
   Cell* cells = &ed.Con.At(row, 1);
   for (int x = 0; x < width; ++x)
-    if ((cells[x] & 0xFF) >= 32) cells[x] = static_cast<Cell>(attribute << 8 | (cells[x] & 0xFF));
+    if (CellChar(cells[x]) >= 32) cells[x] = WithAttr(cells[x], attribute);
 }
 
 void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts, uint8_t titleAttr,
@@ -109,15 +109,13 @@ void ChoiceBar(Editor& ed, const LineString& items, const LineString& shortcuts,
   for (;;) {
     DrawBarRow(ed, items, 1, itemAttr);
     Cell* row = &ed.Con.At(1, 1);
-    auto setAttr = [&](int x, uint8_t a) {
-      row[x - 1] = static_cast<Cell>(a << 8 | (row[x - 1] & 0xFF));
-    };
+    auto setAttr = [&](int x, uint8_t a) { row[x - 1] = WithAttr(row[x - 1], a); };
     int titleEnd = bars > 0 ? bar[1] - 1 : items.Length();
     for (int x = 1; x <= std::min(titleEnd, width); ++x) setAttr(x, titleAttr);
     if (sc.ChoiceCount > 0) {
       size_t k = static_cast<size_t>(sc.ChoiceSelection);
       for (int x = bar[k]; x <= std::min(bar[k + 1], width); ++x)
-        if ((row[x - 1] >> 8) == itemAttr) setAttr(x, selected);
+        if (CellAttr(row[x - 1]) == itemAttr) setAttr(x, selected);
     }
     FlushScreen(ed, false);
     sc.ChoiceResult = kNoAnswer;

@@ -38,12 +38,12 @@ void DrawColouredMessage(Editor& ed, const LineString& text, bool plain = false)
   int width = RowWidth(ed);
   if (ed.Con.Height() < kMessageRow || width < 1) return;
   Cell* row = &ed.Con.At(kMessageRow, 1);
-  auto ch = [&](int i) -> uint8_t { return i <= text.Length() ? text[i] : ' '; };
-  auto put = [&](int i, uint8_t c, uint8_t a) { row[i - 1] = static_cast<Cell>(a << 8 | c); };
+  auto ch = [&](int i) -> TextCell { return i <= text.Length() ? text[i] : ' '; };
+  auto put = [&](int i, TextCell c, uint8_t a) { row[i - 1] = MakeCell(a, c); };
   uint8_t attr = 0x0E;
   int i = 1;
   while (i <= width) {
-    uint8_t c = ch(i);
+    const TextCell c = ch(i);
     if (plain) {
       put(i, c, attr);
       ++i;
@@ -73,7 +73,7 @@ void DrawColouredMessage(Editor& ed, const LineString& text, bool plain = false)
 int PutRowText(Cell* row, int x, int end, std::string_view text, uint8_t attribute) {
   for (char c : text) {
     if (x > end) break;
-    row[x - 1] = static_cast<Cell>(attribute << 8 | static_cast<uint8_t>(c));
+    row[x - 1] = MakeCell(attribute, static_cast<uint8_t>(c));
     ++x;
   }
   return x;
@@ -89,7 +89,7 @@ void PutIdleHints(const Editor& ed, Cell* row, int end) {
     which.Append(msg::OfFiles);
     AppendNumber(which, ed.Startup.FileCount);
     which.Append(' ');
-    x = PutRowText(row, x, end, which.View(), 0x0E);
+    x = PutRowText(row, x, end, which.Str(), 0x0E);
   }
   if (!ed.Startup.Familiar) return;
   for (const auto& hint : msg::FamiliarHints) {
@@ -104,7 +104,8 @@ void PutIdleHints(const Editor& ed, Cell* row, int end) {
 
 // The fill pattern with the line-block size at its right end.
 void FillMessageRow(const Editor& ed, Cell* row, int width) {
-  std::fill_n(row, width, static_cast<Cell>(ed.Screen.SeparatorCell));
+  const uint16_t separator = ed.Screen.SeparatorCell;
+  std::fill_n(row, width, MakeCell(separator >> 8, separator & 0xFF));
   const BlockState& b = ed.Blocks;
   LineString size;
   if (b.LineBlockFirst > 0) {
@@ -116,7 +117,7 @@ void FillMessageRow(const Editor& ed, Cell* row, int width) {
   PutIdleHints(ed, row, width - n - 1);
   for (int k = 0; k < n; ++k) {
     Cell& cell = row[width - n + k];
-    cell = static_cast<Cell>((cell & 0xFF00) | size[k + 1]);
+    cell = MakeCell(CellAttr(cell), size[k + 1]);
   }
 }
 

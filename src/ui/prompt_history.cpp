@@ -28,11 +28,11 @@ void WriteHistory(Editor& ed) {
   const PromptState& p = ed.Prompt;
   std::string out;
   for (int k = 0; k < kHistorySlots; ++k) {
-    std::string_view entry =
-        p.PromptHistory[static_cast<size_t>(HistorySlot(p.PromptHistoryIndex, k))].View();
+    std::string entry =
+        p.PromptHistory[static_cast<size_t>(HistorySlot(p.PromptHistoryIndex, k))].Str();
     // One entry a line: an answer holding a line end (or a NUL) would shift
     // every later entry, so it is kept for this run only and stored as empty.
-    if (entry.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) entry = {};
+    if (entry.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos) entry.clear();
     out += entry;
     out += '\n';
   }

@@ -282,6 +282,10 @@ class PromptLine {
       InsertPastedText();
       return std::nullopt;
     }
+    if (IsCharEvent(key)) {
+      InsertAnswerChar(CellOfChar(CharOfEvent(key)));
+      return std::nullopt;
+    }
     const std::optional<Act> act = FindAct(ed_.Variant, key);
     if (!act) {
       InsertAnswerChar(static_cast<uint8_t>(key));
@@ -394,7 +398,7 @@ class PromptLine {
     return std::nullopt;
   }
 
-  void InsertAnswerChar(uint8_t c) {
+  void InsertAnswerChar(TextCell c) {
     if (ed_.Typing.RussianLayout) c = LatinToCyrillic(c);
     if (!started_ && column_ == kFirstColumn) {
       answer_.SetLength(0);
@@ -412,12 +416,12 @@ class PromptLine {
   // A paste from the terminal types its first line; it is text, not keys,
   // so the keyboard layout does not apply and control characters are left out.
   void InsertPastedText() {
-    std::string text;
+    LineString text;
     if (!ed_.Con.TakePaste(text)) return;
     const bool layout = ed_.Typing.RussianLayout;
     ed_.Typing.RussianLayout = false;
-    for (char ch : text) {
-      const auto c = static_cast<uint8_t>(ch);
+    for (int i = 1; i <= text.Length(); ++i) {
+      const TextCell c = text[i];
       if (c == '\n' || c == '\r') break;
       if (c >= 0x20 && c != 0x7F) InsertAnswerChar(c);
     }
@@ -491,7 +495,7 @@ class PromptLine {
   // A macro's word is the part of a dotted name the cursor stands in.
   void ApplyDotRule(int position) {
     for (;;) {
-      const std::string_view v = answer_.View();
+      const std::string v = answer_.Str();
       const size_t dot = v.find('.');
       if (dot == std::string_view::npos) return;
       const int p = static_cast<int>(dot) + 1;

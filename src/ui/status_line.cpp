@@ -51,13 +51,9 @@ std::string MemoryFigure(size_t bytes) {
   return Digits(k / (1024 * 1024)) + "G";
 }
 
-uint8_t CharacterUnderCursor(const Editor& ed) {
-  const int n = ed.Cursor.CurrentLine;
-  const int column = ed.Cursor.CursorColumn;
-  const LineTable& lines = ed.Text.Lines;
-  if (n < 1 || n > lines.Count() || column < 1) return ' ';
+TextCell CharacterUnderCursor(const Editor& ed) {
   // Straight from the line: a long line is not copied for one character.
-  return column <= lines.Stored(n) ? lines.Chars(n)[column - 1] : ' ';
+  return CellAt(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn);
 }
 
 LineString StatusText(const Editor& ed) {
@@ -97,10 +93,22 @@ LineString StatusText(const Editor& ed) {
   LineString s(name + fields);
 
   static constexpr char kHex[] = "0123456789ABCDEF";
-  uint8_t c = CharacterUnderCursor(ed);
+  const TextCell c = CharacterUnderCursor(ed);
   s.Append('\'');
   s.Append(c);
+  for (int w = CellColumns(c); w > 1; --w) s.Append(kTailCell);
   s.Append("'=");
+  if (!IsKoi8Cell(c)) {
+    // A character KOI8-R lacks: its code point, in the room of the byte's two numbers.
+    char32_t cp = CharOfCell(c);
+    std::string hex;
+    for (; cp > 0 || hex.size() < 4; cp >>= 4) hex.insert(hex.begin(), kHex[cp & 15]);
+    std::string code = "U+" + hex;
+    code.resize(7, ' ');
+    s.Append(code);
+    s.Append("123 ");
+    return s;
+  }
   s.Append(static_cast<uint8_t>(kHex[c >> 4]));
   s.Append(static_cast<uint8_t>(kHex[c & 15]));
   s.Append('/');
@@ -117,14 +125,14 @@ void DrawStatusLine(Editor& ed) {
   int width = std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
   DrawEntry0(ed, StatusText(ed), kStatusRow);
   Cell* row = &ed.Con.At(kStatusRow, 1);
-  for (int x = 0; x < width; ++x) row[x] = static_cast<Cell>(0x0700 | (row[x] & 0xFF));
+  for (int x = 0; x < width; ++x) row[x] = WithAttr(row[x], 0x07);
 
   // Indicators are colours of cells that hold their own characters.
   auto setAttr = [&](int x, uint8_t a) {
-    if (x >= 1 && x <= width) row[x - 1] = static_cast<Cell>(a << 8 | (row[x - 1] & 0xFF));
+    if (x >= 1 && x <= width) row[x - 1] = WithAttr(row[x - 1], a);
   };
   if (kRussianColumn <= width)
-    row[kRussianColumn - 1] = ed.Typing.RussianLayout ? 0x7052 : kBlankCell;
+    row[kRussianColumn - 1] = ed.Typing.RussianLayout ? MakeCell(0x70, 'R') : kBlankCell;
   if (ed.Typing.InsertMode) setAttr(kCursorCharColumn, 0x70);
   for (int k = 1; k <= 3; ++k) {
     int pointed = ed.Cursor.PointedLine[static_cast<size_t>(k)];

@@ -48,20 +48,19 @@ constexpr std::array<ControlCell, 32> kControlCellsB = {{
 
 constexpr int kNoStop = -1;
 
-constexpr Cell MakeCell(int attribute, int character) {
-  return static_cast<Cell>((attribute & 0xFF) << 8 | (character & 0xFF));
-}
-constexpr uint8_t AttrOf(Cell c) { return static_cast<uint8_t>(c >> 8); }
-constexpr uint8_t CharOf(Cell c) { return static_cast<uint8_t>(c & 0xFF); }
+constexpr uint8_t AttrOf(Cell c) { return CellAttr(c); }
+constexpr TextCell CharOf(Cell c) { return CellChar(c); }
+// The cell with bits added to its attribute.
+constexpr Cell WithAttrBits(Cell c, int bits) { return WithAttr(c, CellAttr(c) | bits); }
 
-constexpr bool IsCodeByte(int c) { return c == 0 || c == 1 || c == 2 || c == 31; }
+constexpr bool IsCodeByte(TextCell c) { return c == 0 || c == 1 || c == 2 || c == 31; }
 
 // The line being drawn: bytes past its length read as blanks, so that a code
 // or a "//" at the very end never looks past the line.
 struct LineView {
   const LineString& s;
   int length;
-  int At(int i) const { return i >= 1 && i <= length ? s[i] : ' '; }
+  TextCell At(int i) const { return i >= 1 && i <= length ? s[i] : ' '; }
 
   bool IsInlineCode(int i) const {
     if (!IsCodeByte(At(i)) || At(i + 1) >= 32) return false;
@@ -70,8 +69,8 @@ struct LineView {
   }
   bool HasBackground(int i) const { return At(i + 2) < 32; }
   uint8_t RunColour(int i) const {
-    int colour = At(i + 1);
-    if (HasBackground(i)) colour += 16 * At(i + 2);
+    int colour = static_cast<int>(At(i + 1));
+    if (HasBackground(i)) colour += 16 * static_cast<int>(At(i + 2));
     colour &= 0xFF;
     return static_cast<uint8_t>(colour == 1 ? 13 : colour);
   }
@@ -92,14 +91,27 @@ struct Row {
     b = std::min(b, width);
     for (int x = a; x <= b; ++x) {
       Cell& cell = At(x);
-      uint8_t ch = CharOf(cell);
+      const TextCell ch = CharOf(cell);
       if (stop == ' ' && ch == ' ') return;
       uint8_t attr = AttrOf(cell);
       if (attr == lineColour || attr == 0) cell = MakeCell(colour, ch);
-      if (ch == stop) return;
+      if (stop != kNoStop && ch == static_cast<TextCell>(stop)) return;
     }
   }
 };
+
+// A wide character that the window's edge cuts shows as blanks: its tail at
+// the left edge, its head where its columns run past the right one.
+void BlankCutWideCharacters(Row& r) {
+  for (int x = 1; x <= r.width && IsTailCell(CharOf(r.At(x))); ++x)
+    r.At(x) = MakeCell(AttrOf(r.At(x)), ' ');
+  for (int x = std::max(r.width - 8, 1); x <= r.width; ++x) {
+    const TextCell c = CharOf(r.At(x));
+    if (IsKoi8Cell(c) || x + CellColumns(c) - 1 <= r.width) continue;
+    for (int k = x; k <= r.width; ++k) r.At(k) = MakeCell(AttrOf(r.At(k)), ' ');
+    break;
+  }
+}
 
 int DrawWidth(const Editor& ed) {
   return std::clamp(std::min(ed.Screen.ScreenWidth, ed.Con.Width()), 0, kMaxScreenWidth);
@@ -112,7 +124,7 @@ uint8_t TrailingColour(LineString& s) {
   int colour = 7;
   int t = s.Length();
   while (t >= 1) {
-    uint8_t c = s[t];
+    const TextCell c = s[t];
     if (c == ' ') {
       --t;
     } else if (c == 0) {
@@ -122,10 +134,10 @@ uint8_t TrailingColour(LineString& s) {
       return static_cast<uint8_t>(colour);  // the line keeps its length
     } else if (c == '\t') {
       if (s[t - 1] < 16) {
-        colour = s[t - 1];
+        colour = static_cast<int>(s[t - 1]);
         s[t] = s[t - 1] = ' ';
         if (t - 1 > 1 && s[t - 2] < 16) {
-          colour += 16 * s[t - 2];
+          colour += 16 * static_cast<int>(s[t - 2]);
           s[t - 2] = ' ';
         }
         if (colour == 1) colour = 13;
@@ -187,9 +199,10 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
 
   for (int i = h + visible; i >= h + 1; --i) {
     int x = i - h;
-    uint8_t c = s[i];
+    const TextCell c = s[i];
     if (c > 31) {
-      r.At(x) = MakeCell(base, c);
+      // A character shown as a placeholder takes the colours the build gives Esc.
+      r.At(x) = MakeCell(IsHiddenCell(c) ? controls[0x1B].Attribute : base, c);
       if (n == 0) continue;
       if (source) {
         if (c == '{') r.PaintRun(x, width, comment, '}');
@@ -211,6 +224,7 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
     else
       r.PaintRun(first, width, colour, c == 2 ? ' ' : kNoStop);
   }
+  BlankCutWideCharacters(r);
   if (n == 0) return;
 
   // Runs and comments that start left of the window still colour what shows.
@@ -223,27 +237,13 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   } else {
     matters['#'] = true;
   }
-  const uint8_t* bytes = s.Data();
-  // Eight bytes at a time: whether any of them is one that matters.
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  auto below = [](uint64_t w, uint64_t n) { return (w - kOnes * n) & ~w & kHighs; };
-  auto holds = [&](uint64_t w, uint8_t c) { return below(w ^ (kOnes * c), 1); };
-  auto quiet = [&](const uint8_t* p) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, sizeof w);
-    uint64_t hit = below(w, 32) | holds(w, '/');
-    hit |= source ? holds(w, '{') | holds(w, '}') : holds(w, '#');
-    if (matters[' ']) hit |= holds(w, ' ');
-    return hit == 0;
-  };
+  const TextCell* cells = s.Data();
   int k = 0;
   // Past the end of the line there are only blanks.
   if (h > line.length) k = 2;
   for (int i = std::min(h, line.length); i >= 1; --i) {
-    while (i >= 8 && quiet(bytes + i - 7)) i -= 8;
-    if (i < 1) break;
-    if (!matters[bytes[i]]) continue;
-    int c = line.At(i);
+    if (cells[i] >= 128 || !matters[cells[i]]) continue;
+    const TextCell c = line.At(i);
     if (c == ' ') {
       // Two for each blank: only whether one was passed counts from here on.
       k += 2;
@@ -281,11 +281,11 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   if (ed.Cursor.ColumnMarker) {
     int cursor = CursorDisplayColumn(ed) - h;
     bool cursorShown = cursor >= 1 && cursor <= width;
-    if (cursorShown && AttrOf(r.At(cursor)) < 16) r.At(cursor) |= 0x1000;
+    if (cursorShown && AttrOf(r.At(cursor)) < 16) r.At(cursor) = WithAttrBits(r.At(cursor), 0x10);
     if (n == ed.Cursor.CurrentLine) {
       for (int x = 1; x <= width; ++x)
-        if (AttrOf(r.At(x)) < 16) r.At(x) |= 0x1000;
-      if (cursorShown) r.At(cursor) |= 0x8000;
+        if (AttrOf(r.At(x)) < 16) r.At(x) = WithAttrBits(r.At(x), 0x10);
+      if (cursorShown) r.At(cursor) = WithAttrBits(r.At(cursor), 0x80);
     }
   }
 }
@@ -351,12 +351,33 @@ void RedrawCurrentLine(Editor& ed) {
   DrawLine(ed, ed.Cursor.HorizontalShift, ed.Cursor.CurrentLine, row);
 }
 
+TextCell CellAt(const Editor& ed, int n, int column) {
+  const LineTable& lines = ed.Text.Lines;
+  if (n < 1 || n > lines.Count() || column < 1) return ' ';
+  if (const uint8_t* bytes = lines.StoredBytes(n))
+    return column <= lines.Stored(n) ? bytes[column - 1] : ' ';
+  if (const TextCell* cells = lines.StoredCells(n))
+    return column <= lines.Allocated(n) ? cells[column - 1] : ' ';
+  return GetLine(ed, n).CharAt(column);
+}
+
+int CharacterCells(const Editor& ed, int n, int column) {
+  const TextCell c = CellAt(ed, n, column);
+  if (IsKoi8Cell(c)) return 1;
+  int k = 1;
+  while (k < CellColumns(c) && IsTailCell(CellAt(ed, n, column + k))) ++k;
+  return k;
+}
+
 bool KeepCursorVisible(Editor& ed) {
   CursorState& c = ed.Cursor;
   int width = ed.Screen.ScreenWidth;
   int height = ed.Screen.ScreenHeight;
   // No shift shows a column left of the first: the window would be moved for good.
   if (c.CursorColumn < 1) c.CursorColumn = 1;
+  // The cursor stands on a character's first column, never inside a wide one.
+  while (c.CursorColumn > 1 && IsTailCell(CellAt(ed, c.CurrentLine, c.CursorColumn)))
+    --c.CursorColumn;
   const int column = CursorDisplayColumn(ed);
   c.ScreenColumn = column - c.HorizontalShift;
   c.ScreenRow = CursorScreenRow(ed);

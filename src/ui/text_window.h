@@ -33,5 +33,11 @@ int CursorScreenRow(const Editor& ed);
 // Moves the window (TopLine, HorizontalShift) so that the cursor is on it and
 // sets ScreenRow and ScreenColumn; true when the window had to move.
 bool KeepCursorVisible(Editor& ed);
+// The character at column of line n (a blank past its allocation), without
+// copying the line where it need not be.
+TextCell CellAt(const Editor& ed, int n, int column);
+// The columns from column on that hold one character: 1, and the tail
+// cells of a wide character.
+int CharacterCells(const Editor& ed, int n, int column);
 
 }  // namespace vesk

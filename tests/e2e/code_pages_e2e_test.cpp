@@ -167,25 +167,36 @@ TEST(Utf8FilesE2E, ShownInCyrillicATypedLetterIsSavedAsUtf8AndAnUnchangedTextCom
   }
 }
 
-TEST(Utf8FilesE2E, CharactersKoi8LacksKeepTheFileUnconvertedAndMixedBytesAreNotSavedUnasked) {
+// Characters KOI8-R lacks, typed on a UTF-8 terminal, are saved and come
+// back; a wide character takes two columns with the cursor after them.
+TEST(Utf8FilesE2E, TypedCharactersKoi8LacksAreSavedAndReloadedAndWideOnesTakeTwoColumns) {
   const std::string file = "5 € Привет\nabc\n";
   PtySession s({.File = "e.txt"});
   s.WriteFile("e.txt", file);
   s.Start();
-  ASSERT_TRUE(s.WaitForText("shown unconverted, saved byte for byte")) << s.Dump();
-  s.Send("я");
+  ASSERT_TRUE(s.WaitForRow(3, "5 € Привет")) << s.Dump();
+  s.Send("« » — ");
+  ASSERT_TRUE(s.WaitForRow(3, "« » — 5 € Привет")) << s.Dump();
+  s.SendKey("kcud1");
+  s.SendKey("khome");
+  s.Send("日本");
+  ASSERT_TRUE(s.WaitForRow(4, "日本abc")) << s.Dump();
+  EXPECT_EQ(s.Cell(4, 1).Width, 2);
+  EXPECT_EQ(s.Cell(4, 3).Text, "本");
+  EXPECT_EQ(s.Cell(4, 5).Text, "a");
+  EXPECT_EQ(s.Screen().CursorCol(), 4) << "after the two wide characters" << s.Dump();
+  ASSERT_TRUE(s.WaitForRow(1, "column=5")) << "the status line counts screen columns" << s.Dump();
   s.SendKey("kf2");
-  ASSERT_TRUE(s.WaitForRow(1, "no longer pure UTF-8! Save it all the same?")) << s.Dump();
-  const std::string before = Stamp(s.Path("e.txt"));
-  s.Send("2");
-  ASSERT_TRUE(s.WaitForIdle()) << s.Dump();  // answered: back to editing, nothing written
-  EXPECT_EQ(Stamp(s.Path("e.txt")), before);
-  EXPECT_EQ(s.ReadFile("e.txt"), file);
-  s.SendKey("kf2");
-  ASSERT_TRUE(s.WaitForRow(1, "no longer pure UTF-8!")) << s.Dump();
-  s.Send("1");
-  ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("e.txt") == "\xD1" + file; }))
-      << s.ReadFile("e.txt");
+  const std::string want = "« » — 5 € Привет\n日本abc\n";
+  ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("e.txt") == want; })) << s.ReadFile("e.txt");
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+
+  PtySession again({.File = "e.txt"});
+  again.WriteFile("e.txt", want);
+  again.Start();
+  ASSERT_TRUE(again.WaitForRow(3, "« » — 5 € Привет")) << again.Dump();
+  ASSERT_TRUE(again.WaitForRow(4, "日本abc")) << again.Dump();
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ std::string BrokenInvariant(const Editor& ed, bool wholeText, int longest) {
     why << "position history index " << c.PositionHistoryIndex;
   if (!why.str().empty() || !wholeText) return why.str();
   for (int n = 1; n <= t.Lines.Count(); ++n) {
-    if (t.Lines.Stored(n) > 0 && t.Lines.Chars(n) == nullptr) {
+    if (t.Lines.Stored(n) > 0 && t.Lines.StoredBytes(n) == nullptr &&
+        t.Lines.StoredCells(n) == nullptr && !t.Lines.OriginalUtf8(n)) {
       why << "line " << n << " missing";
       break;
     }

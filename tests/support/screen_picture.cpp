@@ -28,7 +28,7 @@ std::string RowBody(const Console& con, int row, const PictureOptions& o) {
   int runAttr = -1;
   for (int col = std::max(o.FirstColumn, 1); col <= last; ++col) {
     Cell cell = con.At(row, col);
-    uint8_t attr = static_cast<uint8_t>(cell >> 8);
+    uint8_t attr = CellAttr(cell);
     if (o.Attributes && attr != runAttr) {
       if (open) out += '}';
       open = attr != o.Plain;
@@ -36,7 +36,7 @@ std::string RowBody(const Console& con, int row, const PictureOptions& o) {
       runAttr = attr;
     }
     if (row == o.CursorRow && col == o.CursorColumn) out += '^';
-    AppendUtf8(out, CellGlyph(static_cast<uint8_t>(cell & 0xFF)));
+    AppendUtf8(out, CellGlyph(static_cast<uint8_t>(CellChar(cell))));
   }
   if (open) out += '}';
   return out;
@@ -85,7 +85,7 @@ std::string RowText(const Console& con, int row, int first, int last) {
 std::vector<uint8_t> RowAttributes(const Console& con, int row, int first, int last) {
   std::vector<uint8_t> out;
   for (int col = std::max(first, 1); col <= LastColumnOf(con, last); ++col)
-    out.push_back(static_cast<uint8_t>(con.At(row, col) >> 8));
+    out.push_back(CellAttr(con.At(row, col)));
   return out;
 }
 

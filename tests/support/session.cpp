@@ -189,19 +189,17 @@ std::vector<std::string> Session::Lines() { return TextLines(*ed_); }
 
 std::string Session::RowBytes(int row) {
   std::string s;
-  for (int c = 1; c <= con_.Width(); ++c) s += static_cast<char>(con_.At(row, c) & 0xFF);
+  for (int c = 1; c <= con_.Width(); ++c) s += static_cast<char>(CellChar(con_.At(row, c)));
   return s;
 }
 
 std::string Session::RowText(int row) {
   std::string s;
-  for (int c = 1; c <= con_.Width(); ++c) AppendUtf8(s, CellGlyph(con_.At(row, c) & 0xFF));
+  for (int c = 1; c <= con_.Width(); ++c) AppendUtf8(s, CellGlyph(CellChar(con_.At(row, c))));
   return s;
 }
 
-uint8_t Session::Attr(int row, int column) {
-  return static_cast<uint8_t>(con_.At(row, column) >> 8);
-}
+uint8_t Session::Attr(int row, int column) { return CellAttr(con_.At(row, column)); }
 
 std::string Session::ReadFile(const std::string& path) const {
   std::ifstream in(path, std::ios::binary);

@@ -78,7 +78,10 @@ VtCell VtermScreen::CellAt(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
   VtCell out;
-  if (cell.chars[0] == 0) {
+  out.Width = cell.width;
+  if (cell.chars[0] == static_cast<uint32_t>(-1)) {
+    out.Width = 0;  // the second column of the wide character before it
+  } else if (cell.chars[0] == 0) {
     out.Text = " ";
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)

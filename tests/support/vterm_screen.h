@@ -12,7 +12,8 @@ struct VTermScreen;
 namespace vesk::test {
 
 struct VtCell {
-  std::string Text;  // UTF-8; a blank for an empty cell
+  std::string Text;  // UTF-8; a blank for an empty cell, empty for a wide character's second column
+  int Width = 1;     // columns its character takes: 2 for a wide one, 0 for its second column
   int Fg = -1;       // palette index; -1 the default colour
   int Bg = -1;
   bool Bold = false;

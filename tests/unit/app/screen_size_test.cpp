@@ -108,8 +108,8 @@ TEST(ScreenSize, TheLayoutStaysWithinItsLimits) {
 
 TEST(ScreenSize, CellsKeepTheirPlaceAndNewOnesAreBlank) {
   MemoryConsole con(30, 5);
-  con.At(2, 3) = 0x1E41;
-  con.At(5, 30) = 0x0742;
+  con.At(2, 3) = MakeCell(0x1E, 0x41);
+  con.At(5, 30) = MakeCell(0x07, 0x42);
   con.PushResize(25, 7);
   con.PushKey(0x1E61);
   EXPECT_TRUE(con.KeyPressed());  // the size change before the key has arrived
@@ -119,7 +119,7 @@ TEST(ScreenSize, CellsKeepTheirPlaceAndNewOnesAreBlank) {
   EXPECT_FALSE(con.SizeChanged());
   EXPECT_EQ(con.Width(), 25);
   EXPECT_EQ(con.Height(), 7);
-  EXPECT_EQ(con.At(2, 3), 0x1E41);
+  EXPECT_EQ(con.At(2, 3), MakeCell(0x1E, 0x41));
   EXPECT_EQ(con.At(5, 25), kBlankCell);  // column 30 fell off
   EXPECT_EQ(con.At(7, 1), kBlankCell);
   EXPECT_EQ(con.ReadRawKey(), 0x1E61u);

@@ -42,8 +42,9 @@ ModelText TextOf(const Editor& ed) {
   ModelText t;
   const LineTable& table = ed.Text.Lines;
   for (int n = 1; n <= table.Count(); ++n) {
-    std::string s(reinterpret_cast<const char*>(table.Chars(n)),
-                  static_cast<size_t>(table.Stored(n)));
+    LineString cells;
+    table.AppendStored(n, cells);
+    std::string s = cells.Str();
     s.erase(s.find_last_not_of(' ') + 1);
     t.Lines.push_back({s, table.End(n), std::string(table.Original(n))});
   }

@@ -251,7 +251,9 @@ TEST(Undo, TheRestoreCommandsAreStepsToo) {
 }
 
 TEST(Undo, TheHistoryKeepsTheLatestTenThousandStepsAndSaysSoOnce) {
-  Session s(WithText("one\n"));
+  test::SessionOptions options = WithText("one\n");
+  options.MemoryLimit = 64u << 20;  // ten thousand lines of 255 cells each
+  Session s(options);
   s.Ed().Platform.TimedMessageMs = 0;
   std::string keys;
   for (size_t i = 0; i < UndoHistory::kMaxSteps + 5; ++i) keys += "F3 ";

@@ -131,8 +131,8 @@ TEST(AddLine, TheFirstLineOfAnEmptyTextDoesNotMarkItModified) {
 // The texts stay where they are: only their pointers move in the table.
 TEST(AddLine, MovesPointersNotTexts) {
   TextEditor t({"a", "b", "c"});
-  const uint8_t* b = t.Ed.Text.Lines.Block(2);
-  const uint8_t* c = t.Ed.Text.Lines.Block(3);
+  const TextCell* b = t.Ed.Text.Lines.Block(2);
+  const TextCell* c = t.Ed.Text.Lines.Block(3);
   int n = 2;
   AddLine(t.Ed, 10, n);
   EXPECT_EQ(t.Ed.Text.Lines.Block(3), b);
@@ -161,7 +161,7 @@ TEST(AddLine, TakesLinesPastTheOldTableLimit) {
 
 TEST(AddLine, ReportsAShortageOfMemoryAtTheExactBoundary) {
   TextEditor t({"a"});
-  const size_t cost = LineTable::kEntryCost + 100 + 1;  // its entry and its block
+  const size_t cost = LineTable::kEntryCost + LineTable::BlockCost(100);  // its entry and its block
   t.LeaveFree(cost - 1);
   int n = 2;
   AddLine(t.Ed, 100, n);
@@ -352,12 +352,12 @@ TEST(ReplaceLine, GrowsToExactlyTheTextIgnoringTrailingBlanks) {
 
 TEST(ReplaceLine, WithoutMemoryToGrowKeepsTheOldTextSilently) {
   TextEditor t({"abc"}, 7);
-  t.LeaveFree(10);  // growing to 10 needs 11 bytes
+  t.LeaveFree(LineTable::BlockCost(10) - 1);  // growing to 10 needs a block of 10
   ReplaceLine(t.Ed, LineString("0123456789"), 1);
   EXPECT_EQ(t.Line(1), "abc");
   EXPECT_EQ(t.Allocated(1), 7);
   EXPECT_TRUE(t.Con.MessageRows.empty());
-  t.LeaveFree(11);
+  t.LeaveFree(LineTable::BlockCost(10));
   ReplaceLine(t.Ed, LineString("0123456789"), 1);
   EXPECT_EQ(t.Line(1), "0123456789");
 }
@@ -565,8 +565,9 @@ TEST(LineTableStorage, LoadedAndChangedLinesReadAlikeUnderRandomEdits) {
       const auto& want = model[static_cast<size_t>(n - 1)];
       ASSERT_EQ(GetLine(t.Ed, n).Str(), want) << "line " << n;
       const LineTable& table = t.Ed.Text.Lines;
-      std::string stored(reinterpret_cast<const char*>(table.Chars(n)),
-                         static_cast<size_t>(table.Stored(n)));
+      LineString cells;
+      table.AppendStored(n, cells);
+      const std::string stored = cells.Str();
       EXPECT_EQ(padded(stored, table.Allocated(n)), want) << "line " << n;
     }
     EXPECT_EQ(t.Ed.Memory.Used(), t.ExpectedUse());

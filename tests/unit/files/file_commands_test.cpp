@@ -86,7 +86,8 @@ TEST(GetFile, WhenMemoryRunsOutTheLinesSoFarStayAndUngetKnowsThem) {
   t.SetText({"x", "y"});
   t.Ed.Files.TransferName = dir / "other";
   t.Con.PushKey(test::kEnterKey);
-  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() + 2 * (LineTable::kEntryCost + 255) + 10);
+  t.Ed.Memory.SetLimit(t.Ed.Memory.Used() +
+                       2 * (LineTable::kEntryCost + LineTable::BlockCost(255)) + 10);
   GetFileCommand(t.Ed);
   EXPECT_EQ(t.Lines(), (Lines{"x", "a", "b", "y"}));
   EXPECT_TRUE(t.Con.Showed(msg::NotEnoughMemory));

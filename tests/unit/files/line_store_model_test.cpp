@@ -63,8 +63,9 @@ std::string Expected(const std::vector<ModelLine>& lines, LineEnding usual) {
 
 std::string Shown(const Editor& ed, int n) {
   const LineTable& table = ed.Text.Lines;
-  std::string s(reinterpret_cast<const char*>(table.Chars(n)),
-                static_cast<size_t>(table.Stored(n)));
+  LineString cells;
+  table.AppendStored(n, cells);
+  std::string s = cells.Str();
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }

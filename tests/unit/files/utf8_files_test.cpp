@@ -1,7 +1,6 @@
 // UTF-8 files: which bytes count as UTF-8, the conversion judged by the C
-// library, line limits counted in KOI8-R bytes, the round trip through a
-// save, the unconverted form for characters KOI8-R lacks, Get file and
-// Re-coding of such texts, and the option and settings line for new files.
+// library, the round trip through a save, characters KOI8-R lacks, Get file
+// and Re-coding of such texts, and the option and settings line for new files.
 
 #include "files/utf8_files.h"
 
@@ -35,6 +34,18 @@ using CodePage = FileState::CodePage;
 // "Привет, мир" in UTF-8 and in KOI8-R.
 const std::string kUtfHello = "Привет, мир";
 const std::string kKoiHello = "\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2";
+
+// The text's lines in UTF-8, without their trailing blanks.
+Lines Utf8Lines(const Editor& ed) {
+  Lines out;
+  for (int n = 1; n <= ed.Text.Lines.Count(); ++n) {
+    const LineString s = GetLine(ed, n);
+    std::string line;
+    AppendCellsAsUtf8(s.Data() + 1, static_cast<size_t>(s.LastNonBlank()), line);
+    out.push_back(line);
+  }
+  return out;
+}
 
 std::string Times(const std::string& s, int n) {
   std::string out;
@@ -137,24 +148,6 @@ TEST(Utf8Conversion, EveryKoi8ByteAgreesWithTheCLibraryBothWays) {
   EXPECT_EQ(Koi8FromUnicode(0x1F600), -1);  // beyond the table
 }
 
-TEST(Utf8LineReader, SplitsAndConvertsLinesWhateverTheChunkSize) {
-  TempDir dir;
-  const std::string file = "\xEF\xBB\xBF" + kUtfHello + "\r\n┌─┐\rabc\n\n" + kUtfHello;
-  WriteBytes(dir / "u", file);
-  for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{64 * 1024}}) {
-    SCOPED_TRACE(chunk);
-    int fd = ::open((dir / "u").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    Utf8LineReader r(fd, chunk);
-    LineString line;
-    Lines got;
-    while (r.Next(line)) got.push_back(line.Str());
-    ::close(fd);
-    EXPECT_EQ(r.Error(), 0);
-    EXPECT_EQ(got, (Lines{kKoiHello, "\x82\x80\x83", "abc", "", kKoiHello}));
-  }
-}
-
 struct Loaded {
   TempDir Dir;
   FilesEditor T;
@@ -253,7 +246,6 @@ TEST(Utf8Loading, FilesThatAreNotUtf8AreReadAsBefore) {
   const std::string file = Times(kUtfHello + "\n", 3) + "\xD0\n";
   Loaded l(file, "3");
   EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::KOI8);
-  EXPECT_FALSE(l.T.Ed.Files.Utf8.Unconverted);
   EXPECT_EQ(l.T.Line(1), kUtfHello);
   EXPECT_EQ(l.Saved(), file);
 }
@@ -283,42 +275,49 @@ TEST(Utf8Loading, NewAndAllAsciiFilesTakeTheChosenCodePage) {
   EXPECT_EQ(l.Saved(), "яbc\n");
 }
 
-TEST(Utf8Foreign, KeptUnconvertedSaidSoAndWrittenBackByteForByte) {
-  const std::string file = "5 € " + kUtfHello + "\n" + Times("я", 127) + "\n";
+TEST(Utf8Foreign, AnyCharacterIsTextAndUntouchedLinesGoBackByteForByte) {
+  const std::string file = "5 € " + kUtfHello + "\n" + Times("я", 127) + "\n日本 e\u0301\n";
   Loaded l(file);
-  EXPECT_TRUE(l.T.Con.Showed(msg::Utf8Unconverted));
   EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::DetectQuestion));
-  EXPECT_TRUE(l.T.Ed.Files.Utf8.Unconverted);
-  EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::KOI8);
-  EXPECT_EQ(l.T.Line(1), "5 € " + kUtfHello);
-  EXPECT_EQ(l.Saved(), file) << "still UTF-8: no question";
-  EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion));
+  EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::UTF8);
+  EXPECT_EQ(Utf8Lines(l.T.Ed), (Lines{"5 € " + kUtfHello, Times("я", 127), "日本 e\u0301"}));
+  EXPECT_EQ(GetLine(l.T.Ed, 1)[1], TextCell{'5'});
+  EXPECT_EQ(GetLine(l.T.Ed, 1)[5], TextCell{0xF0}) << "KOI8-R's characters are their bytes";
+  EXPECT_EQ(l.Saved(), file);
+  // A changed line is written in UTF-8; the others keep their bytes.
+  LineString s = GetLine(l.T.Ed, 1);
+  s[1] = 0xD1;  // a KOI8-R letter typed over the 5
+  ReplaceLine(l.T.Ed, s, 1);
+  EXPECT_EQ(l.Saved(), "я € " + kUtfHello + "\n" + Times("я", 127) + "\n日本 e\u0301\n");
 }
 
 TEST(Utf8Foreign, ALongLineComesWholeAndGoesBackExactly) {
   Loaded l("€a" + Times("я", 127) + "\nnext\n");
-  EXPECT_EQ(l.T.Lines(), (Lines{"€a" + Times("я", 127), "next"}));
+  EXPECT_EQ(Utf8Lines(l.T.Ed), (Lines{"€a" + Times("я", 127), "next"}));
   EXPECT_FALSE(l.T.Ed.Files.LostAtLoad);
   EXPECT_EQ(l.Saved(), "€a" + Times("я", 127) + "\nnext\n");
-  EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion)) << "still UTF-8";
 }
 
-TEST(Utf8Foreign, SavingMixedBytesAsksAndNoKeepsTheFile) {
-  const std::string file = "5 €\n";
+// A character the file's code page lacks is never dropped: the save asks
+// first, and either writes nothing or writes the whole file in UTF-8.
+TEST(UnwritableCharacters, TheSaveAsksAndWritesUtf8OrNothing) {
+  const std::string file = kKoiHello + "\nabc\n";
   for (char answer : {'2', '\x1b', '1'}) {
     SCOPED_TRACE(answer);
-    Loaded l(file);
-    LineString s = GetLine(l.T.Ed, 1);
-    s[1] = 0xD1;  // a KOI8-R letter typed over the 5
-    ReplaceLine(l.T.Ed, s, 1);
+    Loaded l(file, "3");
+    ASSERT_EQ(l.T.Ed.Files.FileCodePage, CodePage::KOI8);
+    LineString s = GetLine(l.T.Ed, 2);
+    s[1] = CellOfChar(U'€');
+    ReplaceLine(l.T.Ed, s, 2);
     if (answer == '\x1b')
       l.T.Con.PushKey(test::kEscKey);
     else
       l.T.Con.Type(std::string(1, answer));
-    std::string disk = l.Saved();
-    EXPECT_TRUE(l.T.Con.ShowedOnTop(msg::Utf8MixedQuestion));
+    const std::string disk = l.Saved();
+    EXPECT_TRUE(l.T.Con.ShowedOnTop(msg::UnwritableQuestion));
     if (answer == '1') {
-      EXPECT_EQ(disk, "\xD1 €\n");
+      EXPECT_EQ(disk, kUtfHello + "\n€bc\n");
+      EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::UTF8);
     } else {
       EXPECT_EQ(disk, file);
       EXPECT_TRUE(l.T.Ed.Text.Modified);
@@ -340,28 +339,17 @@ TEST(Utf8Recoding, AUtf8TextIsRecodedInMemoryAndStaysUtf8) {
   EXPECT_EQ(ReadBytes(l.Path), "Мир\n");
 }
 
-TEST(Utf8Recoding, AnUnconvertedTextIsLeftAlone) {
-  const std::string file = "€ " + kUtfHello + "\n";
-  Loaded l(file);
-  RecodingCommand(l.T.Ed);
-  EXPECT_TRUE(l.T.Con.Showed(msg::Utf8NotRecoded));
-  EXPECT_EQ(l.T.Line(1), "€ " + kUtfHello);
-  EXPECT_FALSE(l.T.Ed.Text.Modified);
-}
-
-TEST(Utf8GetFile, InsertsConvertedRefusesLossAndKeepsAnUnconvertedTextUtf8) {
+TEST(Utf8GetFile, InsertsEveryCharacter) {
   struct Case {
     const char* Name;
     std::string Text;  // the edited file
     std::string Got;   // the file got
     Lines Want;
-    bool Refused;
   };
   const Case cases[] = {
-      {"UTF-8 into KOI8-R", "x\n", Times(kUtfHello + "\n", 25), {}, false},
-      {"characters KOI8-R lacks into KOI8-R", "x\n", "€\n", {"x"}, true},
-      {"characters KOI8-R lacks into unconverted UTF-8", "€\n", "₽ я\n", {"€", "₽ я"}, false},
-      {"UTF-8 into unconverted UTF-8", "€\n", "я\n", {"€", "я"}, false},
+      {"UTF-8 into KOI8-R", "x\n", Times(kUtfHello + "\n", 25), {}},
+      {"characters KOI8-R lacks into KOI8-R", "x\n", "\xEF\xBB\xBF€\n", {"x", "€"}},
+      {"characters KOI8-R lacks into UTF-8", "€\n", "₽ я\n", {"€", "₽ я"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -371,13 +359,12 @@ TEST(Utf8GetFile, InsertsConvertedRefusesLossAndKeepsAnUnconvertedTextUtf8) {
     l.T.Con.PushKey(test::kEnterKey);
     GetFileCommand(l.T.Ed);
     EXPECT_FALSE(l.T.Con.ShowedOnTop(msg::DetectQuestion));
-    EXPECT_EQ(l.T.Con.Showed(msg::Utf8GetRefused), c.Refused);
     Lines want = c.Want;
     if (want.empty()) {
       want.push_back("x");
-      for (int i = 0; i < 25; ++i) want.push_back(kKoiHello);
+      for (int i = 0; i < 25; ++i) want.push_back(kUtfHello);
     }
-    EXPECT_EQ(l.T.Lines(), want);
+    EXPECT_EQ(Utf8Lines(l.T.Ed), want);
   }
 }
 

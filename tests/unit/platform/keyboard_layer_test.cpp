@@ -346,7 +346,7 @@ TEST(KeyboardLayer, EightBitAltWithControlBytes) {
     EXPECT_EQ(Hex(Type(build, {"\xc2\x89"})), Hex({KeyValue(build, "Alt+Ctrl+Tab")}));
     EXPECT_EQ(Hex(Type(build, {"\xc2\x8c"})), Hex(Type(build, {"\033\x0c"})));  // Ctrl+Alt+L
     // U+00EC is Alt+L there, and also the letter as typed: it is no Alt key.
-    EXPECT_EQ(Hex(Type(build, {"\xc3\xac"})), Hex(std::vector<uint32_t>{}));
+    EXPECT_EQ(Hex(Type(build, {"\xc3\xac"})), Hex({CharEvent(0xEC)}));
     EXPECT_EQ(Hex(Type(build, {"\xc2\xb0"})), Hex({CharacterEvent(0x9C)}));  // the degree sign
     EXPECT_EQ(Hex(Type(build, {"\xd0\xb9"})), Hex({0x000010CA}));            // Cyrillic as ever
   }
@@ -573,7 +573,7 @@ TEST(KeyboardLayer, InvalidUtf8NeverSwallowsTheFollowingKeys) {
        {0x00002E63}},  // a character cut short
       {"\xe2\x82\xac"
        "d",
-       {0x00002064}},  // the euro sign: no KOI8-R character
+       {CharEvent(0x20AC), 0x00002064}},  // the euro sign: a character KOI8-R lacks
       {"\xc0\xaf"
        "e",
        {0x00001265}},  // an overlong slash
@@ -588,7 +588,7 @@ TEST(KeyboardLayer, InvalidUtf8NeverSwallowsTheFollowingKeys) {
        {0x00002368}},  // Alt with a broken character
       {"\xf0\x9f\x98\x80"
        "\033OP",
-       {0x0200FF01}},  // an emoji, then F1
+       {CharEvent(0x1F600), 0x0200FF01}},  // an emoji, then F1
   };
   for (const auto& [bytes, want] : cases) {
     SCOPED_TRACE(Hex(std::vector<uint32_t>(bytes.begin(), bytes.end())));
@@ -860,9 +860,9 @@ TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
       EXPECT_EQ(keys[0] & 0xFF, 'x');
       EXPECT_EQ(keys[1], kPasteEvent);
       EXPECT_EQ(keys[2] & 0xFF, 'y');
-      std::string got;
+      LineString got;
       ASSERT_TRUE(layer.TakePaste(got));
-      EXPECT_EQ(got, "a\x1b[Ab\r\x1b\t\xf6?");
+      EXPECT_EQ(got.Str(), "a\x1b[Ab\r\x1b\t\xf6\xe2\x82\xac");
       EXPECT_FALSE(layer.TakePaste(got));
     }
   }
@@ -876,9 +876,9 @@ TEST(KeyboardLayer, BracketedPasteIsOneEventWithItsText) {
   layer.Feed("1~");
   ASSERT_TRUE(layer.HasEvent());
   EXPECT_EQ(layer.Next().Event, kPasteEvent);
-  std::string got;
+  LineString got;
   ASSERT_TRUE(layer.TakePaste(got));
-  EXPECT_EQ(got, "abc");
+  EXPECT_EQ(got.Str(), "abc");
 }
 
 // Found by the key-path fuzz target: a long run of digits in an SS3

@@ -64,7 +64,7 @@ inline testing::AssertionResult ShowsCells(const VtermScreen& vt, const Cell* ce
     for (int col = 0; col < columns; ++col) {
       Cell cell = cells[static_cast<size_t>(row * stride + col)];
       VtCell got = vt.CellAt(row, col);
-      Look want = ExpectedLook(static_cast<uint8_t>(cell >> 8), colours);
+      Look want = ExpectedLook(CellAttr(cell), colours);
       std::string text = Glyph(static_cast<uint8_t>(cell));
       bool blank = text == " ";
       bool same =
@@ -121,7 +121,7 @@ template <class PlaceCursor, class Flush>
 void ChangePicture(std::mt19937& rng, Cell* cells, int width, int height, PlaceCursor placeCursor,
                    Flush flush) {
   const int count = width * height;
-  auto put = [&](int index, uint8_t b, uint8_t a) { cells[index] = static_cast<Cell>(a << 8 | b); };
+  auto put = [&](int index, uint8_t b, uint8_t a) { cells[index] = MakeCell(a, b); };
   int steps = 1 + static_cast<int>(rng() % 4);
   for (int s = 0; s < steps; ++s) {
     switch (rng() % 8) {

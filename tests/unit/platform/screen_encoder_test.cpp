@@ -366,12 +366,56 @@ TEST(ScreenEncoderGlyphs, NeverAControlByteInAnyCharacterSet) {
 // ---------------------------------------------------------------------------
 // Targeted cases
 
+// Characters KOI8-R lacks go out as UTF-8; a wide one is written once for
+// its two columns, and whatever changes in either column rewrites it whole.
+// Hidden characters show their placeholders; a KOI8-R terminal gets "?".
+TEST(ScreenEncoderOutput, WideAndOtherCharactersOfAUtf8Terminal) {
+  Screen s(XtermCaps(), 20, 3);
+  s.Draw(true);
+  auto put = [&](int col, std::u32string_view text) {
+    LineString cells;
+    AppendCellsOfText(text, cells);
+    for (int i = 1; i <= cells.Length(); ++i) s.At(1, col + i - 1) = MakeCell(0x07, cells[i]);
+  };
+  put(2, U"a日本é\u200Bz");
+  s.Draw();
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Text, "日");
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Width, 2);
+  EXPECT_EQ(s.Vt.CellAt(1, 5).Text, "本");
+  EXPECT_EQ(s.Vt.CellAt(1, 7).Text, "é");
+  EXPECT_EQ(s.Vt.CellAt(1, 8).Text, "·") << "the zero-width space's placeholder";
+  EXPECT_EQ(s.Vt.CellAt(1, 9).Text, "z");
+  // Only the second column changes: the character is written again, whole.
+  s.At(1, 4) = MakeCell(0x07, 'x');
+  s.At(1, 3) = MakeCell(0x07, 'y');
+  s.Draw();
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Text + s.Vt.CellAt(1, 4).Text + s.Vt.CellAt(1, 5).Text, "yx本");
+  put(3, U"日");
+  s.Draw();
+  EXPECT_EQ(s.Vt.CellAt(1, 3).Text, "日");
+  EXPECT_EQ(s.Vt.CellAt(1, 5).Text, "本");
+  EXPECT_EQ(s.Draw(), "") << "nothing more to write";
+
+  TerminalCaps koi8 = XtermCaps();
+  koi8.Charset = TerminalCharset::Koi8;
+  ScreenEncoder enc(koi8);
+  enc.SetPictureSize(4, 1);
+  enc.SetTerminalSize(4, 1);
+  LineString cells;
+  AppendCellsOfText(U"日€я", cells);
+  std::vector<Cell> picture;
+  for (int i = 1; i <= cells.Length(); ++i) picture.push_back(MakeCell(0x07, cells[i]));
+  std::string out;
+  enc.Draw(out, picture.data(), true);
+  EXPECT_NE(out.find("???\xD1"), std::string::npos) << out;
+}
+
 TEST(ScreenEncoderOutput, AnUnchangedPictureCostsNothing) {
   Screen s(XtermCaps(), 40, 10);
   EXPECT_FALSE(s.Draw(true).empty());
   EXPECT_EQ(s.Draw(), "");
   // A blank in another pen of the same background looks the same.
-  s.At(3, 3) = 0x0F20;
+  s.At(3, 3) = MakeCell(0x0F, 0x20);
   EXPECT_EQ(s.Draw(), "");
 }
 
@@ -381,7 +425,7 @@ TEST(ScreenEncoderOutput, ErasingMakesBlanksOnlyWhereTheTerminalErasesInTheirCol
   // With bce the clear leaves the editor's blanks, and a blank row end is erased.
   Screen bce(XtermCaps(), 20, 2);
   EXPECT_EQ(bce.Draw(true), "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J");
-  for (int c = 10; c < 20; ++c) bce.At(1, c) = 0x0741;
+  for (int c = 10; c < 20; ++c) bce.At(1, c) = MakeCell(0x07, 0x41);
   bce.Draw();
   for (int c = 10; c < 20; ++c) bce.At(1, c) = kBlankCell;
   EXPECT_EQ(bce.Draw(), "\x1b[2;11H\x1b[K");
@@ -391,7 +435,7 @@ TEST(ScreenEncoderOutput, ErasingMakesBlanksOnlyWhereTheTerminalErasesInTheirCol
   Screen plain(caps, 20, 2);
   EXPECT_EQ(plain.Draw(true),
             "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[37m\x1b[40m \x1b[19b\x1b[2;1H \x1b[19b");
-  for (int c = 10; c < 20; ++c) plain.At(1, c) = 0x0741;
+  for (int c = 10; c < 20; ++c) plain.At(1, c) = MakeCell(0x07, 0x41);
   plain.Draw();
   for (int c = 10; c < 20; ++c) plain.At(1, c) = kBlankCell;
   EXPECT_EQ(plain.Draw(), "\x1b[2;11H \x1b[9b");
@@ -402,18 +446,18 @@ TEST(ScreenEncoderOutput, ThePenCarriesOverFromFrameToFrame) {
   s.Draw(true);
   // Two rows down and over three blanks (in the blank's pen, which the cleared screen has),
   // then the colours.
-  s.At(2, 3) = 0x1E41;  // yellow on blue
+  s.At(2, 3) = MakeCell(0x1E, 0x41);  // yellow on blue
   EXPECT_EQ(s.Draw(), "\n\n   \x1b[93m\x1b[44mA");
   // Right where the cursor stands, in the same pen: the character alone.
-  s.At(2, 4) = 0x1E42;
+  s.At(2, 4) = MakeCell(0x1E, 0x42);
   EXPECT_EQ(s.Draw(), "B");
   // Elsewhere: a move, and still no change of pen.
-  s.At(5, 0) = 0x1E43;
+  s.At(5, 0) = MakeCell(0x1E, 0x43);
   EXPECT_EQ(s.Draw(), "\n\n\n\rC");
   // Once something else wrote to the terminal, the pen is set from nothing.
   s.Enc.ForgetCursor();
   s.Vt.Write("\x1b[1;31m");
-  s.At(6, 0) = 0x1E44;
+  s.At(6, 0) = MakeCell(0x1E, 0x44);
   EXPECT_EQ(s.Draw(), "\x1b[7;1H\x1b(B\x1b[m\x1b[93m\x1b[44mD");
   EXPECT_TRUE(s.Shows(Colours::Sixteen));
 }
@@ -423,11 +467,11 @@ TEST(ScreenEncoderOutput, AttributesGoOffAllTogether) {
   caps.Colors = 8;  // bright shown as bold
   Screen s(caps, 40, 10);
   s.Draw(true);
-  s.At(0, 0) = 0x0F41;  // bright white: bold
+  s.At(0, 0) = MakeCell(0x0F, 0x41);  // bright white: bold
   EXPECT_EQ(s.Draw(), "\x1b[1mA");
   EXPECT_TRUE(s.Vt.CellAt(0, 0).Bold);
   // Plain white: bold goes off with everything else, and the colours come back.
-  s.At(0, 1) = 0x0742;
+  s.At(0, 1) = MakeCell(0x07, 0x42);
   EXPECT_EQ(s.Draw(), "\x1b(B\x1b[m\x1b[37m\x1b[40mB");
   EXPECT_FALSE(s.Vt.CellAt(0, 1).Bold);
   EXPECT_TRUE(s.Shows(Colours::Eight));
@@ -463,8 +507,8 @@ TEST(ScreenEncoderOutput, TheBottomRightCell) {
     c.Change(caps);
     Screen s(caps, 40, 10);
     s.Draw(true);
-    s.At(9, 38) = 0x0741;
-    s.At(9, 39) = 0x1EC1;
+    s.At(9, 38) = MakeCell(0x07, 0x41);
+    s.At(9, 39) = MakeCell(0x1E, 0xC1);
     const std::string out = s.Draw();
     EXPECT_EQ(s.Vt.CellAt(9, 38).Text, "A");
     if (c.Insert != nullptr) {
@@ -480,9 +524,9 @@ TEST(ScreenEncoderOutput, TheBottomRightCell) {
   // Where the cursor is after the last column is not known: the next write jumps.
   Screen s(XtermCaps(), 40, 10);
   s.Draw(true);
-  s.At(9, 39) = 0x0741;
+  s.At(9, 39) = MakeCell(0x07, 0x41);
   EXPECT_EQ(s.Draw(), "\x1b[10;40HA");
-  s.At(9, 0) = 0x0742;
+  s.At(9, 0) = MakeCell(0x07, 0x42);
   EXPECT_EQ(s.Draw(), "\x1b[10;1HB");
 }
 
@@ -490,15 +534,15 @@ TEST(ScreenEncoderOutput, RepeatsStopAtTheRightMargin) {
   Screen s(XtermCaps(), 40, 10);
   s.Draw(true);
   // A run to the last column: one character and a count; after it, a jump.
-  for (int col = 20; col < 40; ++col) s.At(3, col) = 0x0778;
-  s.At(4, 0) = 0x0779;
+  for (int col = 20; col < 40; ++col) s.At(3, col) = MakeCell(0x07, 0x78);
+  s.At(4, 0) = MakeCell(0x07, 0x79);
   EXPECT_EQ(s.Draw(), "\x1b[4;21Hx\x1b[19b\x1b[5;1Hy");
   // A run that stops next to the last column leaves the cursor unknown too.
-  for (int col = 20; col < 39; ++col) s.At(5, col) = 0x077A;
-  s.At(5, 39) = 0x0741;
+  for (int col = 20; col < 39; ++col) s.At(5, col) = MakeCell(0x07, 0x7A);
+  s.At(5, 39) = MakeCell(0x07, 0x41);
   EXPECT_EQ(s.Draw(), "\n\x1b[21Gz\x1b[18b\x1b[6;40HA");
   // Short runs go out as they are.
-  for (int col = 0; col < 5; ++col) s.At(6, col) = 0x0771;
+  for (int col = 0; col < 5; ++col) s.At(6, col) = MakeCell(0x07, 0x71);
   EXPECT_EQ(s.Draw(), "\x1b[7;1Hqqqqq");
   EXPECT_TRUE(s.Shows(Colours::Sixteen));
 
@@ -507,7 +551,7 @@ TEST(ScreenEncoderOutput, RepeatsStopAtTheRightMargin) {
   caps.Xenl = false;
   Screen last(caps, 40, 10);
   last.Draw(true);
-  for (int col = 0; col < 40; ++col) last.At(9, col) = 0x0778;
+  for (int col = 0; col < 40; ++col) last.At(9, col) = MakeCell(0x07, 0x78);
   const std::string out = last.Draw();
   EXPECT_NE(out.find("x\x1b[38b"), std::string::npos) << out;
   EXPECT_NE(out.find("\x1b[1@"), std::string::npos) << out;
@@ -520,7 +564,7 @@ void FillLines(Screen& s, int firstRow, int lastRow, int seed) {
     std::string text = "line " + std::to_string(seed + r) + " of the text that fills most of a row";
     text.resize(70, '.');
     for (int c = 0; c < s.Width; ++c)
-      s.At(r, c) = static_cast<Cell>(0x0700 | (c < 70 ? text[static_cast<size_t>(c)] : ' '));
+      s.At(r, c) = MakeCell(0x07, (c < 70 ? text[static_cast<size_t>(c)] : ' '));
   }
 }
 
@@ -532,19 +576,19 @@ TEST(ScrollDetect, FindsTheBandThatMoved) {
     for (int r = 0; r < height; ++r) {
       const std::string text = "row " + std::to_string(seed + r) + " with some text on it";
       for (size_t c = 0; c < text.size(); ++c)
-        cells[static_cast<size_t>(r * width) + c] = static_cast<Cell>(0x0700 | text[c]);
+        cells[static_cast<size_t>(r * width) + c] = MakeCell(0x07, text[c]);
     }
     return cells;
   };
   auto shownAs = [](const std::vector<Cell>& cells) {
-    return std::vector<uint32_t>(cells.begin(), cells.end());
+    return std::vector<Cell>(cells.begin(), cells.end());
   };
   auto copyRow = [&](std::vector<Cell>& to, int toRow, const std::vector<Cell>& from, int row) {
     for (int c = 0; c < width; ++c)
       to[static_cast<size_t>(toRow * width + c)] = from[static_cast<size_t>(row * width + c)];
   };
   const std::vector<Cell> before = lines(0);
-  auto find = [&](const std::vector<Cell>& want, const std::vector<uint32_t>& shown) {
+  auto find = [&](const std::vector<Cell>& want, const std::vector<Cell>& shown) {
     return FindScroll(want.data(), shown.data(), width, width, height);
   };
   // Everything one row up, a new last row: the whole screen scrolls by one.
@@ -563,7 +607,7 @@ TEST(ScrollDetect, FindsTheBandThatMoved) {
   EXPECT_EQ(down.Bottom, 7);
   // Nothing moved, or nothing known of what the terminal shows: no scroll.
   EXPECT_EQ(find(before, shownAs(before)).Lines, 0);
-  EXPECT_EQ(find(lines(1), std::vector<uint32_t>(before.size(), kUnknownCell)).Lines, 0);
+  EXPECT_EQ(find(lines(1), std::vector<Cell>(before.size(), kUnknownCell)).Lines, 0);
   // One changed row is drawn, never scrolled.
   std::vector<Cell> one = before;
   copyRow(one, 3, before, 4);
@@ -579,7 +623,7 @@ TEST(ScreenEncoderOutput, AScrollMovesWhatTheEncoderKnowsWithTheLines) {
     return t;
   };
   auto fill = [&](int row, int seed) {
-    for (int c = 0; c < 20; ++c) s.At(row, c) = static_cast<Cell>(0x0700 | text(seed)[c]);
+    for (int c = 0; c < 20; ++c) s.At(row, c) = MakeCell(0x07, text(seed)[c]);
   };
   for (int r = 0; r < 6; ++r) fill(r, r);
   s.Draw(true);
@@ -642,7 +686,7 @@ TEST(ScreenEncoderOutput, ANewPageCostsLittleMoreThanItsText) {
   // Every line different, with the first column in another colour as the
   // cursor column is marked: one colour change each way, short moves.
   FillLines(s, 2, 24, 1000);
-  for (int r = 2; r <= 24; ++r) s.At(r, 0) = static_cast<Cell>(0x1700 | (s.At(r, 0) & 0xFF));
+  for (int r = 2; r <= 24; ++r) s.At(r, 0) = MakeCell(0x17, (CellChar(s.At(r, 0))));
   std::string page = s.Draw();
   size_t text = 0;
   for (int r = 2; r <= 24; ++r)
@@ -663,11 +707,11 @@ TEST(ScreenEncoderOutput, ShadeAndFrameRunsUseTheLineDrawingSetWhereItWorks) {
     Terminfo entry(c.Term, -1);
     Screen s(entry.EncoderCaps(TerminalCharset::Utf8), 40, 10);
     s.Draw(true);
-    for (int col = 0; col < 40; ++col) s.At(1, col) = 0x0791;  // shade
-    s.At(2, 0) = 0x0781;                                       // vertical frame piece
-    s.At(2, 2) = 0x0791;
-    s.At(2, 4) = 0x0791;
-    for (int col = 9; col <= 18; ++col) s.At(2, col) = 0x1E91;
+    for (int col = 0; col < 40; ++col) s.At(1, col) = MakeCell(0x07, 0x91);  // shade
+    s.At(2, 0) = MakeCell(0x07, 0x81);                                       // vertical frame piece
+    s.At(2, 2) = MakeCell(0x07, 0x91);
+    s.At(2, 4) = MakeCell(0x07, 0x91);
+    for (int col = 9; col <= 18; ++col) s.At(2, col) = MakeCell(0x1E, 0x91);
     std::string out = s.Draw();
     // xterm's description can repeat a character: the run is one shade and
     // a count.
@@ -692,13 +736,13 @@ TEST(ScreenEncoderOutput, ShadeAndFrameRunsUseTheLineDrawingSetWhereItWorks) {
   koi.Charset = TerminalCharset::Koi8;
   Screen s(koi, 40, 10);
   s.Draw(true);
-  for (int col = 0; col < 40; ++col) s.At(1, col) = 0x0791;
+  for (int col = 0; col < 40; ++col) s.At(1, col) = MakeCell(0x07, 0x91);
   EXPECT_EQ(s.Draw().find("\x1b(0"), std::string::npos);
 }
 
 TEST(ScreenEncoderOutput, WrittenLinesScrollAndTheNextPictureIsWhole) {
   Screen s(XtermCaps(), 30, 6);
-  for (int c = 0; c < 30; ++c) s.At(2, c) = 0x2F41;
+  for (int c = 0; c < 30; ++c) s.At(2, c) = MakeCell(0x2F, 0x41);
   s.Draw(true);
   int row = 0;
   for (int i = 0; i < 9; ++i) {
@@ -709,7 +753,7 @@ TEST(ScreenEncoderOutput, WrittenLinesScrollAndTheNextPictureIsWhole) {
   EXPECT_EQ(row, 5);
   EXPECT_EQ(s.Vt.RowText(4).substr(0, 6), "line 8");
   // The terminal scrolled under the lines: the next picture is drawn whole.
-  s.At(0, 0) = 0x0758;
+  s.At(0, 0) = MakeCell(0x07, 0x58);
   s.Draw();
   EXPECT_TRUE(s.Shows(Colours::Sixteen));
 }

@@ -122,9 +122,7 @@ void RunRandomFrames(const TermCase& tc, int cols, int rows, unsigned seed, int 
   int height = con.Height();
   std::mt19937 rng(seed);
   std::vector<Cell> flushed(static_cast<size_t>(con.CellCount()), kBlankCell);
-  auto put = [&](int index, uint8_t b, uint8_t a) {
-    con.Cells()[index] = static_cast<Cell>(a << 8 | b);
-  };
+  auto put = [&](int index, uint8_t b, uint8_t a) { con.Cells()[index] = MakeCell(a, b); };
   for (int frame = 0; frame < frames; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     test::ChangePicture(
@@ -155,7 +153,7 @@ TEST(TerminalConsoleOutput, CursorFollowsPlaceCursor) {
     for (int i = 0; i < 60; ++i) {
       int col = 1 + static_cast<int>(rng() % 40);
       int row = 1 + static_cast<int>(rng() % 10);
-      con.Cells()[static_cast<size_t>(rng() % 400)] = static_cast<Cell>(0x1E00 | RandomByte(rng));
+      con.Cells()[static_cast<size_t>(rng() % 400)] = MakeCell(0x1E, RandomByte(rng));
       con.FlushScreen(false);
       bool hide = rng() % 4 == 0;
       con.PlaceCursor(hide ? 41 : col, row);
@@ -183,7 +181,7 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   con.FlushScreen(false);
   EXPECT_EQ(rig.Update(), "") << "an unchanged picture costs nothing";
 
-  con.At(5, 10) = 0x1EC1;  // one Cyrillic letter, yellow on blue
+  con.At(5, 10) = MakeCell(0x1E, 0xC1);  // one Cyrillic letter, yellow on blue
   con.FlushScreen(false);
   std::string one = rig.Update();
   EXPECT_NE(one.find(Glyph(0xC1)), std::string::npos);
@@ -192,7 +190,7 @@ TEST(TerminalConsoleOutput, WritesOnlyWhatChanged) {
   // Flushes without a wait cost nothing until the terminal is brought up to date.
   int writes = rig.Writes;
   for (int i = 1; i <= 50; ++i) {
-    con.At(10, i) = static_cast<Cell>(0x0700 | 'a');
+    con.At(10, i) = MakeCell(0x07, 'a');
     con.FlushScreen(false);
   }
   EXPECT_EQ(rig.Writes, writes);
@@ -206,7 +204,7 @@ TEST(TerminalConsoleOutput, ALongCommandShowsItsProgress) {
   Rig rig("xterm-256color", 40, 10, "UTF-8", Build::A, 0);
   TerminalConsole& con = *rig.Con;
   for (int i = 1; i <= 3; ++i) {
-    con.At(2, i) = static_cast<Cell>(0x0730 + i);
+    con.At(2, i) = MakeCell(0x07, 0x30 + i);
     con.FlushScreen(false);
     EXPECT_EQ(rig.Vt.CellAt(1, i - 1).Text, std::to_string(i)) << "without waiting for a key";
   }
@@ -218,7 +216,7 @@ TEST(TerminalConsoleOutput, CellsNeverSendControlBytes) {
     Rig rig("xterm-256color", 40, 10, codeset);
     TerminalConsole& con = *rig.Con;
     rig.Update();
-    for (int b = 0; b < 256; ++b) con.Cells()[b] = static_cast<Cell>(0x0700 | b);
+    for (int b = 0; b < 256; ++b) con.Cells()[b] = MakeCell(0x07, b);
     con.FlushScreen(false);
     std::string out = rig.Update();
     // Outside escape sequences no byte below 32 (nor 127) may appear, but
@@ -303,7 +301,7 @@ TEST(TerminalConsoleInput, KeysTypedAheadAreServedBeforeTheTerminalIsWritten) {
     int writes = rig.Writes;
     for (size_t i = 0; i < typed.size(); ++i) {
       EXPECT_EQ(con.ReadRawKey(), CharacterEvent(static_cast<uint8_t>(typed[i])));
-      con.At(1, static_cast<int>(i) + 1) = static_cast<Cell>(0x0700 | typed[i]);
+      con.At(1, static_cast<int>(i) + 1) = MakeCell(0x07, typed[i]);
       con.FlushScreen(false);
     }
     EXPECT_EQ(rig.Writes > writes, c.WritesDuringBurst);
@@ -489,7 +487,7 @@ TEST(TerminalConsoleModes, WiderTerminalUsesTheFirst132Columns) {
   Rig rig("xterm-256color", 200, 30);
   EXPECT_EQ(rig.Con->Width(), 132);
   EXPECT_EQ(rig.Con->Height(), 30);
-  for (int c = 1; c <= 132; ++c) rig.Con->At(30, c) = 0x70C1;
+  for (int c = 1; c <= 132; ++c) rig.Con->At(30, c) = MakeCell(0x70, 0xC1);
   rig.Con->FlushScreen(false);
   rig.Update();
   EXPECT_EQ(rig.Vt.CellAt(29, 131).Text, Glyph(0xC1));
@@ -499,7 +497,7 @@ TEST(TerminalConsoleModes, WiderTerminalUsesTheFirst132Columns) {
 TEST(TerminalConsoleModes, SuspendHandsBackTheTerminalAndResumeRepaints) {
   Rig rig("xterm-256color", 40, 10);
   TerminalConsole& con = *rig.Con;
-  con.At(2, 3) = 0x1E41;
+  con.At(2, 3) = MakeCell(0x1E, 0x41);
   con.FlushScreen(false);
   con.PlaceCursor(5, 5);
   rig.Update();
@@ -589,12 +587,12 @@ TEST(TerminalConsoleText, WriteLineStaysUntilCellsChange) {
 TEST(TerminalConsoleText, WriteLinesThatScrollLeaveACorrectScreenBehind) {
   Rig rig("tmux-256color", 30, 6);
   TerminalConsole& con = *rig.Con;
-  for (int c = 1; c <= 30; ++c) con.At(3, c) = 0x2F41;
+  for (int c = 1; c <= 30; ++c) con.At(3, c) = MakeCell(0x2F, 0x41);
   con.FlushScreen(false);
   con.PlaceCursor(1, 1);
   rig.Update();
   for (int i = 0; i < 9; ++i) con.WriteLine("line " + std::to_string(i));
-  con.At(1, 1) = 0x0758;
+  con.At(1, 1) = MakeCell(0x07, 0x58);
   con.FlushScreen(false);
   rig.Update();
   EXPECT_TRUE(ShowsCells(rig.Vt, std::vector<Cell>(con.Cells(), con.Cells() + con.CellCount()), 30,

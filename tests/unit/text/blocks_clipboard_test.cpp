@@ -220,6 +220,7 @@ TEST(ClipboardPaste, DamagedOrForeignFilesNeverBreakALine) {
 
 TEST(ClipboardPaste, AHugeFileComesInWhole) {
   test::TextEditor t({"first"});
+  t.Ed.Memory.SetLimit(64u << 20);  // a block of 255 characters for each line
   char dir[] = "/tmp/vesk-clip-XXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);
   t.Ed.Files.ClipFile = std::string(dir) + "/clip";

@@ -137,14 +137,14 @@ TEST(Colours, TheCodesColourTheText) {
   Colourer word("alpha  beta", 8);
   word.Run({"2", "4", "Enter", "1"});
   DrawLine(word.Ed, 0, 1, 3);
-  for (int col = 8; col <= 11; ++col) EXPECT_EQ(word.Con.At(3, col) >> 8, 0x04) << col;
-  EXPECT_EQ(word.Con.At(3, 1) >> 8, 0x07);
+  for (int col = 8; col <= 11; ++col) EXPECT_EQ(CellAttr(word.Con.At(3, col)), 0x04) << col;
+  EXPECT_EQ(CellAttr(word.Con.At(3, 1)), 0x07);
 
   Colourer line("text", 1);
   line.Run({"3", ">", "1", "2"});
   DrawLine(line.Ed, 0, 1, 3);
-  EXPECT_EQ(line.Con.At(3, 1), 0x9E00 | 't');
-  EXPECT_EQ(line.Con.At(3, 4), 0x9E00 | 't');
+  EXPECT_EQ(line.Con.At(3, 1), MakeCell(0x9E, 0x00) | 't');
+  EXPECT_EQ(line.Con.At(3, 4), MakeCell(0x9E, 0x00) | 't');
 }
 
 }  // namespace

@@ -364,7 +364,7 @@ TEST(InsertChar, TouchesOneLineAndRedrawsOneRow) {
   EXPECT_EQ(InsertChar(t.Ed, 'x'), Continuation::Reposition);
   EXPECT_EQ(t.Lines(), (Lines{"one", "xtwo", "three"}));
   EXPECT_EQ(t.Con.Flushes(), flushes + 1);
-  EXPECT_EQ(t.Con.At(4, 1) & 0xFF, 'x');
+  EXPECT_EQ(CellChar(t.Con.At(4, 1)), 'x');
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(ChoiceBarTest, RestoresStatusLineAndMessageRow) {
     con.PushKey(key);
     Open(kSevenItems, LineString(" shortcuts"));
     EXPECT_EQ(RowText(con, 1, 1, 31), "notes.txt            line=1    ");
-    for (int col = 1; col <= 80; ++col) ASSERT_EQ(con.At(2, col), 0x0791) << col;
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(con.At(2, col), MakeCell(0x07, 0x91)) << col;
   }
 }
 
@@ -145,11 +145,11 @@ TEST_F(ChoiceBarTest, ControlCharactersInItemsKeepTheirColours) {
   con.OnIdle = [&] {
     // Cells showing characters below 32 keep the row drawing's colours, also
     // in the selected item; a NUL is shown as 0x8D and so takes the bar's.
-    EXPECT_EQ(con.At(1, 11), Cell((95 + 128) << 8 | 0x8D));
-    EXPECT_EQ(con.At(1, 13), 0x5005);
-    EXPECT_EQ(con.At(1, 15), 0x0D1F);
-    EXPECT_EQ(con.At(1, 10), Cell((95 + 128) << 8 | '|'));
-    EXPECT_EQ(con.At(1, 14), Cell(47 << 8 | '|'));
+    EXPECT_EQ(con.At(1, 11), MakeCell((95 + 128), 0x8D));
+    EXPECT_EQ(con.At(1, 13), MakeCell(0x50, 0x05));
+    EXPECT_EQ(con.At(1, 15), MakeCell(0x0D, 0x1F));
+    EXPECT_EQ(con.At(1, 10), MakeCell((95 + 128), '|'));
+    EXPECT_EQ(con.At(1, 14), MakeCell(47, '|'));
     con.PushKey(kEsc);
   };
   Open(LineString(items));
@@ -173,11 +173,11 @@ TEST_F(ChoiceBarTest, BarRowUsesTheFullWidthOfAWideScreen) {
 }
 
 TEST_F(ChoiceBarTest, BarRowLeavesOtherRowsAlone) {
-  for (int row = 1; row <= 6; ++row) con.At(row, 80) = 0x1E41;
+  for (int row = 1; row <= 6; ++row) con.At(row, 80) = MakeCell(0x1E, 0x41);
   DrawBarRow(ed, LineString(std::string(200, 'w')), 2, 47);
   EXPECT_EQ(RowText(con, 2), std::string(80, 'w'));
-  EXPECT_EQ(con.At(1, 80), 0x1E41);
-  EXPECT_EQ(con.At(3, 80), 0x1E41);
+  EXPECT_EQ(con.At(1, 80), MakeCell(0x1E, 0x41));
+  EXPECT_EQ(con.At(3, 80), MakeCell(0x1E, 0x41));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class MessageRow : public ::testing::Test {
   }
   bool RowIsIdle() const {
     for (int col = 1; col <= kWidth; ++col)
-      if (con.At(2, col) != 0x0791) return false;
+      if (con.At(2, col) != MakeCell(0x07, 0x91)) return false;
     return true;
   }
 };
@@ -59,7 +59,7 @@ TEST_F(MessageRow, IdleRowIsTheSeparatorWithTheBlockSize) {
     DrawMessageRow(ed);
     int n = static_cast<int>(c.tail.size());
     EXPECT_EQ(RowText(con, 2, kWidth - n + 1), c.tail);
-    EXPECT_EQ(con.At(2, kWidth - n), 0x0791);
+    EXPECT_EQ(con.At(2, kWidth - n), MakeCell(0x07, 0x91));
     // The digits take the separator's attribute.
     EXPECT_EQ(RowAttributes(con, 2), std::vector<uint8_t>(kWidth, 0x07));
   }
@@ -70,8 +70,8 @@ TEST_F(MessageRow, LengthLimitOffShowsBright) {
   ed.Blocks.LineBlockFirst = 3;
   ed.Blocks.LineBlockLast = 4;
   DrawMessageRow(ed);
-  EXPECT_EQ(con.At(2, 1), 0x0F91);
-  EXPECT_EQ(con.At(2, kWidth - 1), 0x0F32);
+  EXPECT_EQ(con.At(2, 1), MakeCell(0x0F, 0x91));
+  EXPECT_EQ(con.At(2, kWidth - 1), MakeCell(0x0F, 0x32));
 }
 
 TEST_F(MessageRow, ColourWalk) {
@@ -135,7 +135,7 @@ TEST_F(MessageRow, Durations) {
     EXPECT_EQ(console.WaitedMs(), c.waitedMs);
     EXPECT_EQ(RowText(console, 2, 1, 8) == " Saving ", !c.restored);
     if (c.restored) {
-      EXPECT_EQ(console.At(2, 1), 0x0791);
+      EXPECT_EQ(console.At(2, 1), MakeCell(0x07, 0x91));
     }
     // The key that ended the wait is left for the caller.
     EXPECT_EQ(console.Pending(), c.keyPending ? 1u : 0u);
@@ -150,15 +150,15 @@ TEST_F(MessageRow, TimedMessageUsesTheConfiguredTime) {
 }
 
 TEST_F(MessageRow, CountedNotice) {
-  for (int row = 1; row <= 6; ++row) con.At(row, 5) = 0x1E41;
+  for (int row = 1; row <= 6; ++row) con.At(row, 5) = MakeCell(0x1E, 0x41);
   ShowCountedNotice(ed, LineString(" DOS"), 42, 3);
   EXPECT_EQ(RowText(con, 2), " DOS  42" + Spaces(kWidth - 8));
   EXPECT_EQ(RowAttributes(con, 2, 1, 8), std::vector<uint8_t>(8, 0x0C));
   EXPECT_EQ(RowAttributes(con, 2, 9), std::vector<uint8_t>(kWidth - 8, 0x07));
   EXPECT_EQ(RowText(con, 3), Spaces(kWidth));
   // Rows 1 and 4 are not touched, even with a BlankLine longer than a row.
-  EXPECT_EQ(con.At(1, 5), 0x1E41);
-  EXPECT_EQ(con.At(4, 5), 0x1E41);
+  EXPECT_EQ(con.At(1, 5), MakeCell(0x1E, 0x41));
+  EXPECT_EQ(con.At(4, 5), MakeCell(0x1E, 0x41));
 }
 
 TEST_F(MessageRow, CountedNoticeStopsAtAPendingKey) {

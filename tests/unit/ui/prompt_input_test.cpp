@@ -144,7 +144,7 @@ TEST(PromptInput, ALongAnswerScrollsAndIsKeptWhole) {
     t.Con.OnIdle = [&] {
       if (seen) return;
       seen = true;
-      for (int c = 28; c <= width; ++c) row += static_cast<char>(t.Con.At(2, c) & 0xFF);
+      for (int c = 28; c <= width; ++c) row += static_cast<char>(CellChar(t.Con.At(2, c)));
       EXPECT_EQ(t.Con.CursorColumn(), width);
       t.Con.PushKey(test::KeyPress(Build::A, "Enter"));
     };
@@ -174,9 +174,9 @@ TEST(PromptInput, ShowsTheAnswerAfterTheLabel) {
   t.Con.OnIdle = [&] {
     if (seen) return;
     seen = true;
-    EXPECT_EQ(t.Con.At(2, 28) & 0xFF, 'a');
-    EXPECT_EQ(t.Con.At(2, 28) >> 8, 0x5A);
-    EXPECT_EQ(t.Con.At(2, 30) & 0xFF, 'c');
+    EXPECT_EQ(CellChar(t.Con.At(2, 28)), 'a');
+    EXPECT_EQ(CellAttr(t.Con.At(2, 28)), 0x5A);
+    EXPECT_EQ(CellChar(t.Con.At(2, 30)), 'c');
     EXPECT_EQ(t.Con.CursorColumn(), 31);
     EXPECT_EQ(t.Con.CursorRow(), 2);
     t.Con.PushKey(test::KeyPress(Build::A, "Esc"));

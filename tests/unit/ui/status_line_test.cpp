@@ -39,7 +39,7 @@ class StatusLine : public ::testing::Test {
   void SetFreeK(size_t kilobytes) {
     ed.Memory.SetLimit(ed.Memory.Used() + kilobytes * 1024 + 1023);
   }
-  uint8_t Attr(int col) const { return static_cast<uint8_t>(con.At(1, col) >> 8); }
+  uint8_t Attr(int col) const { return CellAttr(con.At(1, col)); }
 };
 
 TEST_F(StatusLine, FieldsInTheirColumns) {
@@ -139,7 +139,7 @@ TEST_F(StatusLine, ControlCharacterUnderTheCursorShowsItsCell) {
   ed.Cursor.CursorColumn = 2;
   ed.Typing.InsertMode = false;
   DrawStatusLine(ed);
-  EXPECT_EQ(con.At(1, 67), 0x0701);
+  EXPECT_EQ(con.At(1, 67), MakeCell(0x07, 0x01));
   EXPECT_EQ(RowText(con, 1, 68, 76), "'=01/1   ");
 }
 
@@ -156,12 +156,12 @@ TEST_F(StatusLine, Indicators) {
   ed.Blocks.LineBlockFirst = 2;
   ed.Blocks.LineBlockLast = 3;
   DrawStatusLine(ed);
-  EXPECT_EQ(con.At(1, 76), 0x7052);  // "R"
+  EXPECT_EQ(con.At(1, 76), MakeCell(0x70, 0x52));  // "R"
   EXPECT_EQ(Attr(67), 0x70);
-  EXPECT_EQ(con.At(1, 77), 0x0731);
-  EXPECT_EQ(con.At(1, 78), 0x4B32);
-  EXPECT_EQ(con.At(1, 79), 0x0033);  // unset: invisible
-  EXPECT_EQ(con.At(1, 80), 0x7020);
+  EXPECT_EQ(con.At(1, 77), MakeCell(0x07, 0x31));
+  EXPECT_EQ(con.At(1, 78), MakeCell(0x4B, 0x32));
+  EXPECT_EQ(con.At(1, 79), MakeCell(0x00, 0x33));  // unset: invisible
+  EXPECT_EQ(con.At(1, 80), MakeCell(0x70, 0x20));
   EXPECT_EQ(Attr(7), 0xF0);  // above the cursor: column 12 - 5
   // Every other cell is grey on black.
   for (int col : {1, 6, 8, 66, 68, 75}) EXPECT_EQ(Attr(col), 0x07) << col;
@@ -172,10 +172,10 @@ TEST_F(StatusLine, Indicators) {
   ed.Cursor.ColumnMarker = false;
   ed.Blocks.LineBlockFirst = ed.Blocks.LineBlockLast = 0;
   DrawStatusLine(ed);
-  EXPECT_EQ(con.At(1, 76), 0x0720);
+  EXPECT_EQ(con.At(1, 76), MakeCell(0x07, 0x20));
   EXPECT_EQ(Attr(67), 0x07);
-  EXPECT_EQ(con.At(1, 77), 0x4B31);
-  EXPECT_EQ(con.At(1, 78), 0x0732);
+  EXPECT_EQ(con.At(1, 77), MakeCell(0x4B, 0x31));
+  EXPECT_EQ(con.At(1, 78), MakeCell(0x07, 0x32));
   EXPECT_EQ(Attr(80), 0x07);
   EXPECT_EQ(Attr(7), 0x07);
 

@@ -49,7 +49,7 @@ class TextWindow : public ::testing::Test {
     DrawLine(ed, h, 1, 3);
   }
   Cell At(int col, int row = 3) const { return con.At(row, col); }
-  uint8_t Attr(int col, int row = 3) const { return static_cast<uint8_t>(con.At(row, col) >> 8); }
+  uint8_t Attr(int col, int row = 3) const { return CellAttr(con.At(row, col)); }
   // The row as a picture of its first `last` columns.
   std::string Row(int last = kWidth, int row = 3) const {
     return RowPicture(con, row, PictureOptions{.LastColumn = last});
@@ -89,14 +89,14 @@ TEST_F(TextWindow, TrailingLineColour) {
 
 TEST_F(TextWindow, TabAtLineStartIsTextNotCode) {
   DrawOne("\t   ");
-  EXPECT_EQ(At(1), 0x0909);
-  EXPECT_EQ(At(2), 0x0720);
+  EXPECT_EQ(At(1), MakeCell(0x09, 0x09));
+  EXPECT_EQ(At(2), MakeCell(0x07, 0x20));
   // A TAB inside the text is a visible cell in both builds.
   DrawOne("a\tb");
-  EXPECT_EQ(At(2), 0x0909);
+  EXPECT_EQ(At(2), MakeCell(0x09, 0x09));
   ed.Variant = Build::B;
   DrawLine(ed, 0, 1, 3);
-  EXPECT_EQ(At(2), 0x0909);
+  EXPECT_EQ(At(2), MakeCell(0x09, 0x09));
 }
 
 TEST_F(TextWindow, InlineRunsByCode) {
@@ -130,8 +130,8 @@ TEST_F(TextWindow, InlineRunsByCode) {
 TEST_F(TextWindow, CodeToEdgeColoursTheBlanksToTheRightEdge) {
   DrawOne("\000\002abc def"sv);
   EXPECT_EQ(RowAttributes(con, 3, 3), std::vector<uint8_t>(kWidth - 2, 0x02));
-  EXPECT_EQ(At(1), 0x0700);
-  EXPECT_EQ(At(2), 0x0700);
+  EXPECT_EQ(At(1), MakeCell(0x07, 0x00));
+  EXPECT_EQ(At(2), MakeCell(0x07, 0x00));
 }
 
 TEST_F(TextWindow, InnerRunKeepsItsColourInsideAnOuterRun) {
@@ -144,10 +144,10 @@ TEST_F(TextWindow, InnerRunKeepsItsColourInsideAnOuterRun) {
 TEST_F(TextWindow, CodeCellsKeepTheirBytesInBuildB) {
   ed.Variant = Build::B;
   DrawOne("\002\004\001abc"sv);
-  EXPECT_EQ(At(1), 0x0702);
-  EXPECT_EQ(At(2), 0x0704);
-  EXPECT_EQ(At(3), 0x0701);
-  EXPECT_EQ(At(4), 0x1461);
+  EXPECT_EQ(At(1), MakeCell(0x07, 0x02));
+  EXPECT_EQ(At(2), MakeCell(0x07, 0x04));
+  EXPECT_EQ(At(3), MakeCell(0x07, 0x01));
+  EXPECT_EQ(At(4), MakeCell(0x14, 0x61));
 }
 
 // A code byte that is not followed by a colour byte is just a control
@@ -162,10 +162,10 @@ TEST_F(TextWindow, CodeByteWithoutColourIsAControlCell) {
   };
   // clang-format off
   const Case cases[] = {
-      {"code 2 ends the line", "abc\x02"sv, 4, 0x0202, 0x2002},
-      {"code 1 then text", "\x01" "abc"sv, 1, 0x0901, 0x1001},
-      {"two zero bytes after the code", "\x02\x00\x00" "a"sv, 1, 0x0202, 0x2002},
-      {"code 31 then a blank", "x\x1F y"sv, 2, 0x0D1F, 0x741F},
+      {"code 2 ends the line", "abc\x02"sv, 4, MakeCell(0x02, 0x02), MakeCell(0x20, 0x02)},
+      {"code 1 then text", "\x01" "abc"sv, 1, MakeCell(0x09, 0x01), MakeCell(0x10, 0x01)},
+      {"two zero bytes after the code", "\x02\x00\x00" "a"sv, 1, MakeCell(0x02, 0x02), MakeCell(0x20, 0x02)},
+      {"code 31 then a blank", "x\x1F y"sv, 2, MakeCell(0x0D, 0x1F), MakeCell(0x74, 0x1F)},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -205,18 +205,18 @@ TEST_F(TextWindow, ControlCharacterCellsOfEachBuild) {
     line += 'a';
     ed.Variant = Build::A;
     DrawOne(line);
-    EXPECT_EQ(At(2), Cell(a[byte].attr << 8 | a[byte].ch));
+    EXPECT_EQ(At(2), MakeCell(a[byte].attr, a[byte].ch));
     ed.Variant = Build::B;
     DrawLine(ed, 0, 1, 3);
-    EXPECT_EQ(At(2), Cell(b[byte].attr << 8 | b[byte].ch));
+    EXPECT_EQ(At(2), MakeCell(b[byte].attr, b[byte].ch));
   }
 }
 
 TEST_F(TextWindow, ControlCellsIgnoreTheLineColour) {
   DrawOne("a\005b\001\002\t"sv);
-  EXPECT_EQ(At(1), 0x1261);
-  EXPECT_EQ(At(2), 0x5005);
-  EXPECT_EQ(At(3), 0x1262);
+  EXPECT_EQ(At(1), MakeCell(0x12, 0x61));
+  EXPECT_EQ(At(2), MakeCell(0x50, 0x05));
+  EXPECT_EQ(At(3), MakeCell(0x12, 0x62));
 }
 
 TEST_F(TextWindow, CommentsInSourcesAndPlainText) {
@@ -429,24 +429,24 @@ TEST_F(TextWindow, ExtremeLinesStayInsideTheRow) {
 TEST_F(TextWindow, LinesOfControlBytes) {
   // Only the first byte is a code: the others follow a code byte.
   DrawOne(std::string(255, '\x01'));
-  EXPECT_EQ(At(1), 0x0700);
-  EXPECT_EQ(At(2), 0x0700);
-  EXPECT_EQ(At(3), 0x0700);
-  for (int x = 4; x <= kWidth; ++x) ASSERT_EQ(At(x), 0x0901) << x;
+  EXPECT_EQ(At(1), MakeCell(0x07, 0x00));
+  EXPECT_EQ(At(2), MakeCell(0x07, 0x00));
+  EXPECT_EQ(At(3), MakeCell(0x07, 0x00));
+  for (int x = 4; x <= kWidth; ++x) ASSERT_EQ(At(x), MakeCell(0x09, 0x01)) << x;
   // NULs are trailing bytes: the line keeps its length and turns yellow on blue.
   DrawOne(std::string(255, '\x00'));
-  for (int x = 1; x <= kWidth; ++x) ASSERT_EQ(At(x), 0xA08D) << x;
+  for (int x = 1; x <= kWidth; ++x) ASSERT_EQ(At(x), MakeCell(0xA0, 0x8D)) << x;
 }
 
 TEST_F(TextWindow, CodeAtTheEndOfAFullLine) {
   std::string line = std::string(253, 'x') + std::string("\x00\x04", 2);
   DrawOne(line, 215);  // positions 216..255 in columns 1..40
-  EXPECT_EQ(At(38), 0x0778);
-  EXPECT_EQ(At(39), 0x0700);
-  EXPECT_EQ(At(40), 0x0700);
+  EXPECT_EQ(At(38), MakeCell(0x07, 0x78));
+  EXPECT_EQ(At(39), MakeCell(0x07, 0x00));
+  EXPECT_EQ(At(40), MakeCell(0x07, 0x00));
   DrawOne(line, 220);
-  EXPECT_EQ(At(34), 0x0700);
-  EXPECT_EQ(At(35), 0x0700);
+  EXPECT_EQ(At(34), MakeCell(0x07, 0x00));
+  EXPECT_EQ(At(35), MakeCell(0x07, 0x00));
   EXPECT_EQ(RowAttributes(con, 3, 36), std::vector<uint8_t>(5, 0x04));
 }
 
@@ -482,7 +482,7 @@ TEST_F(TextWindow, EntryZeroHoldsAtMost132Characters) {
 
 TEST_F(TextWindow, LineBeyondTheTextIsBlank) {
   SetLines({"abc"});
-  con.At(3, 1) = 0x1E41;
+  con.At(3, 1) = MakeCell(0x1E, 0x41);
   DrawLine(ed, 0, 2, 3);
   EXPECT_EQ(RowAttributes(con, 3), std::vector<uint8_t>(kWidth, 0x07));
   EXPECT_EQ(RowText(con, 3), Spaces(kWidth));
@@ -502,7 +502,7 @@ TEST_F(TextWindow, WindowDrawsFromTopLineAndBlanksTheRest) {
   ed.Cursor.TopLine = 2;
   ed.Cursor.CurrentLine = 3;
   ed.Cursor.CursorColumn = 2;
-  for (int row = 1; row <= kHeight; ++row) con.At(row, 2) = 0x4E58;
+  for (int row = 1; row <= kHeight; ++row) con.At(row, 2) = MakeCell(0x4E, 0x58);
   int flushes = con.Flushes();
   DrawWindow(ed);
   EXPECT_GT(con.Flushes(), flushes);
@@ -513,8 +513,8 @@ TEST_F(TextWindow, WindowDrawsFromTopLineAndBlanksTheRest) {
             "f{1:o}ur  |\n"
             "      |\n");
   // Rows 1 and 2 belong to the status line and the message row.
-  EXPECT_EQ(con.At(1, 2), 0x4E58);
-  EXPECT_EQ(con.At(2, 2), 0x4E58);
+  EXPECT_EQ(con.At(1, 2), MakeCell(0x4E, 0x58));
+  EXPECT_EQ(con.At(2, 2), MakeCell(0x4E, 0x58));
 }
 
 TEST_F(TextWindow, WindowOfMoreLinesThanRows) {

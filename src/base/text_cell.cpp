@@ -1,0 +1,216 @@
+// Text cells: the one place that turns characters into cells and back.
+
+#include "base/text_cell.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/charset.h"
+#include "base/line_string.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
+
+namespace vesk {
+
+namespace {
+
+// The clusters of several code points met so far, numbered in order. It lives
+// as long as the program and only grows: a cell keeps its meaning wherever it
+// is copied to (the clipboard, the restore ring, a macro).
+struct ClusterTable {
+  std::vector<std::u32string> Clusters;
+  std::unordered_map<std::u32string, TextCell> Index;
+};
+
+ClusterTable& Table() {
+  static ClusterTable t;
+  return t;
+}
+
+// The characters of a cluster cell; a number the table never gave (no cell
+// the editor made) reads as the replacement character.
+std::u32string_view ClusterOf(TextCell c) {
+  static const std::u32string kUnknown(1, 0xFFFD);
+  const size_t k = c - kClusterCellFirst;
+  const ClusterTable& t = Table();
+  return k < t.Clusters.size() ? std::u32string_view(t.Clusters[k]) : kUnknown;
+}
+
+// 1 for every character that keeps its own column in the text (a hidden one
+// takes its placeholder's).
+int ColumnsOf(std::u32string_view cluster) { return ClusterWidth(cluster); }
+
+void AppendClusterCells(std::u32string_view cluster, LineString& out) {
+  const TextCell head = CellOfCluster(cluster);
+  out.Append(head);
+  if (head >= kCodeCellBase) {
+    // KOI8-R characters take one column each; only others can take more.
+    for (int w = ColumnsOf(cluster); w > 1; --w) out.Append(kTailCell);
+  }
+}
+
+}  // namespace
+
+TextCell CellOfChar(char32_t cp) {
+  if (cp < 0x80) return static_cast<TextCell>(cp);
+  const int k = Koi8FromUnicode(cp);
+  if (k >= 0) return static_cast<TextCell>(k);
+  return kCodeCellBase + static_cast<TextCell>(cp);
+}
+
+TextCell CellOfCluster(std::u32string_view cluster) {
+  if (cluster.empty()) return ' ';
+  if (cluster.size() == 1) return CellOfChar(cluster[0]);
+  ClusterTable& t = Table();
+  const std::u32string key(cluster);
+  auto it = t.Index.find(key);
+  if (it != t.Index.end()) return it->second;
+  // The table is full only after two thousand million different clusters:
+  // the rest stand as their first characters.
+  if (t.Clusters.size() >= kTailCell - kClusterCellFirst) return CellOfChar(cluster[0]);
+  const TextCell c = kClusterCellFirst + static_cast<TextCell>(t.Clusters.size());
+  t.Clusters.push_back(key);
+  t.Index.emplace(key, c);
+  return c;
+}
+
+char32_t CharOfCell(TextCell c) {
+  if (c < 0x80) return c;
+  if (c < kCodeCellBase) return CellGlyph(static_cast<uint8_t>(c));
+  if (IsTailCell(c)) return 0;
+  if (IsClusterCell(c)) return ClusterOf(c)[0];
+  return c - kCodeCellBase;
+}
+
+void AppendCharsOfCell(TextCell c, std::u32string& out) {
+  if (IsTailCell(c)) return;
+  if (IsClusterCell(c)) {
+    out += ClusterOf(c);
+    return;
+  }
+  out += CharOfCell(c);
+}
+
+int CellColumns(TextCell c) {
+  if (c < kCodeCellBase) return 1;
+  if (IsTailCell(c)) return 0;
+  if (IsClusterCell(c)) return ColumnsOf(ClusterOf(c));
+  const char32_t cp = c - kCodeCellBase;
+  return ColumnsOf(std::u32string_view(&cp, 1));
+}
+
+namespace {
+TextCell MapCase(TextCell c, char32_t (*map)(char32_t)) {
+  if (IsTailCell(c)) return c;
+  if (IsClusterCell(c)) {
+    std::u32string chars;
+    AppendCharsOfCell(c, chars);
+    const char32_t first = map(chars[0]);
+    if (first == chars[0]) return c;
+    chars[0] = first;
+    return CellOfCluster(chars);
+  }
+  const char32_t cp = CharOfCell(c);
+  const char32_t mapped = map(cp);
+  return mapped == cp ? c : CellOfChar(mapped);
+}
+}  // namespace
+
+TextCell UpCaseCell(TextCell c) { return MapCase(c, ToUpper); }
+TextCell LowCaseCell(TextCell c) { return MapCase(c, ToLower); }
+
+bool IsWordCell(TextCell c) {
+  if (IsTailCell(c)) return true;
+  const char32_t cp = CharOfCell(c);
+  if (IsRawByte(cp)) return false;
+  return IsWordCharacter(cp);
+}
+
+bool IsHiddenCell(TextCell c) {
+  if (IsKoi8Cell(c) || IsTailCell(c) || IsClusterCell(c)) return false;
+  return IsHidden(c - kCodeCellBase);
+}
+
+void AppendCellsOfText(std::u32string_view text, LineString& out) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // ASCII and KOI8-R characters before another of them (none joins
+    // anything: no mark, joiner or prefix is among them), without the breaker.
+    const char32_t cp = text[i];
+    if (cp >= 0x20 && cp < 0x7F && (i + 1 == text.size() || text[i + 1] < 0x300)) {
+      out.Append(static_cast<TextCell>(cp));
+      ++i;
+      continue;
+    }
+    if (cp >= 0xA0) {
+      const int k = Koi8FromUnicode(cp);
+      if (k >= 0x80 && (i + 1 == text.size() || Koi8FromUnicode(text[i + 1]) >= 0)) {
+        out.Append(static_cast<TextCell>(k));
+        ++i;
+        continue;
+      }
+    }
+    size_t next = NextClusterStart(text, i);
+    std::u32string_view cluster = text.substr(i, next - i);
+    // A hidden character inside a cluster stands apart, shown as its
+    // placeholder; the cluster before it ends there.
+    for (size_t k = 0; k < cluster.size(); ++k) {
+      if (!IsHiddenInCluster(cluster, k)) continue;
+      next = i + (k == 0 ? 1 : k);
+      cluster = text.substr(i, next - i);
+      break;
+    }
+    AppendClusterCells(cluster, out);
+    i = next;
+  }
+}
+
+void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
+  // ASCII needs no decoding.
+  size_t i = 0;
+  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) < 0x80) ++i;
+  if (i == bytes.size()) {
+    out.Append(bytes);
+    return;
+  }
+  std::u32string text;
+  DecodeUtf8Text(bytes, text);
+  AppendCellsOfText(text, out);
+}
+
+void AppendCellsAsUtf8(const TextCell* cells, size_t n, std::string& out) {
+  for (size_t i = 0; i < n; ++i) {
+    const TextCell c = cells[i];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < kCodeCellBase) {
+      AppendUtf8(out, CellGlyph(static_cast<uint8_t>(c)));
+    } else if (IsTailCell(c)) {
+      continue;
+    } else if (IsClusterCell(c)) {
+      for (char32_t cp : ClusterOf(c)) AppendUtf8(out, cp);
+    } else {
+      const char32_t cp = c - kCodeCellBase;
+      if (IsRawByte(cp))
+        out += static_cast<char>(RawByteValue(cp));
+      else
+        AppendUtf8(out, cp);
+    }
+  }
+}
+
+void AppendCellsAsBytes(const TextCell* cells, size_t n, std::string& out) {
+  for (size_t i = 0; i < n; ++i) {
+    const TextCell c = cells[i];
+    if (c < kCodeCellBase) {
+      out += static_cast<char>(c);
+    } else if (!IsClusterCell(c) && !IsTailCell(c) && IsRawByte(c - kCodeCellBase)) {
+      out += static_cast<char>(RawByteValue(c - kCodeCellBase));
+    } else {
+      AppendCellsAsUtf8(&c, 1, out);
+    }
+  }
+}
+
+}  // namespace vesk
