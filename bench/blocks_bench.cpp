@@ -4,8 +4,9 @@
 // bookkeeping); the one window drawing that follows a command is not part of
 // the measurement. A line-by-line delete is measured beside them for scale.
 //
-// Sizes: a delete or move of up to 20,000 lines in a full table of 24,575;
-// a copy needs room for the block twice, so it goes up to 12,000 lines.
+// Sizes: a delete or move of up to 20,000 lines in a text of 24,575 lines (the
+// line table's one-time limit, where these figures started); a copy of up to
+// 12,000 lines, as when the block had to fit in that table twice.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,8 @@
 
 namespace vesk {
 namespace {
+
+constexpr int kLines = 24575;
 
 struct Text {
   MemoryConsole Con;
@@ -44,13 +47,13 @@ void DeleteBlockOfLines(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    Text t(LineTable::kMaxLines);
+    Text t(kLines);
     t.MarkLines(1, k);
     t.Ed->Cursor.CurrentLine = k + 1;
     state.ResumeTiming();
     DeleteBlock(*t.Ed);
     state.PauseTiming();
-    if (t.Ed->Text.Lines.Count() != LineTable::kMaxLines - k) state.SkipWithError("lines left");
+    if (t.Ed->Text.Lines.Count() != kLines - k) state.SkipWithError("lines left");
     t.Ed.reset();
     state.ResumeTiming();
   }
@@ -61,9 +64,9 @@ void MoveBlockOfLines(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    Text t(LineTable::kMaxLines);
+    Text t(kLines);
     t.MarkLines(1, k);
-    t.Ed->Cursor.CurrentLine = LineTable::kMaxLines;  // after the last line
+    t.Ed->Cursor.CurrentLine = kLines;  // after the last line
     state.ResumeTiming();
     MoveBlock(*t.Ed);
     state.PauseTiming();
@@ -96,7 +99,7 @@ void DeleteLineByLine(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    Text t(LineTable::kMaxLines);
+    Text t(kLines);
     state.ResumeTiming();
     for (int i = 0; i < k; ++i) {
       int n = 1;

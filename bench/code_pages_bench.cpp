@@ -1,4 +1,4 @@
-// What the code pages add to loading: the full 24575-line text in Russian,
+// What the code pages add to loading: a 24575-line text in Russian,
 // loaded as KOI8-R without the code-page question, with it (the first 25
 // lines looked at, nothing converted), as a DOS 866 file whose question is
 // answered, so that every line is converted, and as a UTF-8 file; the same
@@ -24,7 +24,9 @@
 namespace vesk {
 namespace {
 
-constexpr int kLines = LineTable::kMaxLines;
+// The text's lines: the line table's one-time limit, the size these figures
+// have been measured at from the start.
+constexpr int kLines = 24575;
 
 class BenchFiles {
  public:

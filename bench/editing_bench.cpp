@@ -32,6 +32,9 @@ namespace {
 
 constexpr int kWidth = 80;
 constexpr int kHeight = 25;
+// The long text: the line table's one-time limit, the size these figures
+// have been measured at from the start.
+constexpr int kFullTextLines = 24575;
 
 using Clock = std::chrono::steady_clock;
 
@@ -175,8 +178,8 @@ void BM_DownThroughAFullText(benchmark::State& state) {
   const bool burst = state.range(0) != 0;
   Workspace ws;
   std::string text;
-  for (int i = 1; i <= LineTable::kMaxLines; ++i)
-    text += "line " + std::to_string(i) + " of a text that fills the whole line table\n";
+  for (int i = 1; i <= kFullTextLines; ++i)
+    text += "line " + std::to_string(i) + " of a text that once filled the whole line table\n";
   const std::string path = ws.Write("full.txt", text);
   const auto presses = Presses(std::vector<std::string>(1000, "Down"));
   size_t bytes = 0;

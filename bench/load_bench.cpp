@@ -1,4 +1,4 @@
-// Loading and saving a full text: 24575 lines, about 2 MB, with lines of 0 to
+// Loading and saving a large text: 24575 lines, about 2 MB, with lines of 0 to
 // 170 bytes and a mix of LF and CR LF ends. Reports the time per load or save,
 // the line memory the text takes, and the peak resident size of the process.
 
@@ -20,7 +20,9 @@
 namespace vesk {
 namespace {
 
-constexpr int kLines = LineTable::kMaxLines;
+// The text's lines: the line table's one-time limit, the size these figures
+// have been measured at from the start.
+constexpr int kLines = 24575;
 
 // A scratch directory with the file, removed when the program ends.
 class BenchFile {

@@ -1,4 +1,4 @@
-// Replacing every "the" by "thine" in a full text of 24575 lines (36,859
+// Replacing every "the" by "thine" in a text of 24575 lines (36,859
 // occurrences) without confirmation, then saving, through the whole editor
 // with its real terminal output on a pseudo-terminal of 80 x 25.
 //
@@ -37,6 +37,9 @@ namespace {
 constexpr int kWidth = 80;
 constexpr int kHeight = 25;
 constexpr int kOccurrences = 36859;
+// The text's lines: the line table's one-time limit, the size these figures
+// have been measured at from the start.
+constexpr int kLines = 24575;
 
 // Prose-like lines without "the" inside other words: odd lines hold the word
 // twice and even lines once, except the last odd lines, so that the text
@@ -52,7 +55,7 @@ std::string BenchText() {
     seed = seed * 1103515245u + 12345u;
     return kWords[(seed >> 16) % std::size(kWords)];
   };
-  const int lines = LineTable::kMaxLines;
+  const int lines = kLines;
   for (int n = 1; n <= lines; ++n) {
     int count = (n % 2 == 1 && n < lines - 7) ? 2 : 1;
     std::string line;

@@ -49,6 +49,7 @@ int RunProgram(int argc, char** argv, Build build) {
   // The text may take what the machine has.
   ed->Memory.SetLimit(MachineMemoryLimit());
   ed->Startup.ProgramPath = argc > 0 ? argv[0] : "vesktext";
+  ed->Startup.LocaleUtf8 = console->Utf8();
   OptionsFile config = ReadOptionsFile(OptionsFilePath());
   ed->Startup.ConfigOptions = std::move(config.Options);
   ed->Startup.ConfigProblems = std::move(config.Problems);

@@ -90,11 +90,15 @@ void ReadSettingsFile(Editor& ed, const std::string& olderName) {
   ReadField(lines, 14, 0, kWordMax, separator);
   ed.Screen.SeparatorCell |= static_cast<uint16_t>(separator & ScreenState::kLengthLimitOff);
   ReadField(lines, 15, 0, kByteMax, c.PointedColumn);
-  // The code page of a new or all-ASCII file: 0 KOI8-R, 1 UTF-8; the option decides first.
-  long utf8 = -1;
-  ReadField(lines, 16, 0, 1, utf8);
-  if (utf8 >= 0 && !ed.Files.Utf8.NewCodePageByOption)
-    SetNewFileCodePage(ed, utf8 == 1 ? FileState::CodePage::UTF8 : FileState::CodePage::KOI8);
+  // The code page of a new or all-ASCII file as -U chose it: 1 UTF-8, 2
+  // KOI8-R; 0 (which earlier versions wrote when nothing was chosen) leaves
+  // the locale's. The option on this command line decides first.
+  long chosen = 0;
+  ReadField(lines, 16, 0, 2, chosen);
+  if (chosen > 0 && !ed.Files.Utf8.NewCodePageByOption) {
+    SetNewFileCodePage(ed, chosen == 1 ? FileState::CodePage::UTF8 : FileState::CodePage::KOI8);
+    ed.Files.Utf8.NewCodePageChosen = true;
+  }
   ClampSettings(ed);
 }
 
@@ -156,7 +160,8 @@ void WriteSettingsFile(Editor& ed) {
   put(ed.Typing.RussianLayout ? 1 : 0);
   put(ed.Screen.SeparatorCell);
   put(static_cast<uint8_t>(c.PointedColumn));
-  put(ed.Files.Utf8.NewFileCodePage == FileState::CodePage::UTF8 ? 1 : 0);
+  const FileState::Utf8State& u = ed.Files.Utf8;
+  put(!u.NewCodePageChosen ? 0 : u.NewFileCodePage == FileState::CodePage::UTF8 ? 1 : 2);
   WriteSharedFile(ed.Files.SettingsFile, out);
 }
 

@@ -54,6 +54,7 @@ void SetStartValues(Editor& ed) {
   StartupState startup;
   startup.Args = std::move(ed.Startup.Args);
   startup.ProgramPath = std::move(ed.Startup.ProgramPath);
+  startup.LocaleUtf8 = ed.Startup.LocaleUtf8;
   startup.ConfigOptions = std::move(ed.Startup.ConfigOptions);
   startup.ConfigProblems = std::move(ed.Startup.ConfigProblems);
   startup.FileNumber = ed.Startup.FileNumber;
@@ -68,6 +69,9 @@ void SetStartValues(Editor& ed) {
   ed.History = HistoryState{};
   ed.Keys = KeyState{};
   ed.Files = FileState{};
+  // New and all-ASCII files are written as the locale writes text; -U and
+  // the settings line may choose otherwise.
+  if (ed.Startup.LocaleUtf8) ed.Files.Utf8.NewFileCodePage = FileState::CodePage::UTF8;
   ed.Prompt = PromptState{};
   ed.Search = SearchState{};
   ed.Format = FormatState{};
@@ -147,6 +151,7 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         ed.Files.Utf8.NewFileCodePage =
             digit == 0 ? FileState::CodePage::KOI8 : FileState::CodePage::UTF8;
         ed.Files.Utf8.NewCodePageByOption = true;
+        ed.Files.Utf8.NewCodePageChosen = true;
         break;
       case 'W':
         ed.Startup.ShowCredits = false;

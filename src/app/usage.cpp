@@ -11,7 +11,7 @@ namespace vesk {
 std::string UsageText(const std::string& program) {
   return "Usage: " + program +
          " [options] [file ...]   (-- before a file named -...)\n"
-         "A text editor for Russian and English texts and program sources, kept in KOI8-R.\n"
+         "A text editor for Russian and English texts and program sources, in any script.\n"
          "Several files are edited one after another: leaving one opens the next.\n"
          "Options (letters in either case):\n"
          "  -+       do not mark the cursor column     -J     scroll sideways just enough\n"
@@ -19,7 +19,7 @@ std::string UsageText(const std::string& program) {
          "  -Tdigit  tab width (default 8)             -Mn    save after every n keys\n"
          "  -P       no code-page question             -W     no credits screen\n"
          "  -Idir/   prefix of the per-file settings   -Xdir/ prefix of clipboard, history\n"
-         "  -U       new and all-ASCII files in UTF-8 (-U0: in KOI8-R, the default)\n"
+         "  -U       new and all-ASCII files in UTF-8 (-U0 KOI8-R; default as the locale)\n"
          "  -E       for other programs ($EDITOR, git): exit 0 whenever the file is saved\n"
          "           or left unchanged; no per-file settings are read or written\n"
          "  -F       familiar mode (-F0 off): Enter splits, Tab types a TAB, Ctrl+S save,\n"

@@ -30,6 +30,7 @@ class Console;
 struct StartupState {
   std::vector<std::string> Args;       // the command line without the program name
   std::string ProgramPath;             // argv[0], for the nested editor
+  bool LocaleUtf8 = false;             // the user's locale writes text in UTF-8
   bool ShowCredits = true;             // option -W clears it
   bool AskCodePage = true;             // option -P clears it: no code-page question at loading
   bool LoadKeystrokesAtStart = false;  // option -K
@@ -222,12 +223,16 @@ struct FileState {
   // lines out again (Unget); 0 otherwise.
   int UngetLast = 0;
 
-  // UTF-8 files (files/utf8_files): the text in memory stays KOI8-R.
+  // UTF-8 files (files/utf8_files).
   struct Utf8State {
     // The code page a new, empty or all-ASCII file is written in (KOI8 or
-    // UTF8): option -U, else the settings line.
+    // UTF8): option -U, else the settings line, else the locale's (UTF-8
+    // under a UTF-8 locale).
     CodePage NewFileCodePage = CodePage::KOI8;
     bool NewCodePageByOption = false;
+    // The code page came from -U or -U0 (now or in an earlier session), not
+    // from the locale.
+    bool NewCodePageChosen = false;
     // The loaded file had no byte of 128 or more (or was new): NewFileCodePage decides.
     bool PlainText = true;
     // The file began with a byte order mark, written back before the first line.

@@ -1,6 +1,10 @@
 // The search routine. Lines are searched in place, in their stored form (the
 // whole allocation, so a pattern may end in the blanks after the text); a
-// search that ignores case compares upper-case forms byte by byte.
+// search that ignores case compares upper-case forms byte by byte. The
+// replacement's searches take only occurrences that begin in a line's text:
+// the blanks after it are none of the text, and a replacement holding a blank
+// that took them would fill every line it reaches, wrapping words onto new
+// lines that it then fills in turn, without end.
 
 #include "files/find_string.h"
 
@@ -90,6 +94,13 @@ void GoToLine(Editor& ed, int n, int column, bool interactive) {
   if (interactive) DrawMessageRow(ed);
 }
 
+// Where a line's text ends: its last character that is not a blank, 0 for none.
+template <typename Char>
+int TextEnd(const Char* chars, int length) {
+  while (length > 0 && chars[length - 1] == ' ') --length;
+  return length;
+}
+
 FindResult Fail(Editor& ed, bool interactive) {
   ed.Text.ErrorFlag = 1;
   if (interactive) ShowMessage(ed, LineString(msg::StringNotFound), 1);
@@ -171,6 +182,7 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
       const int at = FindIn(text, std::clamp(col - 1, 0, allocation), needle);
       if (at >= 0) found = at + 1;
     }
+    if (!interactive && found > TextEnd(text, allocation)) found = 0;
     if (found > 0) {
       // A search from the top may land on another line than the cursor's.
       if (ed.Cursor.CurrentLine != n) ed.History.LineSaved = false;
@@ -190,11 +202,14 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     const TextCell* cells = table.StoredCells(n);
     if (bytes != nullptr && !(blankInNeedle && table.Stored(n) < table.Allocated(n))) {
       at = FindIn(bytes, table.Stored(n), needle);
+      if (!interactive && at >= 0 && at >= TextEnd(bytes, table.Stored(n))) at = -1;
     } else if (cells != nullptr && !(blankInNeedle && table.Stored(n) < table.Allocated(n))) {
       at = FindIn(cells, table.Stored(n), needle);
+      if (!interactive && at >= 0 && at >= TextEnd(cells, table.Stored(n))) at = -1;
     } else {
       const LineString line = GetLine(ed, n);
       at = FindIn(line.Data() + 1, line.Length(), needle);
+      if (!interactive && at >= line.LastNonBlank()) at = -1;
     }
     if (at >= 0) {
       GoToLine(ed, n, at + 1, interactive);

@@ -32,7 +32,8 @@ enum class FindResult {
 // to its first character; otherwise ErrorFlag is 1 and the cursor stays.
 // With mode 0 and a pattern holding letters the user is asked whether to
 // ignore case, and mode keeps the answer. Interactive searches say that they
-// search and when nothing was found; the replacement's searches say nothing.
+// search and when nothing was found; the replacement's searches say nothing,
+// and find only occurrences that begin before the blanks after a line's text.
 FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, int& mode,
                       bool interactive, int column, bool upwards = false);
 

@@ -85,7 +85,8 @@ TEST(Paste, BracketedPasteInsertsTheLinesAsText) {
       s.Send("\x1b[200~if (x)\r\tgo();\r\xd0\x96\x1b[201~");  // "Ж" in UTF-8
       ASSERT_TRUE(s.WaitForRow(5, "Жtail")) << s.Dump();
       s.SendKey("kf2");
-      const std::string saved = "head|if (x)\n\tgo();\n\xf6tail\n";
+      // An all-ASCII file is written as the locale (UTF-8) writes text.
+      const std::string saved = "head|if (x)\n\tgo();\n\xd0\x96tail\n";
       EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("a.txt") == saved; })) << s.ReadFile("a.txt");
       s.Send("\x1b");
       ASSERT_TRUE(s.WaitForExit()) << s.Dump();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "pty_session.h"
 
 namespace vesk::test {
@@ -27,23 +30,33 @@ TEST(Display, Koi8TextIsShownAsUnicodeOnAUtf8Terminal) {
   }
 }
 
-TEST(Typing, Utf8CyrillicArrivesAsKoi8) {
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    PtySession s({.Program = program, .File = "new.txt"});
-    s.Start();
-    ASSERT_TRUE(s.WaitForRow(1, "line=1")) << s.Dump();
-    s.Send("Жук");
-    ASSERT_TRUE(s.WaitForRow(3, "Жук")) << s.Dump();
-    EXPECT_TRUE(s.WaitForRow(1, "column=4")) << "three characters, not six bytes: " << s.Dump();
+// A new file is written as the locale (UTF-8 here) writes text, unless -U0
+// asks for KOI8-R.
+TEST(Typing, Utf8CyrillicIsOneCharacterAndANewFileTakesTheLocalesEncoding) {
+  const struct {
+    const char* Option;
+    std::string Saved;
+  } cases[] = {{nullptr, "\xD0\x96\xD1\x83\xD0\xBA\n"}, {"-U0", "\xF6\xD5\xCB\n"}};
+  for (const auto& k : cases) {
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(std::string(program) + " " + (k.Option ? k.Option : "(no option)"));
+      std::vector<std::string> options = {"-W"};
+      if (k.Option) options.push_back(k.Option);
+      PtySession s({.Program = program, .Options = options, .File = "new.txt"});
+      s.Start();
+      ASSERT_TRUE(s.WaitForRow(1, "line=1")) << s.Dump();
+      s.Send("Жук");
+      ASSERT_TRUE(s.WaitForRow(3, "Жук")) << s.Dump();
+      EXPECT_TRUE(s.WaitForRow(1, "column=4")) << "three characters, not six bytes: " << s.Dump();
 
-    s.SendKey("kf2");  // save
-    ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("new.txt") == "\xF6\xD5\xCB\n"; }))
-        << "file holds: " << s.ReadFile("new.txt");
-    s.Send("\x1b");
-    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
-    EXPECT_EQ(s.ExitCode(), 0);
-    EXPECT_EQ(s.TerminalLeftAsFound(), "");
+      s.SendKey("kf2");  // save
+      ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("new.txt") == k.Saved; }))
+          << "file holds: " << s.ReadFile("new.txt");
+      s.Send("\x1b");
+      ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+      EXPECT_EQ(s.ExitCode(), 0);
+      EXPECT_EQ(s.TerminalLeftAsFound(), "");
+    }
   }
 }
 

@@ -51,6 +51,7 @@ TEST(SettingsFile, IsWrittenInItsSeventeenLines) {
   t.Ed.Screen.SeparatorCell = 0x0791 | 0x800;
   c.PointedColumn = 9;
   t.Ed.Files.Utf8.NewFileCodePage = FileState::CodePage::UTF8;
+  t.Ed.Files.Utf8.NewCodePageChosen = true;  // by -U
   WriteSettingsFile(t.Ed);
   EXPECT_EQ(ReadBytes(dir / "text.txt.VsIni"),
             Lines({"40", "45", "12", "3", "0", "99", "20", "25", "7", "0", "0", "0", "0", "1",
@@ -72,6 +73,37 @@ TEST(SettingsFile, IsWrittenInItsSeventeenLines) {
   EXPECT_EQ(back.Ed.Screen.SeparatorCell, 0x0791 | 0x800);
   EXPECT_EQ(b.PointedColumn, 9);
   EXPECT_EQ(back.Ed.Files.Utf8.NewFileCodePage, FileState::CodePage::UTF8);
+}
+
+// The last line keeps the code page of new files only as -U or -U0 chose
+// it; 0 (which earlier versions wrote whenever nothing was chosen) leaves the
+// locale's, so a file edited under KOI8-R defaults once is not held to them.
+TEST(SettingsFile, TheNewFilesCodePageIsKeptOnlyWhenChosen) {
+  using CP = FileState::CodePage;
+  const struct {
+    const char* Line;
+    CP Locale;
+    CP Read;
+    const char* WrittenBack;
+  } cases[] = {
+      {"0", CP::UTF8, CP::UTF8, "0"}, {"0", CP::KOI8, CP::KOI8, "0"},
+      {"1", CP::KOI8, CP::UTF8, "1"}, {"2", CP::UTF8, CP::KOI8, "2"},
+      {"7", CP::UTF8, CP::UTF8, "0"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Line) + (k.Locale == CP::UTF8 ? " under UTF-8" : " under KOI8-R"));
+    TempDir dir;
+    WriteBytes(dir / "text.txt.VsIni", Lines({"1", "1", "1", "0", "0", "0", "0", "0", "0", "0", "0",
+                                              "0", "1", "0", "1937", "1", k.Line}));
+    SettingsEditor t(dir);
+    t.Ed.Files.Utf8.NewFileCodePage = k.Locale;
+    ReadStartupSettings(t.Ed);
+    EXPECT_EQ(t.Ed.Files.Utf8.NewFileCodePage, k.Read);
+    WriteSettingsFile(t.Ed);
+    std::string written = ReadBytes(dir / "text.txt.VsIni");
+    EXPECT_EQ(written.substr(written.rfind('\n', written.size() - 2) + 1),
+              std::string(k.WrittenBack) + "\n");
+  }
 }
 
 struct ReadCase {

@@ -236,6 +236,56 @@ TEST(Replace, TypesTheReplacementAsTypingWould) {
   }
 }
 
+// A replacement visits each occurrence in the text once and ends, also when
+// what it puts in holds what it looks for and lengthens lines past the
+// margin. Fault: a blank was also found among the blanks that follow a line's
+// text, so replacing a blank by a string holding one filled every line with
+// copies up to the margin, wrapped them onto new lines and went on filling
+// those until memory ran out. The memory budget is small here, so that such a
+// run ends, and fails, soon.
+TEST(Replace, FindsOnlyTheTextAndEnds) {
+  struct Case {
+    const char* Name;
+    const char* File;  // its extension sets the right margin
+    const char* With;
+    Lines Want;
+  };
+  // Where a word wraps, the blank before it becomes the line's end and the
+  // word is joined to the next line by a blank, which is then replaced too,
+  // as typing the replacement at each blank in turn would do.
+  const Case cases[] = {
+      {"no margin in reach",
+       "notes.txt",
+       "a b",
+       {"onea btwoa bthreea bfour", "fivea bsixa bseven", "", "eighta bninea bten"}},
+      {"ending in a blank",
+       "notes.txt",
+       "a b ",
+       {"onea b twoa b threea b four", "fivea b sixa b seven", "", "eighta b ninea b ten"}},
+      {"words wrap at the margin",
+       "notes.20",
+       "a b",
+       {"onea btwoa bthree", "foura bfivea bsix", "seven", "", "eighta bninea bten"}},
+      {"wrapping, ending in a blank",
+       "notes.20",
+       "a b ",
+       {"onea b twoa b three", "foura b fivea b six", "seven", "", "eighta b ninea b ten"}},
+      {"wrapping, beginning with a blank",
+       "notes.20",
+       " b",
+       {"one btwo bthree", "bfour bfive bsix", "seven", "", "eight bnine bten"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session s({.Text = "one two three four\nfive six seven\n\neight nine ten\n",
+               .FileName = c.File,
+               .MemoryLimit = 1 << 20});
+    StartReplace(s, " ", c.With);
+    s.Keys("2");
+    EXPECT_EQ(s.Lines(), c.Want);
+  }
+}
+
 TEST(Replace, BothBuildsAndTheHistoryOfAnswers) {
   for (Build build : {Build::A, Build::B}) {
     Session s({.Variant = build, .Text = "one two\n"});
