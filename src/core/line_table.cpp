@@ -592,7 +592,8 @@ bool LineTable::Unchanged(const Op& op) const {
 }
 
 size_t LineTable::OpBytes(const Op& op) {
-  auto owned = [](const Entry& e) { return e.Own != nullptr ? BlockCost(e.Allocation) : 0; };
+  // What a kept line's block holds: its cells up to the last non-blank one.
+  auto owned = [](const Entry& e) { return e.Own != nullptr ? BlockCost(Kept(e)) : 0; };
   const bool compact = op.What == Op::Kind::Image && op.Count != Op::kWhole;
   size_t bytes = sizeof(Op) + (compact ? BlockCost(static_cast<size_t>(op.Count)) : owned(op.Line));
   if (op.Lines) {
