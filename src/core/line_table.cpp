@@ -242,29 +242,49 @@ void LineTable::KeepImage(int n) {
   ops_->push_back(std::move(op));
 }
 
+namespace {
+// The cells a narrow image of n characters takes.
+size_t NarrowCells(size_t n) { return (n + sizeof(TextCell) - 1) / sizeof(TextCell); }
+}  // namespace
+
 void LineTable::Compact(Op& op) {
   Entry& e = op.Line;
   if (op.What != Op::Kind::Image || e.Own == nullptr || op.Count != Op::kWhole) return;
-  const uint32_t held = Kept(e);
-  uint32_t kept = held;
+  uint32_t kept = Kept(e);
   while (kept > 0 && e.Own[kept] == ' ') --kept;
-  // A few blanks are not worth a block of their own.
-  if (e.Own[0] - kept < 16) return;
-  TextCell* block = NewOwnBlock(kept);
-  std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
+  // Nearly every line holds KOI8-R characters only: a byte each is enough.
+  const bool narrow =
+      std::all_of(e.Own + 1, e.Own + 1 + kept, [](TextCell c) { return c < 0x100; });
+  // Otherwise a few blanks are not worth a block of their own.
+  if (!narrow && e.Own[0] - kept < 16) return;
+  TextCell* block = NewOwnBlock(narrow ? NarrowCells(kept) : kept);
+  if (narrow) {
+    auto* bytes = reinterpret_cast<uint8_t*>(block + 1);
+    for (uint32_t i = 0; i < kept; ++i) bytes[i] = static_cast<uint8_t>(e.Own[1 + i]);
+  } else {
+    std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
+  }
   delete[] e.Own;
   e.Own = block;
+  op.Count = static_cast<int>(kept);
+  op.Narrow = narrow;
 }
 
 void LineTable::Expand(Op& op) {
   Entry& e = op.Line;
   if (op.Count == Op::kWhole) return;
   TextCell* block = NewOwnBlock(e.Allocation);
-  std::copy(e.Own + 1, e.Own + 1 + op.Count, block + 1);
+  if (op.Narrow) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(e.Own + 1);
+    std::copy(bytes, bytes + op.Count, block + 1);
+  } else {
+    std::copy(e.Own + 1, e.Own + 1 + op.Count, block + 1);
+  }
   std::fill(block + 1 + op.Count, block + 1 + e.Allocation, TextCell{' '});
   delete[] e.Own;
   e.Own = block;
   op.Count = Op::kWhole;
+  op.Narrow = false;
 }
 
 TextCell* LineTable::Block(int n, bool keepCharacters) {
@@ -582,10 +602,14 @@ bool LineTable::Unchanged(const Op& op) const {
     a.Append(line.Own + 1, static_cast<int>(Kept(line)));
   else
     Decode(line, a);
-  if (e.Own != nullptr)
+  if (e.Own != nullptr && op.Narrow) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(e.Own + 1);
+    for (int i = 0; i < op.Count; ++i) b.Append(bytes[i]);
+  } else if (e.Own != nullptr) {
     b.Append(e.Own + 1, op.Count == Op::kWhole ? static_cast<int>(Kept(e)) : op.Count);
-  else
+  } else {
     Decode(e, b);
+  }
   for (int i = 1; i <= static_cast<int>(line.Allocation); ++i)
     if (a.CharAt(i) != b.CharAt(i)) return false;
   return true;
@@ -595,7 +619,9 @@ size_t LineTable::OpBytes(const Op& op) {
   // What a kept line's block holds: its cells up to the last non-blank one.
   auto owned = [](const Entry& e) { return e.Own != nullptr ? BlockCost(Kept(e)) : 0; };
   const bool compact = op.What == Op::Kind::Image && op.Count != Op::kWhole;
-  size_t bytes = sizeof(Op) + (compact ? BlockCost(static_cast<size_t>(op.Count)) : owned(op.Line));
+  const auto count = static_cast<size_t>(op.Count);
+  size_t bytes =
+      sizeof(Op) + (compact ? BlockCost(op.Narrow ? NarrowCells(count) : count) : owned(op.Line));
   if (op.Lines) {
     for (int i = 0; i < op.Count; ++i)
       bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);

@@ -165,6 +165,9 @@ class LineTable {
     int After = 0;  // Moved: the line the moved lines now follow
     static constexpr int kWhole = -1;
     Kind What = Kind::Image;
+    // Image of Count characters all below 0x100 (KOI8-R), kept a byte each
+    // in Line's block instead of a cell each.
+    bool Narrow = false;
   };
   // While ops is set, every change of lines 1..Count() is appended to it. A
   // line's first change keeps the line as it was (a loaded line's entry only,
