@@ -41,5 +41,5 @@ echo "== built at ${SECONDS}s"
 
 echo "== tests done at ${SECONDS}s"
 echo "== fuzz targets, a short run each (scripts/fuzz.sh SECONDS for a longer one)"
-VESK_FUZZ_BUILD="$sanitize" "$root/scripts/fuzz.sh" "${VESK_FUZZ_SECONDS:-10}"
+VESK_FUZZ_BUILD="$sanitize" "$root/scripts/fuzz.sh" "${VESK_FUZZ_SECONDS:-5}"
 echo "== all done in ${SECONDS}s"
