@@ -9,6 +9,9 @@
 #   VESK_FUZZ_KEEP=1 scripts/fuzz.sh 3600
 # A crash stops the run; its input is kept in build-fuzz/findings/ and should
 # become a test.
+# VESK_FUZZ_JOBS=n runs n targets at once (default: one a processor); the
+# documented long run starts them all together at a low priority:
+#   VESK_FUZZ_KEEP=1 VESK_FUZZ_JOBS=11 nice -n 19 scripts/fuzz.sh 3600
 # VESK_FUZZ_BUILD=dir uses a build directory already set up with clang and
 # -DVESK_FUZZ=ON (scripts/test.sh passes its sanitized build) instead.
 set -euo pipefail
@@ -41,7 +44,7 @@ run_target() {
     echo fault >"$build/$t.outcome"
   fi
 }
-jobs=$(nproc)
+jobs=${VESK_FUZZ_JOBS:-$(nproc)}
 running=0
 for t in "${targets[@]}"; do
   rm -f "$build/$t.outcome"
