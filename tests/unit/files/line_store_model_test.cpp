@@ -231,15 +231,17 @@ TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
     ASSERT_EQ(again.Ed.Text.Lines.Original(n), split[static_cast<size_t>(n - 1)]) << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, LineStoreModel,
-    ::testing::Combine(::testing::Values(7u, 4242u),
-                       ::testing::Values(Kept::Copied, Kept::Mapped, Kept::MappedHardLinked)),
-    [](const auto& info) {
-      static constexpr const char* kKept[] = {"Copied", "Mapped", "MappedHardLinked"};
-      return std::to_string(std::get<0>(info.param)) + "_" +
-             kKept[static_cast<int>(std::get<1>(info.param))];
-    });
+std::string ModelName(const ::testing::TestParamInfo<std::tuple<unsigned, Kept>>& info) {
+  static constexpr const char* kKept[] = {"Copied", "Mapped", "MappedHardLinked"};
+  return std::to_string(std::get<0>(info.param)) + "_" +
+         kKept[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LineStoreModel,
+                         ::testing::Combine(::testing::Values(7u, 4242u),
+                                            ::testing::Values(Kept::Copied, Kept::Mapped,
+                                                              Kept::MappedHardLinked)),
+                         ModelName);
 
 }  // namespace
 }  // namespace vesk
