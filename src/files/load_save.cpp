@@ -295,7 +295,7 @@ bool LoadMapped(Editor& ed, int fd) {
   const uint8_t* base = ed.Text.Lines.MapFile(fd, size);
   if (base == nullptr) return false;
   MappedLines lines(base, size);
-  if (lines.Read(ed, false, ed.Screen.ScreenHeight)) ShowFirstScreen(ed);
+  if (lines.Read(ed, false, std::max(ed.Screen.ScreenHeight, 1))) ShowFirstScreen(ed);
   BeginUtf8Loading(ed, lines.Scan());
   lines.Read(ed, ed.Files.FileCodePage == CodePage::UTF8);
   return true;

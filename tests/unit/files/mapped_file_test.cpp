@@ -77,6 +77,35 @@ TEST(MappedFile, IsReadWhereItLiesAndLoadsAsAnyOther) {
   EXPECT_EQ(row.find("line 1 "), 0u) << row;
 }
 
+TEST(MappedFile, AnyEncodingLoadsAsCopiedAndSavesByteForByte) {
+  // UTF-8 with a byte order mark, characters KOI8-R has and lacks; KOI8-R
+  // bytes; CR LF and CR ends, no end at the last line.
+  const std::string texts[] = {
+      "\xEF\xBB\xBF\xC2\xAB\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xC2\xBB \xE2\x80\x94 "
+      "caf\xC3\xA9\r\nplain\r\n\xE2\x82\xAC 5\rlast",
+      "\xF4\xC5\xCB\xD3\xD4 koi8\nplain\n\xE1\xE2\xF7\n",
+  };
+  for (const std::string& text : texts) {
+    TempDir dir;
+    const std::string path = dir / "t.txt";
+    std::string file;
+    for (int i = 0; i < 200; ++i) file += i == 0 ? text : text.substr(text[0] == '\xEF' ? 3 : 0);
+    WriteBytes(path, file);
+    FilesEditor mapped, copied;
+    mapped.Ed.Files.MapFrom = 1;
+    for (FilesEditor* t : {&mapped, &copied}) {
+      t->Ed.Files.FileName = path;
+      LoadFile(t->Ed);
+    }
+    ASSERT_TRUE(mapped.Ed.Text.Lines.HoldsMapping());
+    EXPECT_EQ(mapped.Ed.Files.FileCodePage, copied.Ed.Files.FileCodePage);
+    EXPECT_EQ(mapped.Lines(), copied.Lines());
+    mapped.Ed.Text.Modified = true;
+    SaveText(mapped.Ed);
+    EXPECT_TRUE(ReadBytes(path) == file);
+  }
+}
+
 TEST(MappedFile, CutShortByAnotherProgramReadsAsNulsAndKeepsTheEdits) {
   // Cut inside a page and on a page's edge.
   for (size_t keep : {size_t{150'000}, size_t{4096 * 20}, size_t{0}}) {
