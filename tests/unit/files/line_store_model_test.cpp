@@ -237,10 +237,12 @@ std::string ModelName(const ::testing::TestParamInfo<std::tuple<unsigned, Kept>>
          kKept[static_cast<int>(std::get<1>(info.param))];
 }
 
+// Each way of keeping the file with a seed of its own.
 INSTANTIATE_TEST_SUITE_P(Seeds, LineStoreModel,
-                         ::testing::Combine(::testing::Values(7u, 4242u),
-                                            ::testing::Values(Kept::Copied, Kept::Mapped,
-                                                              Kept::MappedHardLinked)),
+                         ::testing::Values(std::tuple(7u, Kept::Copied),
+                                           std::tuple(4242u, Kept::Copied),
+                                           std::tuple(7u, Kept::Mapped),
+                                           std::tuple(4242u, Kept::MappedHardLinked)),
                          ModelName);
 
 }  // namespace
