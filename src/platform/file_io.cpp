@@ -692,9 +692,11 @@ size_t PageSize() {
   return page;
 }
 
-void OnBusError(int sig, siginfo_t* info, void* context) {
+void OnBusError(int sig, siginfo_t* info, void* /*context*/) {
   const auto addr = reinterpret_cast<uintptr_t>(info->si_addr);
+  // Only a fault has an address (a signal sent by kill has none).
   for (GuardedMapping& g : gGuarded) {
+    if (info->si_code <= 0) break;
     const uintptr_t at = g.At.load();
     const size_t size = g.Size.load();
     if (size == 0 || addr < at || addr >= at + size) continue;
@@ -712,18 +714,11 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
     break;
   }
   // Not a mapped file's: what was there before decides (the terminal's
-  // handler, or the default end).
-  const struct sigaction& prev = gPreviousBusAction;
-  if ((prev.sa_flags & SA_SIGINFO) != 0 && prev.sa_sigaction != nullptr) {
-    prev.sa_sigaction(sig, info, context);
-    return;
-  }
-  if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN && prev.sa_handler != nullptr) {
-    prev.sa_handler(sig);
-    return;
-  }
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
+  // handler, or the default end). A fault comes again on return, to that
+  // handler; a signal sent by kill is sent on.
+  ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+  gGuardInstalled = false;
+  if (info->si_code <= 0) ::raise(sig);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 // kept when the editor must end, and the first screen shown before the rest
 // is read. In-place saves of a mapped file are in line_store_model_test.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "core/editor.h"
@@ -129,6 +133,27 @@ TEST(MappedFile, CutShortByAnotherProgramReadsAsNulsAndKeepsTheEdits) {
     NoteLostFileBytes(ed);
     EXPECT_FALSE(ed.Text.Modified) << "told once";
   }
+}
+
+TEST(MappedFile, ABusErrorOfAnythingElseStillEndsTheProgram) {
+  CutUnderTheEditor cut(150'000);
+  // Sent from outside, and a fault outside the mapping (a page of a file
+  // mapped and cut short elsewhere).
+  EXPECT_EXIT(::raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EXIT(
+      {
+        TempDir dir;
+        const std::string other = dir / "other";
+        WriteBytes(other, std::string(8192, 'x'));
+        const int fd = ::open(other.c_str(), O_RDONLY);
+        auto* p =
+            static_cast<volatile const char*>(::mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0));
+        if (::truncate(other.c_str(), 0) == 0) static_cast<void>(p[4096]);
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
+  // The mapped text itself is still guarded.
+  EXPECT_EQ(cut.t.Line(kLines), std::string(99, '\0'));
 }
 
 TEST(MappedFile, RescueCopyIsWrittenFromAFileCutShort) {
