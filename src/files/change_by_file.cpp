@@ -19,9 +19,7 @@ Continuation ChangeByFile(Editor& ed, bool evenToOdd) {
   if (!OpenWithPrompt(ed, r.ChangeFileName, 0)) return Continuation::AfterCommand;
   UniqueFd fd;
   if (OpenForReading(r.ChangeFileName, fd) != 0) {
-    LineString message(msg::FileNotFound);
-    message.Append(r.ChangeFileName);
-    ShowMessage(ed, message, 1);
+    ShowMessage(ed, WithName(ed, msg::FileNotFound, r.ChangeFileName), 1);
     return Continuation::AfterCommand;
   }
   LineReader reader(fd.Get());

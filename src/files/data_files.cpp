@@ -64,7 +64,7 @@ void TellSkipped(Editor& ed, const std::string& path) {
   std::vector<std::string>& told = ed.Files.SkippedDataFiles;
   if (std::find(told.begin(), told.end(), path) != told.end()) return;
   told.push_back(path);
-  ShowMessage(ed, WithName(msg::UnsafeDataFile, path), 1);
+  ShowMessage(ed, WithName(ed, msg::UnsafeDataFile, path), 1);
 }
 
 // The lookup; skipped receives a current directory's file that was passed over.

@@ -357,9 +357,9 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
   if (err == ENAMETOOLONG) {
     ShowMessage(ed, LineString(msg::NameTooLong), 1);
   } else if (err != 0) {
-    ShowMessage(ed, WriteErrorMessage(err, path), 1);
+    ShowMessage(ed, WriteErrorMessage(ed, err, path), 1);
     if (!options.KeptCopy.empty())
-      ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
+      ShowMessage(ed, WithName(ed, msg::OldTextKeptIn, options.KeptCopy), 1);
   }
   DrawMessageRow(ed);
   return err == 0;
@@ -405,10 +405,11 @@ void LoadFile(Editor& ed) {
       if (ReadEditedFile(ed, fd.Get())) {
         DetectAfterLoading(ed);
         std::vector<std::string> left = FindLeftCopies(f.FileName, SharedFilesPrefix());
-        for (const std::string& copy : left) ShowMessage(ed, WithName(msg::LeftCopyFound, copy), 1);
+        for (const std::string& copy : left)
+          ShowMessage(ed, WithName(ed, msg::LeftCopyFound, copy), 1);
         break;
       }
-      ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
+      ShowMessage(ed, WithName(ed, msg::CannotReadFile, f.FileName), 1);
     } else if (opened == Opened::Missing) {
       UniqueFd created;
       if (CreateExclusive(f.FileName, 0666, created) == 0 && created.Close() == 0) {
@@ -419,7 +420,7 @@ void LoadFile(Editor& ed) {
     } else if (opened == Opened::TooLong) {
       ShowMessage(ed, LineString(msg::NameTooLong), 1);
     } else if (opened == Opened::Unreadable) {
-      ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
+      ShowMessage(ed, WithName(ed, msg::CannotReadFile, f.FileName), 1);
     } else {
       ShowMessage(ed, LineString(msg::InvalidFileName), 1);
     }

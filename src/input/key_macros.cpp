@@ -136,7 +136,7 @@ void KeyDefFile(Editor& ed, int mode) {
         ed.Macros.MacrosChanged = false;
         return;
       }
-      ShowMessage(ed, WriteErrorMessage(err, name), 1);
+      ShowMessage(ed, WriteErrorMessage(ed, err, name), 1);
       continue;
     }
     // Texts that others could have put into the file are not taken.
