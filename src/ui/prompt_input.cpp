@@ -27,6 +27,7 @@
 #include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/prompt_history.h"
+#include "ui/stored_text.h"
 
 namespace vesk {
 
@@ -536,7 +537,7 @@ class PromptLine {
     } while (!p.PromptHistory[static_cast<size_t>(index)].Empty() && steps < kHistorySlots - 1);
     p.PromptHistoryIndex = index;
     LineString entry = answer_;
-    entry.SetLength(std::min(entry.Length(), kHistoryEntryLength));
+    ShortenWhole(entry, kHistoryEntryLength);
     p.PromptHistory[static_cast<size_t>(index)] = entry;
   }
 
