@@ -112,11 +112,10 @@ void FillBox(Editor& ed) {
     LineString line = GetLine(ed, n);
     const int last = std::min(b.BoxLastColumn, 255);
     line.PadTo(last);
-    // A wide character the box cuts leaves no half behind: its part
-    // outside the box becomes blanks.
+    // A wide character the box cuts leaves no half behind.
     const int first = std::max(b.BoxFirstColumn, 1);
-    for (int c = first; c > 1 && IsTailCell(line[c]); --c) line[c - 1] = ' ';
-    for (int c = last + 1; c <= line.Length() && IsTailCell(line[c]); ++c) line[c] = ' ';
+    BlankCutCharacter(line, first);
+    BlankCutCharacter(line, last + 1);
     for (int c = first; c <= last; ++c) line[c] = fill;
     ReplaceLine(ed, line, n);
   }

@@ -26,16 +26,6 @@
 
 namespace vesk {
 
-namespace {
-
-void Fail(Editor& ed, std::string_view text) {
-  ShowMessage(ed, LineString(text), 1);
-  ed.Text.ErrorFlag = 1;
-}
-
-int BoxWidth(const BlockState& b) { return b.BoxLastColumn - b.BoxFirstColumn + 1; }
-int BoxHeight(const BlockState& b) { return b.BoxLastLine - b.BoxFirstLine + 1; }
-
 // A box's edge runs between columns: a wide character it cuts (its head on
 // one side, a tail cell on the other) becomes blanks, in the line and in
 // what the box takes, so that every other column stays where it was and no
@@ -48,6 +38,16 @@ bool BlankCutCharacter(LineString& line, int column) {
   for (int c = head + 1; c <= line.Length() && IsTailCell(line[c]); ++c) line[c] = ' ';
   return true;
 }
+
+namespace {
+
+void Fail(Editor& ed, std::string_view text) {
+  ShowMessage(ed, LineString(text), 1);
+  ed.Text.ErrorFlag = 1;
+}
+
+int BoxWidth(const BlockState& b) { return b.BoxLastColumn - b.BoxFirstColumn + 1; }
+int BoxHeight(const BlockState& b) { return b.BoxLastLine - b.BoxFirstLine + 1; }
 
 // Both edges of the box in line.
 bool BlankCutCharacters(const BlockState& b, LineString& line) {
