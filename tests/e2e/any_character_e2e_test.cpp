@@ -47,5 +47,24 @@ TEST(AnyCharacterE2E, ANameFromTheCommandLineShowsItsCharacters) {
   ASSERT_TRUE(s.WaitForExit()) << s.Dump();
 }
 
+// A wide character typed in the search prompt takes two columns there, the
+// cursor after it, and the search finds it in the text.
+TEST(AnyCharacterE2E, AWideCharacterInTheSearchPrompt) {
+  PtySession s({.File = "t.txt"});
+  s.WriteFile("t.txt", "abc 日本語 x\n");
+  s.Start();
+  ASSERT_TRUE(s.WaitForRow(3, "abc 日本語 x")) << s.Dump();
+  s.SendKey("kf7");
+  ASSERT_TRUE(s.WaitForRow(2, "Enter search string:")) << s.Dump();
+  s.Send("日本");
+  ASSERT_TRUE(s.WaitFor([&] {
+    return s.Row(2).find("日本") != std::string::npos && s.Screen().CursorCol() == 31;
+  })) << s.Dump();
+  s.Send("\r");
+  EXPECT_TRUE(s.WaitForRow(1, "column=5 ")) << s.Dump();
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+}
+
 }  // namespace
 }  // namespace vesk::test
