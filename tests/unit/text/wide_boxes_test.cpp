@@ -174,5 +174,26 @@ TEST(WideParagraphs, LinesByColumnsBrokenBetweenWords) {
   }
 }
 
+// The Russian layout conversion maps Latin letters and leaves every
+// character it does not map as it is, wide ones and marks too; in a box too.
+TEST(WideLayout, ConversionLeavesWhatItDoesNotMap) {
+  struct Case {
+    const char* Name;
+    const char* Keys;
+    Lines Want;
+  };
+  const Case cases[] = {
+      {"a line block to Cyrillic", "Alt+L Shift+F3", {"веи é—€ 日本 e\u0301 ч"}},
+      {"and back", "Alt+L Shift+F3 Shift+F4", {"dtb é—€ 日本 e\u0301 x"}},
+      {"a box", "End Left Alt+B Home Right Alt+B Shift+F3", {"dеи é—€ 日本 e\u0301 ч"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session s({.Text = "dtb é—€ 日本 e\u0301 x\n"});
+    s.Keys(c.Keys);
+    EXPECT_EQ(Utf8Lines(s), c.Want);
+  }
+}
+
 }  // namespace
 }  // namespace vesk
