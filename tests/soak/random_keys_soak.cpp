@@ -7,8 +7,12 @@
 // CI runs a short form (100,000 keys under the sanitizers). A long run, e.g. ten million keys under
 // the sanitizers:
 //   VESK_SOAK_EVENTS=10000000 build-sanitize/tests/soak_keys
-// VESK_SOAK_SEED picks another seed; a failure prints the seed, the key
-// number and the last keys pressed, which replay it. A key that does not give
+// VESK_SOAK_SEED picks another seed; a failure prints the seed, the session,
+// the key number and the last keys pressed. VESK_SOAK_SESSION=n starts at
+// session n of that seed, so that a failure late in a long run replays alone:
+//   VESK_SOAK_SEED=s VESK_SOAK_SESSION=n VESK_SOAK_EVENTS=100000 build/tests/soak_keys
+// (build A's sessions come first; for one of build B's, the session after
+// build A's share is build B's first). A key that does not give
 // the editor back within VESK_SOAK_KEY_SECONDS (60) is a hang: it is reported
 // with the seed, the key and the editor's state, and the program ends, since
 // a hanging editor cannot be stopped.
@@ -385,7 +389,8 @@ TEST(RandomKeys, EveryInvariantHoldsAfterEveryKey) {
   // A fresh editor now and then, so that the text does not just grow; every
   // other one in familiar mode.
   const uint64_t perSession = std::min<uint64_t>(events / 4 + 1, 25000);
-  uint64_t done = 0, saves = 0, answers = 0, sessions = 0;
+  uint64_t done = 0, saves = 0, answers = 0;
+  uint64_t sessions = EnvNumber("VESK_SOAK_SESSION", 0);
   for (Build build : {Build::A, Build::B}) {
     uint64_t share = events / 2 + (build == Build::A ? events % 2 : 0);
     while (share > 0) {
