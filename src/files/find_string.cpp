@@ -120,8 +120,8 @@ bool ViewOf(const LineTable& table, int n, SearchNeedle& needle, LineView& v) {
     LineString& padded = needle.Padded;
     padded.SetLength(0);
     if (v.Bytes != nullptr) {
-      padded.Append(std::string_view(reinterpret_cast<const char*>(v.Bytes),
-                                     static_cast<size_t>(v.Length)));
+      padded.Append(
+          std::string_view(reinterpret_cast<const char*>(v.Bytes), static_cast<size_t>(v.Length)));
     } else {
       padded.Append(v.Cells, v.Length);
     }
