@@ -166,38 +166,140 @@ void AppendCellsOfText(std::u32string_view text, LineString& out) {
   }
 }
 
+namespace {
+// The cell of a character that is a cell of its own whatever follows it
+// (printable ASCII, a KOI8-R character beyond ASCII) when next begins a
+// cluster after it, else -1. Nothing joins a character of either kind to
+// what follows it, and none of them, nor a character below U+0300, joins
+// the character before it: no mark, joiner or prefix is among them.
+int AloneCell(char32_t cp, bool last, char32_t next) {
+  const bool breakAfter = last || next < 0x300 || Koi8FromUnicode(next) >= 0;
+  if (!breakAfter) return -1;
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
+  if (cp < 0xA0) return -1;
+  const int k = Koi8FromUnicode(cp);
+  return k >= 0x80 ? k : -1;
+}
+
+// DecodeUtf8Kept, with ASCII and two-byte characters done here.
+size_t DecodeAt(std::string_view bytes, size_t i, char32_t& cp) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (p[i] < 0x80) {
+    cp = p[i];
+    return 1;
+  }
+  if (DecodeTwoByteUtf8(p, i, bytes.size(), cp)) return 2;
+  return DecodeUtf8Kept(bytes, i, cp);
+}
+}  // namespace
+
 void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
   // ASCII needs no decoding.
-  size_t i = 0;
-  while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) < 0x80) ++i;
-  if (i == bytes.size()) {
+  const size_t n = bytes.size();
+  size_t pos = 0;
+  while (pos < n && static_cast<uint8_t>(bytes[pos]) < 0x80) ++pos;
+  if (pos == n) {
     out.Append(bytes);
     return;
   }
-  std::u32string text;
-  DecodeUtf8Text(bytes, text);
-  AppendCellsOfText(text, out);
+  // The characters are decoded one ahead, straight into cells; a cluster of
+  // several code points, a hidden character or a wide one takes the way of
+  // AppendCellsOfText, one cluster at a time.
+  out.Reserve(out.Length() + static_cast<int>(n));
+  std::u32string cluster;
+  std::u32string ends;  // the byte after each of cluster's characters
+  pos = 0;
+  char32_t cp = 0;
+  size_t length = DecodeAt(bytes, 0, cp);
+  for (;;) {
+    size_t next = pos + length;
+    char32_t nextCp = 0;
+    size_t nextLength = next < n ? DecodeAt(bytes, next, nextCp) : 0;
+    const int alone = AloneCell(cp, next >= n, nextCp);
+    if (alone >= 0) {
+      out.Append(static_cast<TextCell>(alone));
+    } else {
+      // The cluster that begins here (NextClusterStart).
+      cluster.assign(1, cp);
+      ends.assign(1, static_cast<char32_t>(next));
+      ClusterBreaker b;
+      b.BreakBefore(cp);
+      while (next < n && !b.BreakBefore(nextCp)) {
+        cluster += nextCp;
+        next += nextLength;
+        ends += static_cast<char32_t>(next);
+        nextLength = next < n ? DecodeAt(bytes, next, nextCp) : 0;
+      }
+      // A hidden character inside a cluster stands apart, shown as its
+      // placeholder; the cluster before it ends there.
+      for (size_t k = 0; k < cluster.size(); ++k) {
+        if (!IsHiddenInCluster(cluster, k)) continue;
+        const size_t keep = k == 0 ? 1 : k;
+        if (keep < cluster.size()) {
+          cluster.resize(keep);
+          next = ends[keep - 1];
+          nextLength = DecodeAt(bytes, next, nextCp);
+        }
+        break;
+      }
+      AppendClusterCells(cluster, out);
+    }
+    if (next >= n) break;
+    pos = next;
+    cp = nextCp;
+    length = nextLength;
+  }
 }
 
+namespace {
+char* PutUtf8(char* d, char32_t cp) {
+  if (cp < 0x80) {
+    *d++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *d++ = static_cast<char>(0xC0 | (cp >> 6));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *d++ = static_cast<char>(0xE0 | (cp >> 12));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *d++ = static_cast<char>(0xF0 | (cp >> 18));
+    *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return d;
+}
+}  // namespace
+
 void AppendCellsAsUtf8(const TextCell* cells, size_t n, std::string& out) {
+  // Written in place: room for four bytes a cell, all a character but a
+  // cluster takes; a cluster makes room for itself.
+  size_t k = out.size();
+  out.resize(k + 4 * n);
   for (size_t i = 0; i < n; ++i) {
     const TextCell c = cells[i];
     if (c < 0x80) {
-      out += static_cast<char>(c);
+      out[k++] = static_cast<char>(c);
     } else if (c < kCodeCellBase) {
-      AppendUtf8(out, CellGlyph(static_cast<uint8_t>(c)));
+      k = static_cast<size_t>(PutUtf8(out.data() + k, CellGlyph(static_cast<uint8_t>(c))) -
+                              out.data());
     } else if (IsTailCell(c)) {
       continue;
     } else if (IsClusterCell(c)) {
+      out.resize(k);
       for (char32_t cp : ClusterOf(c)) AppendUtf8(out, cp);
+      k = out.size();
+      out.resize(k + 4 * (n - i - 1));
     } else {
       const char32_t cp = c - kCodeCellBase;
       if (IsRawByte(cp))
-        out += static_cast<char>(RawByteValue(cp));
+        out[k++] = static_cast<char>(RawByteValue(cp));
       else
-        AppendUtf8(out, cp);
+        k = static_cast<size_t>(PutUtf8(out.data() + k, cp) - out.data());
     }
   }
+  out.resize(k);
 }
 
 void AppendCellsAsBytes(const TextCell* cells, size_t n, std::string& out) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "base/characters.h"
@@ -217,8 +218,10 @@ FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, i
     message.Append(pattern);
     ShowMessage(ed, message, 22);
   }
-  SearchNeedle own;
-  SearchNeedle& needle = prepared != nullptr ? *prepared : own;
+  // A needle of its own only for a search that brought none.
+  std::optional<SearchNeedle> own;
+  if (prepared == nullptr) own.emplace();
+  SearchNeedle& needle = prepared != nullptr ? *prepared : *own;
   const bool fold = IgnoresCase(mode);
   if (!needle.Ready || needle.Fold != fold || !(needle.Pattern == pattern))
     Prepare(needle, pattern, fold);
