@@ -168,17 +168,15 @@ void AppendCellsOfText(std::u32string_view text, LineString& out) {
 
 namespace {
 // The cell of a character that is a cell of its own whatever follows it
-// (printable ASCII, a KOI8-R character beyond ASCII) when next begins a
-// cluster after it, else -1. Nothing joins a character of either kind to
-// what follows it, and none of them, nor a character below U+0300, joins
-// the character before it: no mark, joiner or prefix is among them.
-int AloneCell(char32_t cp, bool last, char32_t next) {
-  const bool breakAfter = last || next < 0x300 || Koi8FromUnicode(next) >= 0;
-  if (!breakAfter) return -1;
+// (printable ASCII, a KOI8-R character beyond ASCII, koi its KOI8-R byte or
+// -1) when the next character (KOI8-R byte nextKoi) begins a cluster after
+// it, else -1. Nothing joins a character of either kind to what follows it,
+// and none of them, nor a character below U+0300, joins the character
+// before it: no mark, joiner or prefix is among them.
+int AloneCell(char32_t cp, int koi, bool last, char32_t next, int nextKoi) {
+  if (!(last || next < 0x300 || nextKoi >= 0)) return -1;
   if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
-  if (cp < 0xA0) return -1;
-  const int k = Koi8FromUnicode(cp);
-  return k >= 0x80 ? k : -1;
+  return cp >= 0xA0 && koi >= 0x80 ? koi : -1;
 }
 
 // DecodeUtf8Kept, with ASCII and two-byte characters done here.
@@ -193,6 +191,8 @@ size_t DecodeAt(std::string_view bytes, size_t i, char32_t& cp) {
 }
 }  // namespace
 
+// The cells are never more than the bytes: a character of one byte takes a
+// column, and none takes more than two.
 void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
   // ASCII needs no decoding.
   const size_t n = bytes.size();
@@ -206,18 +206,22 @@ void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
   // several code points, a hidden character or a wide one takes the way of
   // AppendCellsOfText, one cluster at a time.
   out.Reserve(out.Length() + static_cast<int>(n));
+  TextCell* d = out.Data();
+  int made = out.Length();
   std::u32string cluster;
   std::u32string ends;  // the byte after each of cluster's characters
   pos = 0;
   char32_t cp = 0;
   size_t length = DecodeAt(bytes, 0, cp);
+  int koi = Koi8FromUnicode(cp);
   for (;;) {
     size_t next = pos + length;
     char32_t nextCp = 0;
     size_t nextLength = next < n ? DecodeAt(bytes, next, nextCp) : 0;
-    const int alone = AloneCell(cp, next >= n, nextCp);
+    int nextKoi = next < n ? Koi8FromUnicode(nextCp) : -1;
+    const int alone = AloneCell(cp, koi, next >= n, nextCp, nextKoi);
     if (alone >= 0) {
-      out.Append(static_cast<TextCell>(alone));
+      d[++made] = static_cast<TextCell>(alone);
     } else {
       // The cluster that begins here (NextClusterStart).
       cluster.assign(1, cp);
@@ -242,13 +246,19 @@ void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
         }
         break;
       }
+      nextKoi = next < n ? Koi8FromUnicode(nextCp) : -1;
+      out.SetLength(made);
       AppendClusterCells(cluster, out);
+      made = out.Length();
+      d = out.Data();
     }
     if (next >= n) break;
     pos = next;
     cp = nextCp;
+    koi = nextKoi;
     length = nextLength;
   }
+  out.SetLength(made);
 }
 
 namespace {

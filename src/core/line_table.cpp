@@ -127,10 +127,14 @@ void LineTable::MakeRoom(size_t lines) {
   const size_t capacity = std::max({lines, capacity_ * 2, kFirstCapacity});
   // From the heap, where a large block grows by moving page tables, not
   // entries; its pointers stay visible to the leak checker.
-  void* at = std::realloc(entries_, capacity * sizeof(Entry));
+  // The first block comes zeroed from the system, its pages touched only as
+  // lines fill them: a small text costs the entries it has.
+  void* at = entries_ == nullptr ? std::calloc(capacity, sizeof(Entry))
+                                 : std::realloc(entries_, capacity * sizeof(Entry));
   if (at == nullptr) throw std::bad_alloc();
+  if (entries_ != nullptr)
+    std::memset(static_cast<Entry*>(at) + capacity_, 0, (capacity - capacity_) * sizeof(Entry));
   entries_ = static_cast<Entry*>(at);
-  std::memset(static_cast<void*>(entries_ + capacity_), 0, (capacity - capacity_) * sizeof(Entry));
   capacity_ = capacity;
 }
 
@@ -789,7 +793,10 @@ bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation, LineEn
   const size_t cost = LineTable::kEntryCost + bytes.size();
   if (ed.Memory.Free() < cost) return false;
   int characters = static_cast<int>(bytes.size());
-  if (utf8) {
+  // A character never takes more cells than bytes (one a column, and no
+  // character is wider than its UTF-8): only a line longer than the
+  // allocation it is given needs to be measured.
+  if (utf8 && characters > allocation) {
     // Characters beyond ASCII: the line is measured in cells.
     LineString cells;
     AppendCellsOfUtf8(bytes, cells);

@@ -144,6 +144,8 @@ TEST(TextCell, DecodingUtf8AgreesWithCuttingItsCharactersIntoClusters) {
     const LineString got = Cells(bytes);
     const LineString want = reference(bytes);
     ASSERT_TRUE(got == want) << "bytes: " << bytes;
+    // No character takes more columns than bytes: loading counts on it.
+    ASSERT_LE(static_cast<size_t>(got.Length()), bytes.size()) << "bytes: " << bytes;
   };
   // Every character that may stand alone, before each character up to the
   // combining marks' end, every KOI8-R character and those that join.
