@@ -2,6 +2,7 @@
 
 #include "base/text_cell.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -187,8 +188,27 @@ size_t DecodeAt(std::string_view bytes, size_t i, char32_t& cp) {
     return 1;
   }
   if (DecodeTwoByteUtf8(p, i, bytes.size(), cp)) return 2;
+  // A three-byte character whole (no surrogate, no overlong form).
+  if (p[i] >= 0xE0 && p[i] <= 0xEF && i + 2 < bytes.size()) {
+    const uint8_t low = p[i] == 0xE0 ? 0xA0 : 0x80;
+    const uint8_t high = p[i] == 0xED ? 0x9F : 0xBF;
+    if (p[i + 1] >= low && p[i + 1] <= high && (p[i + 2] & 0xC0) == 0x80) {
+      cp = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+      return 3;
+    }
+  }
   return DecodeUtf8Kept(bytes, i, cp);
 }
+
+// Koi8FromUnicode for the characters below U+0800 (Cyrillic among them),
+// from a table made once.
+struct Koi8Below800 {
+  std::array<int16_t, 0x800> Byte{};
+  Koi8Below800() {
+    for (char32_t cp = 0; cp < 0x800; ++cp) Byte[cp] = static_cast<int16_t>(Koi8FromUnicode(cp));
+  }
+  int operator()(char32_t cp) const { return cp < 0x800 ? Byte[cp] : Koi8FromUnicode(cp); }
+};
 }  // namespace
 
 // The cells are never more than the bytes: a character of one byte takes a
@@ -208,17 +228,18 @@ void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
   out.Reserve(out.Length() + static_cast<int>(n));
   TextCell* d = out.Data();
   int made = out.Length();
+  static const Koi8Below800 koi8;
   std::u32string cluster;
   std::u32string ends;  // the byte after each of cluster's characters
   pos = 0;
   char32_t cp = 0;
   size_t length = DecodeAt(bytes, 0, cp);
-  int koi = Koi8FromUnicode(cp);
+  int koi = koi8(cp);
   for (;;) {
     size_t next = pos + length;
     char32_t nextCp = 0;
     size_t nextLength = next < n ? DecodeAt(bytes, next, nextCp) : 0;
-    int nextKoi = next < n ? Koi8FromUnicode(nextCp) : -1;
+    int nextKoi = next < n ? koi8(nextCp) : -1;
     const int alone = AloneCell(cp, koi, next >= n, nextCp, nextKoi);
     if (alone >= 0) {
       d[++made] = static_cast<TextCell>(alone);
@@ -246,7 +267,7 @@ void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
         }
         break;
       }
-      nextKoi = next < n ? Koi8FromUnicode(nextCp) : -1;
+      nextKoi = next < n ? koi8(nextCp) : -1;
       out.SetLength(made);
       AppendClusterCells(cluster, out);
       made = out.Length();

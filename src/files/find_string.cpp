@@ -8,6 +8,8 @@
 
 #include "files/find_string.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -63,9 +65,9 @@ int FindIn(const Char* hay, int length, const SearchNeedle& needle) {
     // Bytes hold no character KOI8-R lacks.
     if (!needle.KoiOnly) return -1;
     if (!needle.Fold) {
-      std::string_view h(reinterpret_cast<const char*>(hay), static_cast<size_t>(length));
-      size_t at = h.find(needle.Bytes);
-      return at == std::string_view::npos ? -1 : static_cast<int>(at);
+      const void* at =
+          ::memmem(hay, static_cast<size_t>(length), needle.Bytes.data(), needle.Bytes.size());
+      return at == nullptr ? -1 : static_cast<int>(static_cast<const uint8_t*>(at) - hay);
     }
   } else if (!needle.Fold) {
     std::basic_string_view<TextCell> h(hay, static_cast<size_t>(length));

@@ -169,12 +169,42 @@ TEST(TextCell, DecodingUtf8AgreesWithCuttingItsCharactersIntoClusters) {
   }
   // Runs of characters that join, break, hide and widen, and bytes that are
   // no character.
-  const std::vector<std::string> pieces = {
-      "a",          " ",      "\t",     "\r",         "\n",     "т",      "Т",
-      "ё",          "«",      "»",      "—",          "…",      "№",      "═",
-      "\u00A0",     "\u0301", "\u200D", "\u200B",     "\u00AD", "\uFE0F", "😀",
-      "\U0001F3FB", "🇷",      "🇺",      "日",         "\u1100", "\u1161", "\xE0\xA4",
-      "\x80",       "\xC3",   "\xFF",   "\U000E0067", "©"};
+  const std::vector<std::string> pieces = {"a",
+                                           " ",
+                                           "\t",
+                                           "\r",
+                                           "\n",
+                                           "т",
+                                           "Т",
+                                           "ё",
+                                           "«",
+                                           "»",
+                                           "—",
+                                           "…",
+                                           "№",
+                                           "═",
+                                           "\u00A0",
+                                           "\u0301",
+                                           "\u200D",
+                                           "\u200B",
+                                           "\u00AD",
+                                           "\uFE0F",
+                                           "😀",
+                                           "\U0001F3FB",
+                                           "🇷",
+                                           "🇺",
+                                           "日",
+                                           "\u1100",
+                                           "\u1161",
+                                           "\xE0\xA4",
+                                           "\xED\xA0\x80",
+                                           "\xE0\x80\xAF",
+                                           "\xEF\xBF\xBD",
+                                           "\x80",
+                                           "\xC3",
+                                           "\xFF",
+                                           "\U000E0067",
+                                           "©"};
   std::mt19937 rng(11);
   for (int k = 0; k < 20000; ++k) {
     std::string bytes;
