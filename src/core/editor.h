@@ -19,6 +19,7 @@
 #include "base/line_string.h"
 #include "base/memory_budget.h"
 #include "base/variant.h"
+#include "core/block_state.h"
 #include "core/line_table.h"
 #include "core/undo_history.h"
 
@@ -100,16 +101,6 @@ struct CursorState {
   };
   std::array<Position, 16> PositionHistory{};
   int PositionHistoryIndex = 0;
-};
-
-// The line block and the box (text/blocks); 0 when not marked.
-struct BlockState {
-  int LineBlockFirst = 0;
-  int LineBlockLast = 0;
-  int BoxFirstLine = 0;
-  int BoxLastLine = 0;
-  int BoxFirstColumn = 0;
-  int BoxLastColumn = 0;
 };
 
 // Tab stops every width columns from column 1: [1] is the left margin.

@@ -247,15 +247,18 @@ void LineTable::KeepImage(int n) {
   Op op;
   op.What = Op::Kind::Image;
   op.At = n;
-  op.Line = e;
+  op.SetLine(e);
   if (e.Own != nullptr) {
     // The image takes a copy of the characters; the line goes on in its block.
-    op.Line = CopyOf(n);
+    op.SetLine(CopyOf(n));
     Compact(op);
     e.Step = step_;
   }
   ops_->push_back(std::move(op));
 }
+
+// A step keeps one op for every line it changed.
+static_assert(sizeof(LineTable::Op) <= 40, "an undo record grew");
 
 namespace {
 // The cells a narrow image of n characters takes.
@@ -263,41 +266,39 @@ size_t NarrowCells(size_t n) { return (n + sizeof(TextCell) - 1) / sizeof(TextCe
 }  // namespace
 
 void LineTable::Compact(Op& op) {
-  Entry& e = op.Line;
-  if (op.What != Op::Kind::Image || e.Own == nullptr || op.Count != Op::kWhole) return;
-  uint32_t kept = Kept(e);
-  while (kept > 0 && e.Own[kept] == ' ') --kept;
+  TextCell* const own = op.Own;
+  if (op.What != Op::Kind::Image || own == nullptr || op.Count != Op::kWhole) return;
+  uint32_t kept = std::min<uint32_t>(own[0], op.Allocation);
+  while (kept > 0 && own[kept] == ' ') --kept;
   // Nearly every line holds KOI8-R characters only: a byte each is enough.
-  const bool narrow =
-      std::all_of(e.Own + 1, e.Own + 1 + kept, [](TextCell c) { return c < 0x100; });
+  const bool narrow = std::all_of(own + 1, own + 1 + kept, [](TextCell c) { return c < 0x100; });
   // Otherwise a few blanks are not worth a block of their own.
-  if (!narrow && e.Own[0] - kept < 16) return;
+  if (!narrow && own[0] - kept < 16) return;
   TextCell* block = NewOwnBlock(narrow ? NarrowCells(kept) : kept);
   if (narrow) {
     auto* bytes = reinterpret_cast<uint8_t*>(block + 1);
-    for (uint32_t i = 0; i < kept; ++i) bytes[i] = static_cast<uint8_t>(e.Own[1 + i]);
+    for (uint32_t i = 0; i < kept; ++i) bytes[i] = static_cast<uint8_t>(own[1 + i]);
   } else {
-    std::copy(e.Own + 1, e.Own + 1 + kept, block + 1);
+    std::copy(own + 1, own + 1 + kept, block + 1);
   }
-  delete[] e.Own;
-  e.Own = block;
+  delete[] own;
+  op.Own = block;
   op.Count = static_cast<int>(kept);
   op.Narrow = narrow;
 }
 
 void LineTable::Expand(Op& op) {
-  Entry& e = op.Line;
   if (op.Count == Op::kWhole) return;
-  TextCell* block = NewOwnBlock(e.Allocation);
+  TextCell* block = NewOwnBlock(op.Allocation);
   if (op.Narrow) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(e.Own + 1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(op.Own + 1);
     std::copy(bytes, bytes + op.Count, block + 1);
   } else {
-    std::copy(e.Own + 1, e.Own + 1 + op.Count, block + 1);
+    std::copy(op.Own + 1, op.Own + 1 + op.Count, block + 1);
   }
-  std::fill(block + 1 + op.Count, block + 1 + e.Allocation, TextCell{' '});
-  delete[] e.Own;
-  e.Own = block;
+  std::fill(block + 1 + op.Count, block + 1 + op.Allocation, TextCell{' '});
+  delete[] op.Own;
+  op.Own = block;
   op.Count = Op::kWhole;
   op.Narrow = false;
 }
@@ -424,8 +425,8 @@ void LineTable::EraseEntries(int n, int count) {
     op.What = Op::Kind::Erased;
     op.At = n;
     op.Count = count;
-    op.Lines = std::make_unique<Entry[]>(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) std::swap(op.Lines[static_cast<size_t>(i)], At(n + i));
+    op.Lines = new Entry[static_cast<size_t>(count)];
+    for (int i = 0; i < count; ++i) std::swap(op.Lines[i], At(n + i));
     ops_->push_back(std::move(op));
   }
   for (int i = 0; i < count; ++i) Free(At(n + i));
@@ -464,7 +465,7 @@ void LineTable::SetEntry(int n, Entry e) {
       Op op;
       op.What = Op::Kind::Image;
       op.At = n;
-      op.Line = old;
+      op.SetLine(old);
       ops_->push_back(std::move(op));
       old = Entry{};
     }
@@ -479,7 +480,7 @@ void LineTable::SetUsualEnd(LineEnding end) {
   if (Recorded()) {
     Op op;
     op.What = Op::Kind::UsualEnd;
-    op.Line.End = usualEnd_;
+    op.End = usualEnd_;
     ops_->push_back(std::move(op));
   }
   usualEnd_ = end;
@@ -528,7 +529,7 @@ void LineTable::SetAllocation(int n, int allocation) {
       Op op;
       op.What = Op::Kind::Image;
       op.At = n;
-      op.Line = e;
+      op.SetLine(e);
       Compact(op);
       ops_->push_back(std::move(op));
     } else {
@@ -550,14 +551,16 @@ long long LineTable::Revert(Op& op) {
     case Op::Kind::Image: {
       Entry& e = At(op.At);
       Expand(op);
-      grown = static_cast<long long>(CostOf(op.Line)) - static_cast<long long>(CostOf(e));
-      std::swap(e, op.Line);
+      const Entry back = op.Line();
+      grown = static_cast<long long>(CostOf(back)) - static_cast<long long>(CostOf(e));
+      op.SetLine(e);
+      e = back;
       Compact(op);
       break;
     }
     case Op::Kind::Inserted: {
       const auto k = static_cast<size_t>(op.Count);
-      op.Lines = std::make_unique<Entry[]>(k);
+      op.Lines = new Entry[k];
       for (size_t i = 0; i < k; ++i) {
         Entry& e = At(op.At + static_cast<int>(i));
         grown -= static_cast<long long>(CostOf(e));
@@ -571,9 +574,10 @@ long long LineTable::Revert(Op& op) {
       break;
     }
     case Op::Kind::Erased: {
-      std::vector<Entry> lines(op.Lines.get(), op.Lines.get() + op.Count);
+      std::vector<Entry> lines(op.Lines, op.Lines + op.Count);
       for (const Entry& e : lines) grown += static_cast<long long>(CostOf(e));
-      op.Lines.reset();
+      delete[] op.Lines;
+      op.Orig = nullptr;
       InsertEntries(op.At, lines);
       op.What = Op::Kind::Inserted;
       break;
@@ -594,7 +598,7 @@ long long LineTable::Revert(Op& op) {
       break;
     }
     case Op::Kind::UsualEnd:
-      std::swap(usualEnd_, op.Line.End);
+      std::swap(usualEnd_, op.End);
       break;
   }
   ops_ = ops;
@@ -605,7 +609,7 @@ long long LineTable::Revert(Op& op) {
 bool LineTable::Unchanged(const Op& op) const {
   if (op.What != Op::Kind::Image || op.At < 1 || op.At > count_) return false;
   const Entry& line = At(op.At);
-  const Entry& e = op.Line;
+  const Entry e = op.Line();
   if (line.Allocation != e.Allocation || line.End != e.End || line.Orig != e.Orig ||
       line.OrigLength != e.OrigLength)
     return false;
@@ -634,19 +638,21 @@ size_t LineTable::OpBytes(const Op& op) {
   const bool compact = op.What == Op::Kind::Image && op.Count != Op::kWhole;
   const auto count = static_cast<size_t>(op.Count);
   size_t bytes =
-      sizeof(Op) + (compact ? BlockCost(op.Narrow ? NarrowCells(count) : count) : owned(op.Line));
-  if (op.Lines) {
-    for (int i = 0; i < op.Count; ++i)
-      bytes += sizeof(Entry) + owned(op.Lines[static_cast<size_t>(i)]);
+      sizeof(Op) + (compact ? BlockCost(op.Narrow ? NarrowCells(count) : count) : owned(op.Line()));
+  if (op.What == Op::Kind::Erased) {
+    for (int i = 0; i < op.Count; ++i) bytes += sizeof(Entry) + owned(op.Lines[i]);
   }
   return bytes;
 }
 
 void LineTable::FreeOp(Op& op) {
-  Free(op.Line);
-  if (op.Lines) {
-    for (int i = 0; i < op.Count; ++i) Free(op.Lines[static_cast<size_t>(i)]);
-    op.Lines.reset();
+  if (op.What == Op::Kind::Erased) {
+    for (int i = 0; i < op.Count; ++i) Free(op.Lines[i]);
+    delete[] op.Lines;
+    op.Orig = nullptr;
+  } else {
+    delete[] op.Own;
+    op.Own = nullptr;
   }
 }
 

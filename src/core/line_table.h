@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -160,18 +159,57 @@ class LineTable {
   // inverse, so that undoing and redoing are one operation.
   struct Op {
     enum class Kind : uint8_t { Image, Inserted, Erased, Moved, UsualEnd };
-    Entry Line;                      // Image: line At as it was; UsualEnd: End is the old end
-    std::unique_ptr<Entry[]> Lines;  // Erased: the Count entries taken out
-    int At = 0;                      // the (first) line concerned
+    // Image: line At as it was, the fields of its entry but the recording
+    // number (a line put back is never fresh); UsualEnd: End is the old end.
+    // Erased: Lines holds the Count entries taken out. A history holds one of
+    // these for every line a step changed, so it is kept small.
+    union {
+      const uint8_t* Orig = nullptr;
+      Entry* Lines;
+    };
+    TextCell* Own = nullptr;
+    uint32_t OrigLength = 0;
+    uint32_t Allocation = 0;
+    int At = 0;  // the (first) line concerned
     // Inserted, Erased: how many lines; Moved: the last line; Image: how many
-    // characters Line's block holds (the rest are blanks), kWhole for all.
+    // characters the block Own holds (the rest are blanks), kWhole for all.
     int Count = kWhole;
     int After = 0;  // Moved: the line the moved lines now follow
     static constexpr int kWhole = -1;
+    LineEnding End = LineEnding::None;
+    bool Utf8 = false;
     Kind What = Kind::Image;
     // Image of Count characters all below 0x100 (KOI8-R), kept a byte each
-    // in Line's block instead of a cell each.
+    // in the block Own instead of a cell each.
     bool Narrow = false;
+
+    // What an op keeps is freed by FreeOp only, so it is never copied.
+    Op() = default;
+    Op(const Op&) = delete;
+    Op& operator=(const Op&) = delete;
+    Op(Op&&) = default;
+    Op& operator=(Op&&) = default;
+    ~Op() = default;
+
+    // The image as an entry of the table, and an entry kept as the image.
+    Entry Line() const {
+      Entry e;
+      e.Orig = Orig;
+      e.Own = Own;
+      e.OrigLength = OrigLength;
+      e.Allocation = Allocation;
+      e.End = End;
+      e.Utf8 = Utf8;
+      return e;
+    }
+    void SetLine(const Entry& e) {
+      Orig = e.Orig;
+      Own = e.Own;
+      OrigLength = e.OrigLength;
+      Allocation = e.Allocation;
+      End = e.End;
+      Utf8 = e.Utf8;
+    }
   };
   // While ops is set, every change of lines 1..Count() is appended to it. A
   // line's first change keeps the line as it was (a loaded line's entry only,

@@ -14,17 +14,11 @@ namespace {
 UndoView ViewOf(const Editor& ed) {
   UndoView v;
   const CursorState& c = ed.Cursor;
-  const BlockState& b = ed.Blocks;
   v.TopLine = c.TopLine;
   v.CurrentLine = c.CurrentLine;
   v.CursorColumn = c.CursorColumn;
   v.HorizontalShift = c.HorizontalShift;
-  v.LineBlockFirst = b.LineBlockFirst;
-  v.LineBlockLast = b.LineBlockLast;
-  v.BoxFirstLine = b.BoxFirstLine;
-  v.BoxLastLine = b.BoxLastLine;
-  v.BoxFirstColumn = b.BoxFirstColumn;
-  v.BoxLastColumn = b.BoxLastColumn;
+  v.Blocks = ed.Blocks;
   v.CodePage = static_cast<int>(ed.Files.FileCodePage);
   return v;
 }
@@ -38,12 +32,11 @@ void SetView(Editor& ed, const UndoView& v) {
   c.TopLine = std::clamp(v.TopLine, 1, c.CurrentLine);
   c.CursorColumn = std::max(v.CursorColumn, 1);
   c.HorizontalShift = std::max(v.HorizontalShift, 0);
-  b.LineBlockFirst = line(v.LineBlockFirst);
-  b.LineBlockLast = line(v.LineBlockLast);
-  b.BoxFirstLine = line(v.BoxFirstLine);
-  b.BoxLastLine = line(v.BoxLastLine);
-  b.BoxFirstColumn = v.BoxFirstColumn;
-  b.BoxLastColumn = v.BoxLastColumn;
+  b = v.Blocks;
+  b.LineBlockFirst = line(b.LineBlockFirst);
+  b.LineBlockLast = line(b.LineBlockLast);
+  b.BoxFirstLine = line(b.BoxFirstLine);
+  b.BoxLastLine = line(b.BoxLastLine);
   if (b.LineBlockFirst == 0 || b.LineBlockLast < b.LineBlockFirst)
     b.LineBlockFirst = b.LineBlockLast = 0;
   if (b.BoxFirstLine == 0 || b.BoxLastLine < b.BoxFirstLine) b.BoxFirstLine = b.BoxLastLine = 0;

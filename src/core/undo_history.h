@@ -12,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/block_state.h"
 #include "core/line_table.h"
 
 namespace vesk {
@@ -24,12 +25,7 @@ struct UndoView {
   int CurrentLine = 1;
   int CursorColumn = 1;
   int HorizontalShift = 0;
-  int LineBlockFirst = 0;
-  int LineBlockLast = 0;
-  int BoxFirstLine = 0;
-  int BoxLastLine = 0;
-  int BoxFirstColumn = 0;
-  int BoxLastColumn = 0;
+  BlockState Blocks;
   int CodePage = 0;  // the file's code page, which a re-coding of the whole text changes
 };
 

@@ -154,6 +154,7 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(opti
       gSignals.Original = original_;
       gSignals.WakeFd = wakeWrite_;
       gSignals.EndSignal = 0;
+      gSignals.EndServed = 0;
       gSignals.StopRequested = 0;
       gSignals.Continued = 0;
       gSignals.Resized = 0;
@@ -516,7 +517,7 @@ std::string TerminalConsole::ReadLine() {
   wantRow_ = std::min(wantRow_ + 1, Height() - 1);
   wantCol_ = 0;
   dirty_ = true;
-  if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
+  if (EndRequested()) ServeEnd();
 
   if (size_t end = line.find_first_of("\r\n"); end != std::string::npos) line.resize(end);
   if (!Utf8()) return line;
@@ -537,6 +538,11 @@ std::string TerminalConsole::ReadLine() {
 
 bool TerminalConsole::EndRequested() const {
   return options_.HandleSignals && gSignals.EndSignal != 0;
+}
+
+void TerminalConsole::ServeEnd() {
+  gSignals.EndServed = 1;
+  throw ConsoleClosed(gSignals.EndSignal);
 }
 
 // Stop, continue and resize requests are carried out here, between key
@@ -674,7 +680,7 @@ uint32_t TerminalConsole::ReadRawKey() {
   for (;;) {
     if (closed_) throw ConsoleClosed(0);
     ServeSignals();
-    if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
+    if (EndRequested()) ServeEnd();
     if (layer_->HasEvent()) {
       long long now = NowMs();
       if (dirty_ && unwrittenSinceMs_ == 0) {
@@ -695,7 +701,7 @@ bool TerminalConsole::WaitForKey(int milliseconds) {
   for (;;) {
     if (closed_) throw ConsoleClosed(0);
     ServeSignals();
-    if (EndRequested()) throw ConsoleClosed(gSignals.EndSignal);
+    if (EndRequested()) ServeEnd();
     if (layer_->HasEvent()) {
       lastActivityMs_ = NowMs();
       return true;

@@ -118,6 +118,9 @@ class TerminalConsole : public Console {
   // A new size of the cell buffer: nothing of the terminal is known any more.
   void SizeTaken() override;
   bool EndRequested() const;
+  // Ends the editor's run for the end signal that arrived (the text is kept
+  // on the way out).
+  [[noreturn]] void ServeEnd();
   bool ReadInput(int timeoutMs);
   void Feed(const char* bytes, size_t n);
   bool EscWaitOver();

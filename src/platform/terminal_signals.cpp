@@ -55,6 +55,18 @@ void OnFatalSignal(int sig) {
 }
 
 void OnEndSignal(int sig) {
+  if (gSignals.EndSignal != 0 && gSignals.EndServed == 0) {
+    // Asked again before the first was served: the editor is stuck in a
+    // command, so end as the signal's default action does.
+    RestoreTerminal();
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    return;
+  }
   gSignals.EndSignal = sig;
   Wake();
 }

@@ -6,7 +6,10 @@
 // Fatal signals hand the terminal back (async-signal-safe: write and
 // tcsetattr only) and end the process by their default action; hang-up and
 // termination, stop, continue and resize only set a flag and wake the
-// console's blocking read through its wake pipe.
+// console's blocking read through its wake pipe. A second hang-up or
+// termination that arrives while the first still waits to be served (the
+// editor is busy and reads no keys) is taken as fatal: whoever sent it
+// wants the process gone.
 
 #include <termios.h>
 
@@ -28,6 +31,9 @@ struct SignalState {
   volatile sig_atomic_t RestoreIndex = 0;
   int WakeFd = -1;
   volatile sig_atomic_t EndSignal = 0;  // SIGHUP or SIGTERM arrived
+  // The editor took the end signal and is keeping the text: further end
+  // signals wait for it.
+  volatile sig_atomic_t EndServed = 0;
   volatile sig_atomic_t StopRequested = 0;
   volatile sig_atomic_t Continued = 0;
   volatile sig_atomic_t Resized = 0;
