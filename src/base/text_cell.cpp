@@ -3,6 +3,7 @@
 #include "base/text_cell.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -180,6 +181,30 @@ int AloneCell(char32_t cp, int koi, bool last, char32_t next, int nextKoi) {
   return cp >= 0xA0 && koi >= 0x80 ? koi : -1;
 }
 
+// The next character of one that ends its line.
+constexpr char32_t kNoNext = 0xFFFFFFFF;
+
+// The columns of cp when it is a cluster of its own before next (kNoNext:
+// at the end), else 0. What the cluster breaker and the widths say of a
+// pair depends on the two characters alone: the answers are kept for the
+// pairs met last (the dashes, quotes and signs a text repeats on every line).
+int AloneColumns(char32_t cp, char32_t next) {
+  struct Answer {
+    char32_t Cp = kNoNext;  // no character: an empty slot
+    char32_t Next = 0;
+    int Columns = 0;
+  };
+  static std::array<Answer, 256> answers;
+  Answer& a = answers[(cp * 31 + next) & 255];
+  if (a.Cp == cp && a.Next == next) return a.Columns;
+  ClusterBreaker b;
+  b.BreakBefore(cp);
+  const bool alone = next == kNoNext || b.BreakBefore(next);
+  const std::u32string_view one(&cp, 1);
+  a = {cp, next, alone ? ColumnsOf(one) : 0};
+  return a.Columns;
+}
+
 // DecodeUtf8Kept, with ASCII and two-byte characters done here.
 size_t DecodeAt(std::string_view bytes, size_t i, char32_t& cp) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -241,8 +266,15 @@ void AppendCellsOfUtf8(std::string_view bytes, LineString& out) {
     size_t nextLength = next < n ? DecodeAt(bytes, next, nextCp) : 0;
     int nextKoi = next < n ? koi8(nextCp) : -1;
     const int alone = AloneCell(cp, koi, next >= n, nextCp, nextKoi);
+    int columns = 0;
     if (alone >= 0) {
       d[++made] = static_cast<TextCell>(alone);
+    } else if ((columns = AloneColumns(cp, next < n ? nextCp : kNoNext)) > 0) {
+      // A cluster of this character only.
+      const TextCell head = CellOfChar(cp);
+      d[++made] = head;
+      if (head >= kCodeCellBase)
+        for (; columns > 1; --columns) d[++made] = kTailCell;
     } else {
       // The cluster that begins here (NextClusterStart).
       cluster.assign(1, cp);
@@ -301,9 +333,21 @@ char* PutUtf8(char* d, char32_t cp) {
   }
   return d;
 }
+
+// The UTF-8 of each KOI8-R character beyond ASCII: its length, then its bytes.
+struct Koi8Utf8 {
+  std::array<std::array<char, 4>, 128> Form{};
+  Koi8Utf8() {
+    for (size_t b = 0; b < 128; ++b) {
+      std::array<char, 4>& f = Form[b];
+      f[0] = static_cast<char>(PutUtf8(&f[1], CellGlyph(static_cast<uint8_t>(0x80 + b))) - &f[1]);
+    }
+  }
+};
 }  // namespace
 
 void AppendCellsAsUtf8(const TextCell* cells, size_t n, std::string& out) {
+  static const Koi8Utf8 koi8;
   // Written in place: room for four bytes a cell, all a character but a
   // cluster takes; a cluster makes room for itself.
   size_t k = out.size();
@@ -313,8 +357,10 @@ void AppendCellsAsUtf8(const TextCell* cells, size_t n, std::string& out) {
     if (c < 0x80) {
       out[k++] = static_cast<char>(c);
     } else if (c < kCodeCellBase) {
-      k = static_cast<size_t>(PutUtf8(out.data() + k, CellGlyph(static_cast<uint8_t>(c))) -
-                              out.data());
+      // Three bytes at most: all four copied, the length counted.
+      const std::array<char, 4>& f = koi8.Form[c - 0x80];
+      std::memcpy(out.data() + k, &f[1], 3);
+      k += static_cast<size_t>(f[0]);
     } else if (IsTailCell(c)) {
       continue;
     } else if (IsClusterCell(c)) {

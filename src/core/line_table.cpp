@@ -133,7 +133,8 @@ void LineTable::MakeRoom(size_t lines) {
                                  : std::realloc(entries_, capacity * sizeof(Entry));
   if (at == nullptr) throw std::bad_alloc();
   if (entries_ != nullptr)
-    std::memset(static_cast<Entry*>(at) + capacity_, 0, (capacity - capacity_) * sizeof(Entry));
+    std::memset(static_cast<void*>(static_cast<Entry*>(at) + capacity_), 0,
+                (capacity - capacity_) * sizeof(Entry));
   entries_ = static_cast<Entry*>(at);
   capacity_ = capacity;
 }

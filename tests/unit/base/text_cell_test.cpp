@@ -214,6 +214,22 @@ TEST(TextCell, DecodingUtf8AgreesWithCuttingItsCharactersIntoClusters) {
   }
 }
 
+// Bytes become their cells and padding becomes blanks at every length, the
+// bytes beyond ASCII included.
+TEST(TextCell, BytesWidenToTheirCellsAndPaddingIsBlanks) {
+  for (int n = 0; n <= 40; ++n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes += static_cast<char>(0x7B + 37 * i);
+    LineString s("x");
+    s.Append(bytes);
+    s.PadTo(1 + n + n % 7);
+    ASSERT_EQ(s.Length(), 1 + n + n % 7);
+    ASSERT_EQ(s[1], TextCell{'x'});
+    for (int i = 0; i < n; ++i) ASSERT_EQ(s[2 + i], static_cast<uint8_t>(bytes[i])) << n;
+    for (int i = 2 + n; i <= s.Length(); ++i) ASSERT_EQ(s[i], TextCell{' '}) << n;
+  }
+}
+
 TEST(TextCell, CaseAcrossKoi8AndOtherCharacters) {
   struct Case {
     std::string Lower, Upper;
