@@ -18,7 +18,7 @@ Continuation Help(Editor& ed) {
     // Where it was looked for, so that a wrong installation can be found.
     std::string where = name + "." + std::string(msg::LookedIn) + "./";
     for (const std::string& dir : DataDirectories(ed)) where += ", " + dir;
-    ShowMessage(ed, WithName(msg::FileNotFound, where), 1);
+    ShowMessage(ed, WithName(ed, msg::FileNotFound, where), 1);
     return Continuation::AfterCommand;
   }
   RunNestedEditor(ed, path);

@@ -27,7 +27,7 @@ void RunNestedEditor(Editor& ed, const std::string& path) {
   SaveMacrosQuestion(ed);
   const std::vector<std::string> args = NestedEditorArguments(ed, path);
   const int status = ed.Platform.RunProgram ? ed.Platform.RunProgram(args) : -1;
-  if (status < 0) ShowMessage(ed, WithName(msg::CannotStartEditor, args[0]), 1);
+  if (status < 0) ShowMessage(ed, WithName(ed, msg::CannotStartEditor, args[0]), 1);
   // What the user changed there is used here from now on.
   const std::string base = BaseName(path);
   if (base == kShortsFileName) ReadShorts(ed);

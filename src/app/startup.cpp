@@ -15,6 +15,7 @@
 #include "core/editor.h"
 #include "core/line_table.h"
 #include "files/load_save.h"
+#include "files/utf8_files.h"
 #include "input/abbreviations.h"
 #include "input/key_macros.h"
 #include "input/keystroke_buffer.h"
@@ -71,7 +72,8 @@ void SetStartValues(Editor& ed) {
   ed.Files = FileState{};
   // New and all-ASCII files are written as the locale writes text; -U and
   // the settings line may choose otherwise.
-  if (ed.Startup.LocaleUtf8) ed.Files.Utf8.NewFileCodePage = FileState::CodePage::UTF8;
+  // A text started without a file is such a file until it is saved.
+  if (ed.Startup.LocaleUtf8) SetNewFileCodePage(ed, FileState::CodePage::UTF8);
   ed.Prompt = PromptState{};
   ed.Search = SearchState{};
   ed.Format = FormatState{};
@@ -148,8 +150,7 @@ void ProcessOptions(Editor& ed, const std::string& optionText) {
         if (digit >= 0) ed.Text.TabWidth = digit;
         break;
       case 'U':  // new and all-ASCII files in UTF-8; -U0 in KOI8-R
-        ed.Files.Utf8.NewFileCodePage =
-            digit == 0 ? FileState::CodePage::KOI8 : FileState::CodePage::UTF8;
+        SetNewFileCodePage(ed, digit == 0 ? FileState::CodePage::KOI8 : FileState::CodePage::UTF8);
         ed.Files.Utf8.NewCodePageByOption = true;
         ed.Files.Utf8.NewCodePageChosen = true;
         break;

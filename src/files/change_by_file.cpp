@@ -8,6 +8,7 @@
 #include "files/find_string.h"
 #include "files/name_prompt.h"
 #include "files/search_replace.h"
+#include "files/utf8_files.h"
 #include "platform/file_io.h"
 #include "ui/message_row.h"
 
@@ -19,19 +20,34 @@ Continuation ChangeByFile(Editor& ed, bool evenToOdd) {
   if (!OpenWithPrompt(ed, r.ChangeFileName, 0)) return Continuation::AfterCommand;
   UniqueFd fd;
   if (OpenForReading(r.ChangeFileName, fd) != 0) {
-    LineString message(msg::FileNotFound);
-    message.Append(r.ChangeFileName);
-    ShowMessage(ed, message, 1);
+    ShowMessage(ed, WithName(ed, msg::FileNotFound, r.ChangeFileName), 1);
     return Continuation::AfterCommand;
   }
+  // A file of UTF-8 (as a UTF-8 editor writes it) gives its characters, its
+  // byte order mark left out; any other its bytes as KOI8-R, as always.
+  const Utf8Scan scan = ScanUtf8File(fd.Get());
+  const bool utf8 = scan.Kind == Utf8Kind::Utf8 || scan.Kind == Utf8Kind::Foreign;
   LineReader reader(fd.Get());
+  bool atStart = true;
+  auto next = [&](LineString& line) {
+    std::string bytes;
+    if (!reader.Next(bytes)) return false;
+    if (atStart && scan.Bom && utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    atStart = false;
+    line = LineString();
+    if (utf8)
+      AppendCellsOfUtf8(bytes, line);
+    else
+      line.Assign(bytes);
+    return true;
+  };
   bool begun = false;
   bool odd = false;
   ReplaceEnd end = ReplaceEnd::NothingMore;
   LineString first;
   LineString second;
-  while (reader.Next(first)) {
-    if (!reader.Next(second)) {
+  while (next(first)) {
+    if (!next(second)) {
       odd = true;
       break;
     }

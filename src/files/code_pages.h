@@ -34,6 +34,19 @@ inline void RecodeBytes(const ByteMap& map, uint8_t* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) bytes[i] = map[bytes[i]];
 }
 
+// The cell of a byte of a file in page as the text holds it: the byte's own
+// character in that page (a KOI8-R cell when KOI8-R has it, the 1251
+// quotation marks and dashes, the 866 numero sign as themselves), a byte that
+// is no character of the page as its raw-byte code. KOI8-R and UTF-8: the
+// byte as a KOI8-R cell.
+TextCell CellOfPageByte(CodePage page, uint8_t b);
+// The byte of a cell in page: -1 when the page lacks its character. A raw-byte
+// code gives its byte in every page.
+int PageByteOfCell(CodePage page, TextCell c);
+// Loading and Get file: lines first..last were read as bytes of page from
+// (each byte a KOI8-R cell): each becomes its character.
+void DecodeLines(Editor& ed, int first, int last, CodePage from);
+
 // The name the key information screen shows (" ASCII", " ANSI", " KOI8", " UTF-8").
 std::string_view CodePageName(CodePage page);
 

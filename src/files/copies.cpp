@@ -11,6 +11,7 @@
 #include "files/name_prompt.h"
 #include "platform/file_io.h"
 #include "ui/cells.h"
+#include "ui/file_names.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
 
@@ -40,7 +41,7 @@ bool CanCreate(const std::string& path) {
 
 void ShowInvalidPath(Editor& ed, const std::string& name) {
   LineString s(msg::InvalidPath);
-  s.Append(name);
+  s.Append(FileNameCells(ed, name));
   s.Append(msg::InvalidPathEnd);
   ShowMessage(ed, s, 1);
 }
@@ -57,7 +58,7 @@ std::vector<std::string> CopyNames(const std::string& path, const std::string& b
 bool TryWriteCopy(Editor& ed, const std::string& path, int mode) {
   if (!CanCreate(path)) return false;
   if (mode == kKeepControls) {
-    LineString shown(path);
+    LineString shown = FileNameCells(ed, path);
     for (int i = 0; i < kNameTrailingBlanks; ++i) shown.Append(static_cast<uint8_t>(' '));
     PutText(ed, 1, 1, shown, kNameAttribute);
   }
@@ -78,7 +79,7 @@ Continuation WriteToOther(Editor& ed) {
     }
   } while (answer.Empty());
   DrawMessageRow(ed);
-  const std::string path = answer.Str();
+  const std::string path = FileNameBytes(ed, answer);
   for (const std::string& name : CopyNames(path, BaseName(ed.Files.FileName))) {
     if (!CanCreate(name)) continue;
     if (ConfirmReplace(ed, name)) TryWriteCopy(ed, name, kKeepControls);

@@ -92,7 +92,12 @@ Continuation CountBlock(Editor& ed) {
   for (int n = b.BoxFirstLine; n <= b.BoxLastLine && n <= ed.Text.Lines.Count(); ++n) {
     const LineString line = GetLine(ed, n);
     LineString t;
-    for (int k = 0; k < width; ++k) t.Append(line.CharAt(b.BoxFirstColumn + k));
+    for (int k = 0; k < width; ++k) {
+      // A wide character the box's edge cuts is a blank, as in a box's copy.
+      TextCell c = line.CharAt(b.BoxFirstColumn + k);
+      if ((k == 0 && IsTailCell(c)) || (!IsTailCell(c) && k + CellColumns(c) > width)) c = ' ';
+      t.Append(c);
+    }
     const std::optional<int64_t> number = ReadBoxNumber(t);
     if (!number || (*number > 0 && total > INT64_MAX - *number) ||
         (*number < 0 && total < INT64_MIN - *number)) {

@@ -11,8 +11,10 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "files/name_prompt.h"
+#include "files/utf8_files.h"
 #include "platform/file_io.h"
 #include "ui/message_row.h"
+#include "ui/stored_text.h"
 
 #ifndef VESK_DATA_DIR
 #define VESK_DATA_DIR ""
@@ -64,7 +66,7 @@ void TellSkipped(Editor& ed, const std::string& path) {
   std::vector<std::string>& told = ed.Files.SkippedDataFiles;
   if (std::find(told.begin(), told.end(), path) != told.end()) return;
   told.push_back(path);
-  ShowMessage(ed, WithName(msg::UnsafeDataFile, path), 1);
+  ShowMessage(ed, WithName(ed, msg::UnsafeDataFile, path), 1);
 }
 
 // The lookup; skipped receives a current directory's file that was passed over.
@@ -138,17 +140,34 @@ std::string FindFileToEdit(const Editor& ed, const std::string& name) {
   return Lookup(ed, name, false, skipped);
 }
 
-bool ReadDataFileLines(const std::string& path,
-                       const std::function<bool(const LineString&)>& each) {
+bool ReadDataFileLines(const std::string& path, const std::function<bool(const LineString&)>& each,
+                       bool recognise) {
   UniqueFd fd;
   if (OpenForReading(path, fd) != 0) return false;
   struct stat st;
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // Records of the data files are at most 255 bytes, as the editor writes them.
-  LineReader reader(fd.Get(), LineReader::kDefaultChunk, UINT64_MAX, 255);
-  LineString line;
-  while (reader.Next(line))
+  // Records of the data files are at most 255 characters, as the editor
+  // writes them; one of UTF-8 takes up to a few bytes a character.
+  constexpr int kRecordLimit = 255;
+  constexpr size_t kBytesPerCharacter = 16;
+  LineReader reader(fd.Get(), LineReader::kDefaultChunk, UINT64_MAX,
+                    kRecordLimit * kBytesPerCharacter);
+  bool utf8 = false;
+  if (recognise) {
+    const Utf8Scan scan = ScanUtf8File(fd.Get());
+    utf8 = scan.Kind == Utf8Kind::Utf8 || scan.Kind == Utf8Kind::Foreign;
+  }
+  std::string bytes;
+  for (bool first = true; reader.Next(bytes); first = false) {
+    if (first && utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    if (first && bytes == kUtf8MarkerLine) {
+      utf8 = true;
+      continue;
+    }
+    LineString line = StoredText(bytes, utf8);
+    ShortenWhole(line, kRecordLimit);
     if (!each(line)) break;
+  }
   return true;
 }
 

@@ -46,10 +46,15 @@ std::string ProgramFile(const Editor& ed);
 // The program's own directory with its final "/", or "" when unknown.
 std::string ProgramDirectory(const Editor& ed);
 
-// Reads a data file line by line (each line at most 255 bytes, the rest of a
-// longer line skipped) until each returns false or the file ends. Only a
-// regular file is read, so a device or a FIFO under the name cannot stall
-// the editor. False when it cannot be opened.
-bool ReadDataFileLines(const std::string& path, const std::function<bool(const LineString&)>& each);
+// Reads a data file line by line (each line at most 255 characters, the rest
+// of a longer line skipped) until each returns false or the file ends. The
+// lines are KOI8-R bytes, or UTF-8 when the first line is the marker line of
+// ui/stored_text.h (not passed on); with recognise, also when the file's
+// bytes are UTF-8 holding characters of more than one byte (a byte order mark
+// left out), as a file written by hand in a UTF-8 editor is. Only a regular
+// file is read, so a device or a FIFO under the name cannot stall the editor.
+// False when it cannot be opened.
+bool ReadDataFileLines(const std::string& path, const std::function<bool(const LineString&)>& each,
+                       bool recognise = false);
 
 }  // namespace vesk

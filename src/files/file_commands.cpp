@@ -111,7 +111,7 @@ Continuation GetFileCommand(Editor& ed) {
     if (t.ErrorFlag == 0) ReplaceLine(ed, line, k);
   }
   const int error = reader.Error();
-  if (error != 0) ShowMessage(ed, WithName(msg::ReadError, name), 1);
+  if (error != 0) ShowMessage(ed, WithName(ed, msg::ReadError, name), 1);
   ed.Files.UngetLast = k;
   file.Reset();
   // A file of another code page: the question over the inserted lines only.

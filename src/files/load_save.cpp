@@ -157,14 +157,24 @@ void EncodeLine(const TextCell* cells, size_t n, CodePage page, std::string& out
     AppendCellsAsUtf8(cells, n, out);
     return;
   }
-  const ByteMap& recode = Recoding(CodePage::KOI8, page);
+  if (page != CodePage::KOI8) {
+    // DOS 866 and Windows 1251: each character as its own byte there.
+    for (size_t i = 0; i < n; ++i) {
+      const int b = PageByteOfCell(page, cells[i]);
+      if (b >= 0)
+        out += static_cast<char>(b);
+      else
+        AppendCellsAsUtf8(cells + i, 1, out);
+    }
+    return;
+  }
   const size_t start = out.size();
   out.resize(start + n);
   size_t k = start;
   for (size_t i = 0; i < n; ++i) {
     const TextCell c = cells[i];
     if (IsKoi8Cell(c)) {
-      out[k++] = static_cast<char>(recode[c]);
+      out[k++] = static_cast<char>(c);
       continue;
     }
     out.resize(k);
@@ -247,10 +257,17 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
 // (a raw byte kept from the file can always be written back).
 bool HasUnwritable(const Editor& ed) {
   const LineTable& lines = ed.Text.Lines;
-  auto unwritable = [](const TextCell* cells, int count) {
+  const CodePage page = ed.Files.FileCodePage;
+  auto unwritable = [page](const TextCell* cells, int count) {
     for (int i = 0; i < count; ++i) {
       const TextCell c = cells[i];
-      if (IsKoi8Cell(c) || IsTailCell(c)) continue;
+      if (IsTailCell(c)) continue;
+      if (page != CodePage::KOI8) {
+        // DOS 866 and Windows 1251 lack some of KOI8-R's characters too.
+        if (PageByteOfCell(page, c) < 0) return true;
+        continue;
+      }
+      if (IsKoi8Cell(c)) continue;
       if (IsClusterCell(c) || !IsRawByte(c - kCodeCellBase)) return true;
     }
     return false;
@@ -357,9 +374,9 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
   if (err == ENAMETOOLONG) {
     ShowMessage(ed, LineString(msg::NameTooLong), 1);
   } else if (err != 0) {
-    ShowMessage(ed, WriteErrorMessage(err, path), 1);
+    ShowMessage(ed, WriteErrorMessage(ed, err, path), 1);
     if (!options.KeptCopy.empty())
-      ShowMessage(ed, WithName(msg::OldTextKeptIn, options.KeptCopy), 1);
+      ShowMessage(ed, WithName(ed, msg::OldTextKeptIn, options.KeptCopy), 1);
   }
   DrawMessageRow(ed);
   return err == 0;
@@ -405,10 +422,11 @@ void LoadFile(Editor& ed) {
       if (ReadEditedFile(ed, fd.Get())) {
         DetectAfterLoading(ed);
         std::vector<std::string> left = FindLeftCopies(f.FileName, SharedFilesPrefix());
-        for (const std::string& copy : left) ShowMessage(ed, WithName(msg::LeftCopyFound, copy), 1);
+        for (const std::string& copy : left)
+          ShowMessage(ed, WithName(ed, msg::LeftCopyFound, copy), 1);
         break;
       }
-      ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
+      ShowMessage(ed, WithName(ed, msg::CannotReadFile, f.FileName), 1);
     } else if (opened == Opened::Missing) {
       UniqueFd created;
       if (CreateExclusive(f.FileName, 0666, created) == 0 && created.Close() == 0) {
@@ -419,7 +437,7 @@ void LoadFile(Editor& ed) {
     } else if (opened == Opened::TooLong) {
       ShowMessage(ed, LineString(msg::NameTooLong), 1);
     } else if (opened == Opened::Unreadable) {
-      ShowMessage(ed, WithName(msg::CannotReadFile, f.FileName), 1);
+      ShowMessage(ed, WithName(ed, msg::CannotReadFile, f.FileName), 1);
     } else {
       ShowMessage(ed, LineString(msg::InvalidFileName), 1);
     }

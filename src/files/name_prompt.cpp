@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "platform/file_io.h"
 #include "ui/choice_bar.h"
+#include "ui/file_names.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
 #include "ui/status_line.h"
@@ -65,19 +66,19 @@ Check CheckWritable(const std::string& name, int& err) {
 // The name prompt itself; false when it was left other than with Enter.
 bool AskForName(Editor& ed, std::string& name) {
   ShowMessage(ed, LineString(msg::EnterFileName), 22);
-  LineString answer(name);
+  LineString answer = FileNameCells(ed, name);
   PromptInput(ed, answer, kPromptPlain);
   DrawStatusLine(ed);
   if (ed.Text.ErrorFlag > 0) return false;
-  name = answer.Str();
+  name = FileNameBytes(ed, answer);
   return true;
 }
 
 }  // namespace
 
-LineString WithName(std::string_view text, const std::string& name) {
+LineString WithName(const Editor& ed, std::string_view text, const std::string& name) {
   LineString s(text);
-  s.Append(name);
+  s.Append(FileNameCells(ed, name));
   return s;
 }
 
@@ -100,20 +101,20 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-LineString WriteErrorMessage(int err, const std::string& name) {
+LineString WriteErrorMessage(const Editor& ed, int err, const std::string& name) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
-      return WithName(msg::DiskFull, name);
+      return WithName(ed, msg::DiskFull, name);
     case EFBIG:
-      return WithName(msg::FileTooLarge, name);
+      return WithName(ed, msg::FileTooLarge, name);
     case EROFS:
-      return WithName(msg::ReadOnlyFileSystem, name);
+      return WithName(ed, msg::ReadOnlyFileSystem, name);
     case EACCES:
     case EPERM:
-      return WithName(msg::PermissionDenied, name);
+      return WithName(ed, msg::PermissionDenied, name);
     case kUntrustedLink:
-      return WithName(msg::UntrustedLink, name);
+      return WithName(ed, msg::UntrustedLink, name);
     default:
       return LineString(msg::WriteError);
   }
@@ -148,11 +149,11 @@ bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file) {
       break;
     }
     if (check == Check::NotPlain) {
-      ShowMessage(ed, WithName(msg::NotAPlainFile, name), 1);
+      ShowMessage(ed, WithName(ed, msg::NotAPlainFile, name), 1);
     } else if (writing) {
-      ShowMessage(ed, WriteErrorMessage(err, name), 1);
+      ShowMessage(ed, WriteErrorMessage(ed, err, name), 1);
     } else {
-      ShowMessage(ed, WithName(msg::FileNotFound, name), 1);
+      ShowMessage(ed, WithName(ed, msg::FileNotFound, name), 1);
     }
     if (!again) {
       ed.Text.ErrorFlag = 1;

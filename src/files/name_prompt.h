@@ -32,8 +32,9 @@ enum OpenMode : int {
 // the result is the same as ErrorFlag == 0.
 bool OpenWithPrompt(Editor& ed, std::string& name, int mode, UniqueFd* file = nullptr);
 
-// A message followed by a file's name (" File not found: " and the name).
-LineString WithName(std::string_view text, const std::string& name);
+// A message followed by a file's name (" File not found: " and the name),
+// the name's bytes read in the locale's encoding (ui/file_names.h).
+LineString WithName(const Editor& ed, std::string_view text, const std::string& name);
 
 // Before a write the user asked for replaces a file of that name: true when
 // there is none, or the user answers " File exists. Overwrite? " with yes.
@@ -47,6 +48,6 @@ bool SameFile(const std::string& a, const std::string& b);
 // kUntrustedLink): a full disk, a size limit, a read-only file system, a
 // denied permission and a refused link say so with the name; anything else
 // gives the general write-error message.
-LineString WriteErrorMessage(int err, const std::string& name);
+LineString WriteErrorMessage(const Editor& ed, int err, const std::string& name);
 
 }  // namespace vesk

@@ -18,6 +18,7 @@
 #include "ui/cells.h"
 #include "ui/key_input.h"
 #include "ui/message_row.h"
+#include "ui/stored_text.h"
 
 namespace vesk {
 
@@ -70,6 +71,13 @@ LineString Slice(const LineString& s, int from, int to) {  // from..to-1
   return out;
 }
 
+// Just past the character at p and its tail cells.
+int CharacterEnd(const LineString& s, int p) {
+  ++p;
+  while (p <= s.Length() && IsTailCell(s[p])) ++p;
+  return p;
+}
+
 // One search of the Extend command: the word and where the cursor stood.
 struct Search {
   LineString Word;
@@ -80,18 +88,21 @@ struct Search {
 void ShowCandidate(Editor& ed, int from) {
   MacroState& m = ed.Macros;
   ShowMessage(ed, LineString(msg::AppropriateLine), 22);
-  const int last = std::min(TextLength(m.ExtendText), from + kCandidateWidth - 1);
-  PutText(ed, kCandidateColumn, 2, Slice(m.ExtendText, from, last + 1), 0x1E);
+  const int last = std::min(TextLength(m.ExtendText), from + kCandidateWidth);
+  // A wide character at the field's end is shown whole or not at all.
+  LineString shown = Slice(m.ExtendText, from, last + 1);
+  ShortenWhole(shown, kCandidateWidth);
+  PutText(ed, kCandidateColumn, 2, shown, 0x1E);
   char digits[8];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, m.ExtendIndex);
   (void)ec;
   std::string number(digits, end);
   if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
   const int width = std::min(ed.Screen.ScreenWidth, ed.Con.Width());
-  LineString shown(number);
-  shown.SetLength(std::min(shown.Length(), width - kIndexColumn + 1));
-  if (shown.Length() > 0)
-    PutText(ed, kIndexColumn, 2, shown,
+  LineString index(number);
+  index.SetLength(std::min(index.Length(), width - kIndexColumn + 1));
+  if (index.Length() > 0)
+    PutText(ed, kIndexColumn, 2, index,
             static_cast<uint8_t>(10 + m.ExtendLowerCase + static_cast<int>(m.ExtendDirection)));
 }
 
@@ -108,10 +119,13 @@ bool Counts(const LineString& text, const LineString& w, int s, int& start, int&
     }
   if (end <= s + 2) return false;
   start = s + w.Length();
-  if (w[1] >= 0x80) {
+  // A word of KOI8-R's letters is offered without its last two (its ending).
+  if (IsKoi8Cell(w[1]) && w[1] >= 0x80) {
     end -= 2;
     if (end == start) end = start + 1;
   }
+  // A wide character is typed whole or not at all.
+  while (end > start && IsTailCell(text.CharAt(end))) --end;
   return end > start;
 }
 
@@ -155,8 +169,9 @@ void OfferCandidate(Editor& ed, const Search& search, const LineString& w, int s
       InsertString(ed, Slice(m.ExtendText, start, end));
       ed.Macros.ExtendPosition = end;
     } else if (key == OneMoreKey(ed)) {
-      InsertChar(ed, m.ExtendText[start]);
-      ed.Macros.ExtendPosition = start + 1;
+      const int next = CharacterEnd(m.ExtendText, start);
+      InsertString(ed, Slice(m.ExtendText, start, next));
+      ed.Macros.ExtendPosition = next;
     } else if (key == key::BackSpace) {
       ed.Macros.ExtendPosition = 0;
       nextInLine = !fromTemplate;
@@ -192,17 +207,20 @@ void ReadShorts(Editor& ed) {
   MacroState& m = ed.Macros;
   m.Abbreviations.clear();
   m.Templates.clear();
-  ReadDataFileLines(found, [&](const LineString& line) {
-    if (static_cast<size_t>(line.Length()) >= ed.Memory.LargestFreeBlock()) return false;
-    const bool abbreviation =
-        line.Cells().find(TextCell{kBel}) != std::basic_string_view<TextCell>::npos;
-    std::vector<LineString>& list = abbreviation ? m.Abbreviations : m.Templates;
-    // A template is typed as it stands; an abbreviation keeps its BEL and
-    // loses the rest of its control characters when it is expanded.
-    if (list.size() < kShortsListLimit) list.push_back(abbreviation ? line : TypableText(line));
-    // Nothing more can be taken once both lists are full.
-    return m.Abbreviations.size() < kShortsListLimit || m.Templates.size() < kShortsListLimit;
-  });
+  ReadDataFileLines(
+      found,
+      [&](const LineString& line) {
+        if (static_cast<size_t>(line.Length()) >= ed.Memory.LargestFreeBlock()) return false;
+        const bool abbreviation =
+            line.Cells().find(TextCell{kBel}) != std::basic_string_view<TextCell>::npos;
+        std::vector<LineString>& list = abbreviation ? m.Abbreviations : m.Templates;
+        // A template is typed as it stands; an abbreviation keeps its BEL and
+        // loses the rest of its control characters when it is expanded.
+        if (list.size() < kShortsListLimit) list.push_back(abbreviation ? line : TypableText(line));
+        // Nothing more can be taken once both lists are full.
+        return m.Abbreviations.size() < kShortsListLimit || m.Templates.size() < kShortsListLimit;
+      },
+      true);
 }
 
 LineString TypableText(const LineString& s) {
@@ -299,9 +317,8 @@ Continuation SpaceKey(Editor& ed) {
 Continuation ExtendCommand(Editor& ed) {
   MacroState& m = ed.Macros;
   if (m.ExtendPosition >= 1 && m.ExtendPosition <= m.ExtendText.Length()) {
-    const TextCell c = m.ExtendText[m.ExtendPosition];
-    const int next = m.ExtendPosition + 1;
-    InsertChar(ed, c);
+    const int next = CharacterEnd(m.ExtendText, m.ExtendPosition);
+    InsertString(ed, Slice(m.ExtendText, m.ExtendPosition, next));
     m.ExtendPosition = next;
     return Continuation::RestoreMessageRow;
   }

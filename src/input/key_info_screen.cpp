@@ -45,11 +45,33 @@ void PutRow(Editor& ed, int row, std::string_view text, uint8_t attr) {
   }
 }
 
+// The same with characters: a wide one that does not fit is left out.
+void PutCellsRow(Editor& ed, int row, const LineString& text, uint8_t attr) {
+  if (row < 1 || row > Height(ed)) return;
+  const int width = Width(ed);
+  for (int x = 1; x <= width; ++x) {
+    TextCell c = text.CharAt(x);
+    if (!IsTailCell(c) && x + CellColumns(c) - 1 > width) c = ' ';
+    ed.Con.At(row, x) = MakeCell(attr, c);
+  }
+}
+
 // Lines printed one below the other; past the last row the screen moves up.
 class LinePrinter {
  public:
   explicit LinePrinter(Editor& ed) : ed_(ed) {}
   void Print(std::string_view text, uint8_t attr = kPlain) {
+    NextRow();
+    PutRow(ed_, row_++, text, attr);
+  }
+  void PrintCells(const LineString& text, uint8_t attr = kPlain) {
+    NextRow();
+    PutCellsRow(ed_, row_++, text, attr);
+  }
+
+ private:
+  // Past the last row the screen moves up.
+  void NextRow() {
     const int height = Height(ed_);
     if (row_ > height) {
       const int width = ed_.Con.Width();
@@ -57,10 +79,8 @@ class LinePrinter {
       std::copy(cells + width, cells + static_cast<size_t>(height) * width, cells);
       row_ = height;
     }
-    PutRow(ed_, row_++, text, attr);
   }
 
- private:
   Editor& ed_;
   int row_ = 1;
 };
@@ -178,7 +198,7 @@ void KeyInfoScreen(Editor& ed) {
   out.Print(ed.Variant == Build::A ? msg::KeyInfoBuildA : msg::KeyInfoBuildB);
   out.Print(msg::KeyInfoUndo);
   out.Print("");
-  for (const RestoreListEntry& entry : RestoreListEntries(ed)) out.Print(entry.Text);
+  for (const RestoreListEntry& entry : RestoreListEntries(ed)) out.PrintCells(entry.Shown);
 
   EventRows rows(ed);
   uint32_t lastFolded = kNoEvent;

@@ -15,6 +15,7 @@
 #include "ui/key_input.h"
 #include "ui/message_row.h"
 #include "ui/prompt_input.h"
+#include "ui/stored_text.h"
 
 namespace vesk {
 
@@ -89,27 +90,38 @@ void BindMacro(Editor& ed, int k, const LineString& text) {
 }
 
 bool ParseKeyDefLine(const LineString& line, int& k, LineString& text) {
-  const std::string s = line.Str();
-  const size_t blank = s.find(' ');
-  if (blank == std::string_view::npos || blank == 0) return false;
+  int blank = 1;
+  while (blank <= line.Length() && line[blank] != ' ') ++blank;
+  if (blank > line.Length() || blank == 1) return false;
   long number = 0;
-  for (size_t i = 0; i < blank; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    number = number * 10 + (s[i] - '0');
+  for (int i = 1; i < blank; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+    number = number * 10 + static_cast<long>(line[i] - '0');
     if (number > kKeyNumberLimit) return false;
   }
   k = static_cast<int>(number % 256);
-  text = LineString(s.substr(blank + 1));
+  text = LineString();
+  text.Append(line.Data() + blank + 1, line.Length() - blank);
   return true;
 }
 
 std::string KeyDefFileText(const Editor& ed) {
+  // KOI8-R bytes as always, unless a macro holds a character KOI8-R lacks:
+  // then UTF-8 after the marker line (which older programs pass over as no
+  // macro of theirs).
+  bool utf8 = false;
+  for (size_t k = 1; k <= 255; ++k)
+    if (ed.Macros.MacroKeys.test(k) && !AllKoi8(ed.Macros.MacroTexts.at(k))) utf8 = true;
   std::string out;
+  if (utf8) {
+    out += kUtf8MarkerLine;
+    out += '\n';
+  }
   for (size_t k = 1; k <= 255; ++k) {
     if (!ed.Macros.MacroKeys.test(k)) continue;
     out += std::to_string(k);
     out += ' ';
-    out += ed.Macros.MacroTexts.at(k).Str();
+    out += StoredBytes(ed.Macros.MacroTexts.at(k), utf8);
     out += '\n';
   }
   return out;
@@ -136,7 +148,7 @@ void KeyDefFile(Editor& ed, int mode) {
         ed.Macros.MacrosChanged = false;
         return;
       }
-      ShowMessage(ed, WriteErrorMessage(err, name), 1);
+      ShowMessage(ed, WriteErrorMessage(ed, err, name), 1);
       continue;
     }
     // Texts that others could have put into the file are not taken.

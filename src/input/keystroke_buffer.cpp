@@ -111,7 +111,7 @@ Continuation WriteKeystrokeBuffer(Editor& ed) {
       ShowMessage(ed, Text(msg::KeystrokeFileOk), 1);
       break;
     }
-    ShowMessage(ed, WriteErrorMessage(err, name), 1);
+    ShowMessage(ed, WriteErrorMessage(ed, err, name), 1);
   }
   return Continuation::Redraw;
 }

@@ -112,7 +112,11 @@ void FillBox(Editor& ed) {
     LineString line = GetLine(ed, n);
     const int last = std::min(b.BoxLastColumn, 255);
     line.PadTo(last);
-    for (int c = std::max(b.BoxFirstColumn, 1); c <= last; ++c) line[c] = fill;
+    // A wide character the box cuts leaves no half behind.
+    const int first = std::max(b.BoxFirstColumn, 1);
+    BlankCutCharacter(line, first);
+    BlankCutCharacter(line, last + 1);
+    for (int c = first; c <= last; ++c) line[c] = fill;
     ReplaceLine(ed, line, n);
   }
 }

@@ -26,6 +26,19 @@
 
 namespace vesk {
 
+// A box's edge runs between columns: a wide character it cuts (its head on
+// one side, a tail cell on the other) becomes blanks, in the line and in
+// what the box takes, so that every other column stays where it was and no
+// half of a character is left. True when line changed.
+bool BlankCutCharacter(LineString& line, int column) {
+  if (column <= 1 || column > line.Length() || !IsTailCell(line[column])) return false;
+  int head = column;
+  while (head > 1 && IsTailCell(line[head])) --head;
+  line[head] = ' ';
+  for (int c = head + 1; c <= line.Length() && IsTailCell(line[c]); ++c) line[c] = ' ';
+  return true;
+}
+
 namespace {
 
 void Fail(Editor& ed, std::string_view text) {
@@ -36,10 +49,17 @@ void Fail(Editor& ed, std::string_view text) {
 int BoxWidth(const BlockState& b) { return b.BoxLastColumn - b.BoxFirstColumn + 1; }
 int BoxHeight(const BlockState& b) { return b.BoxLastLine - b.BoxFirstLine + 1; }
 
+// Both edges of the box in line.
+bool BlankCutCharacters(const BlockState& b, LineString& line) {
+  const bool first = BlankCutCharacter(line, std::max(b.BoxFirstColumn, 1));
+  return BlankCutCharacter(line, b.BoxLastColumn + 1) || first;
+}
+
 // The box's columns of line n; columns past the line's allocation are blanks.
 LineString BoxRow(const Editor& ed, int n) {
   const BlockState& b = ed.Blocks;
-  const LineString line = GetLine(ed, n);
+  LineString line = GetLine(ed, n);
+  BlankCutCharacters(b, line);
   LineString row;
   for (int c = b.BoxFirstColumn; c <= b.BoxLastColumn; ++c) row.Append(line.CharAt(c));
   return row;
@@ -49,11 +69,14 @@ LineString BoxRow(const Editor& ed, int n) {
 // without allocation) holds nothing to take.
 void CutBoxColumns(const BlockState& b, LineString& line) {
   const int from = std::max(b.BoxFirstColumn, 1);
+  BlankCutCharacters(b, line);
   line.Erase(from, b.BoxLastColumn - from + 1);
 }
 
 void CutBoxColumns(Editor& ed, int n) {
   const int from = std::max(ed.Blocks.BoxFirstColumn, 1);
+  if (LineString line = GetLine(ed, n); BlankCutCharacters(ed.Blocks, line))
+    ReplaceLine(ed, line, n);
   DeleteChars(ed, n, from, ed.Blocks.BoxLastColumn - from + 1);
 }
 
@@ -68,6 +91,10 @@ std::vector<LineString> BoxRows(const Editor& ed) {
 // there); false when text other than blanks would pass the line's end.
 bool Splice(LineString& line, int column, const LineString& piece, int removed) {
   column = std::max(column, 1);
+  // A wide character where the piece goes in (or where what it replaces
+  // ends) is not split.
+  BlankCutCharacter(line, column);
+  if (removed > 0) BlankCutCharacter(line, column + removed);
   line.PadTo(column - 1);
   if (removed > 0 && column <= line.Length()) line.Erase(column, removed);
   line.PadTo(column - 1);

@@ -4,9 +4,17 @@
 // whole lines, a box a rectangle of lines and columns; at most one is marked.
 // Failures show their message and set ErrorFlag to 1.
 
+#include "base/line_string.h"
+
 namespace vesk {
 
 struct Editor;
+
+// A box's edge, or text put in at a column, runs between columns: a wide
+// character the column cuts (its head before it, a tail cell at it) becomes
+// blanks, so that no half of it is left and every other column stays where it
+// was. True when line changed.
+bool BlankCutCharacter(LineString& line, int column);
 
 // "No marked block!" and "Invalid overlap in block operation!"; ErrorFlag := 1.
 void NoBlock(Editor& ed);

@@ -7,6 +7,7 @@
 #include "core/editor.h"
 #include "core/word_at_cursor.h"
 #include "ui/message_row.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -43,18 +44,21 @@ void ExtendBox(Editor& ed, int column) {
   if (b.BoxFirstLine == 0) {
     b.BoxFirstLine = b.BoxLastLine = line;
     b.BoxFirstColumn = b.BoxLastColumn = column;
-    return;
+  } else {
+    if (line > b.BoxLastLine) {
+      b.BoxLastLine = line;
+    } else if (line < b.BoxFirstLine) {
+      b.BoxFirstLine = line;
+    }
+    if (column > b.BoxLastColumn) {
+      b.BoxLastColumn = column;
+    } else if (column < b.BoxFirstColumn) {
+      b.BoxFirstColumn = column;
+    }
   }
-  if (line > b.BoxLastLine) {
-    b.BoxLastLine = line;
-  } else if (line < b.BoxFirstLine) {
-    b.BoxFirstLine = line;
-  }
-  if (column > b.BoxLastColumn) {
-    b.BoxLastColumn = column;
-  } else if (column < b.BoxFirstColumn) {
-    b.BoxFirstColumn = column;
-  }
+  // The character the cursor marks is in the box whole, wide ones too.
+  if (column == b.BoxLastColumn && line >= 1 && line <= ed.Text.Lines.Count())
+    while (IsTailCell(CellAt(ed, line, b.BoxLastColumn + 1))) ++b.BoxLastColumn;
 }
 
 void Unmark(Editor& ed) {

@@ -83,6 +83,8 @@ void PasteBox(Editor& ed, ClipboardFile& file) {
   bool more = file.Next(row);
   while (more) {
     c.CursorColumn = column;
+    if (LineString line = CurrentLineText(ed); BlankCutCharacter(line, column))
+      ReplaceLine(ed, line, c.CurrentLine);
     InsertString(ed, row);
     LineString next;
     more = file.Next(next);

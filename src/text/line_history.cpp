@@ -9,6 +9,7 @@
 #include "core/line_table.h"
 #include "core/restore_ring.h"
 #include "text/line_edits.h"
+#include "ui/stored_text.h"
 #include "ui/text_window.h"
 
 namespace vesk {
@@ -70,8 +71,12 @@ std::array<RestoreListEntry, 16> RestoreListEntries(const Editor& ed) {
     std::string text = slot < 10 ? " " : "";
     text += std::to_string(slot);
     text += ": ";
+    LineString shown(text);
+    LineString first = s;
+    ShortenWhole(first, kListedCharacters);
+    shown.Append(first);
     text += s.Str().substr(0, kListedCharacters);
-    list[static_cast<size_t>(i)] = {slot, std::move(text)};
+    list[static_cast<size_t>(i)] = {slot, std::move(text), std::move(shown)};
   }
   return list;
 }

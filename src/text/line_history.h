@@ -22,6 +22,7 @@ Continuation CancelLastChange(Editor& ed);
 struct RestoreListEntry {
   int Slot;          // 0..15
   std::string Text;  // slot number in 2 columns, ": ", the first 75 characters
+  LineString Shown;  // the same as the characters shown (a wide one whole)
 };
 // The 16 ring slots, newest first.
 std::array<RestoreListEntry, 16> RestoreListEntries(const Editor& ed);

@@ -16,6 +16,7 @@
 #include "base/characters.h"
 #include "base/key_event.h"
 #include "base/key_names.h"
+#include "base/unicode.h"
 #include "core/clipboard_file.h"
 #include "core/editor.h"
 #include "core/line_table.h"
@@ -27,6 +28,7 @@
 #include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/prompt_history.h"
+#include "ui/stored_text.h"
 
 namespace vesk {
 
@@ -225,6 +227,22 @@ class PromptLine {
 
   int AnswerEnd() const { return kFirstColumn - 1 + answer_.Length(); }
 
+  // The answer's cells are its columns, a wide character a head and its tail
+  // cells; the cursor stands only on a head.
+  // The first cell of the character whose cell at is.
+  int CharStart(int at) const {
+    while (at > 1 && IsTailCell(answer_[at])) --at;
+    return at;
+  }
+  // The cells of the character that begins at at.
+  int CharCells(int at) const {
+    int n = 1;
+    while (at + n <= answer_.Length() && IsTailCell(answer_[at + n])) ++n;
+    return n;
+  }
+  // The answer's cell at the cursor.
+  int CursorCell() const { return column_ - kFirstColumn + 1; }
+
   // (Re)starts the answer: a search or replacement prompt shows its label and
   // offers the current history entry; until the user edits it, the first
   // typed character replaces that default. The answer row is then cleared.
@@ -251,9 +269,11 @@ class PromptLine {
   // scrolls sideways by as little as it takes, and all of it is kept.
   int Shift() {
     const int visible = std::max(width_ - kFirstColumn + 1, 1);
-    const int at = column_ - kFirstColumn;  // characters in front of the cursor
+    const int at = column_ - kFirstColumn;  // columns in front of the cursor
+    // The character at the cursor is shown whole.
+    const int last = at + (column_ <= AnswerEnd() ? CharCells(CursorCell()) : 1) - 1;
     if (at < shift_) shift_ = at;
-    if (at >= shift_ + visible) shift_ = at - visible + 1;
+    if (last >= shift_ + visible) shift_ = std::min(at, last - visible + 1);
     return shift_;
   }
 
@@ -269,7 +289,13 @@ class PromptLine {
     for (int i = 1 + shift; i <= answer_.Length(); ++i) {
       const int c = kFirstColumn - 1 + i - shift;
       if (c > width_) break;
-      if (c >= kFirstColumn) PutCell(ed_, c, kRow, answer_[i], kAnswerAttr);
+      if (c < kFirstColumn) continue;
+      // A wide character cut by either end of the row shows as blanks.
+      TextCell cell = answer_[i];
+      if ((IsTailCell(cell) && c == kFirstColumn) ||
+          (!IsTailCell(cell) && c + CellColumns(cell) - 1 > width_))
+        cell = ' ';
+      PutCell(ed_, c, kRow, cell, kAnswerAttr);
     }
     FlushScreen(ed_, false);
     PlaceCursor(ed_, std::min(column_ - shift, width_), kRow);
@@ -298,7 +324,7 @@ class PromptLine {
         return 0;
       case Act::BackSpace:
         if (column_ > kFirstColumn) {
-          --column_;
+          column_ = kFirstColumn + CharStart(CursorCell() - 1) - 1;
           DeleteAnswerChar();
         }
         break;
@@ -317,23 +343,26 @@ class PromptLine {
         break;
       case Act::Left:
         if (column_ > kFirstColumn) {
-          --column_;
+          column_ = kFirstColumn + CharStart(CursorCell() - 1) - 1;
         } else {
           started_ = true;
         }
         break;
       case Act::Right:
-        if (column_ <= AnswerEnd()) ++column_;
+        if (column_ <= AnswerEnd()) column_ += CharCells(CursorCell());
         started_ = true;
         break;
       case Act::Shorten:
-        answer_.SetLength(answer_.Length() - 1);
+        // A whole character goes.
+        if (answer_.Length() > 0) answer_.SetLength(CharStart(answer_.Length()) - 1);
         started_ = true;
         Redisplay();
         break;
       case Act::Lengthen:
-        // Brings back a character an earlier shortening hid.
+        // Brings back a character an earlier shortening hid, whole.
         answer_.SetLength(answer_.Length() + 1);
+        while (answer_.Length() < answer_.Room() && IsTailCell(answer_[answer_.Length() + 1]))
+          answer_.SetLength(answer_.Length() + 1);
         started_ = true;
         Redisplay();
         break;
@@ -404,13 +433,33 @@ class PromptLine {
       answer_.SetLength(0);
       for (int col = kFirstColumn; col <= width_; ++col) PutCell(ed_, col, kRow, ' ', 0x0F);
     }
+    if (JoinMark(c)) return;
     // A full answer takes no more: nothing typed is dropped from its end.
-    if (answer_.Length() >= kAnswerLimit) return;
+    const int columns = CellColumns(c);
+    if (answer_.Length() + columns > kAnswerLimit) return;
     LineString one;
     one.Append(c);
-    answer_.Insert(column_ - kFirstColumn + 1, one);
+    for (int k = 1; k < columns; ++k) one.Append(kTailCell);
+    answer_.Insert(CursorCell(), one);
     started_ = true;
-    ++column_;
+    column_ += columns;
+  }
+
+  // A combining mark typed after a character joins its cell, as in the
+  // text; true when it did.
+  bool JoinMark(TextCell c) {
+    if (IsKoi8Cell(c) || IsTailCell(c) || IsClusterCell(c) || !IsMark(CharOfCell(c))) return false;
+    if (column_ <= kFirstColumn) return false;
+    const int at = CharStart(CursorCell() - 1);
+    if (answer_[at] == ' ' || answer_[at] < 0x20) return false;
+    std::u32string cluster;
+    AppendCharsOfCell(answer_[at], cluster);
+    cluster += CharOfCell(c);
+    const TextCell joined = CellOfCluster(cluster);
+    if (CellColumns(joined) != CellColumns(answer_[at])) return false;
+    answer_[at] = joined;
+    started_ = true;
+    return true;
   }
 
   // A paste from the terminal types its first line; it is text, not keys,
@@ -423,16 +472,20 @@ class PromptLine {
     for (int i = 1; i <= text.Length(); ++i) {
       const TextCell c = text[i];
       if (c == '\n' || c == '\r') break;
-      if (c >= 0x20 && c != 0x7F) InsertAnswerChar(c);
+      // A wide character's tail cells come with it.
+      if (c >= 0x20 && c != 0x7F && !IsTailCell(c)) InsertAnswerChar(c);
     }
     ed_.Typing.RussianLayout = layout;
   }
 
+  // Deletes the character at the cursor, a wide one with its tail cells.
   void DeleteAnswerChar() {
     if (column_ > AnswerEnd()) return;
     const int end = AnswerEnd();
-    answer_.Erase(column_ - kFirstColumn + 1, 1);
-    if (end <= width_) PutCell(ed_, end, kRow, ' ', 0x07);
+    const int cells = CharCells(CursorCell());
+    answer_.Erase(CursorCell(), cells);
+    for (int c = end - cells + 1; c <= end; ++c)
+      if (c <= width_) PutCell(ed_, c, kRow, ' ', 0x07);
     started_ = true;
   }
 
@@ -495,9 +548,8 @@ class PromptLine {
   // A macro's word is the part of a dotted name the cursor stands in.
   void ApplyDotRule(int position) {
     for (;;) {
-      const std::string v = answer_.Str();
-      const size_t dot = v.find('.');
-      if (dot == std::string_view::npos) return;
+      const size_t dot = answer_.Cells().find(TextCell{'.'});
+      if (dot == std::basic_string_view<TextCell>::npos) return;
       const int p = static_cast<int>(dot) + 1;
       if (p < position) {
         answer_.Erase(1, p);
@@ -516,8 +568,16 @@ class PromptLine {
         b.BoxFirstLine <= ed_.Text.Lines.Count()) {
       const LineString line = GetLine(ed_, b.BoxFirstLine);
       answer_.SetLength(0);
-      for (int c = std::max(b.BoxFirstColumn, 1); c <= std::min(b.BoxLastColumn, 255); ++c)
-        answer_.Append(line.CharAt(c));
+      const int first = std::max(b.BoxFirstColumn, 1);
+      const int last = std::min(b.BoxLastColumn, 255);
+      for (int c = first; c <= last; ++c) {
+        // A wide character the box's edge cuts is a blank, as in a box's copy.
+        TextCell cell = line.CharAt(c);
+        if ((c == first && IsTailCell(cell)) ||
+            (!IsTailCell(cell) && c + CellColumns(cell) - 1 > last))
+          cell = ' ';
+        answer_.Append(cell);
+      }
     } else {
       WordAtCursor(ed_, answer_, 2);
     }
@@ -536,7 +596,7 @@ class PromptLine {
     } while (!p.PromptHistory[static_cast<size_t>(index)].Empty() && steps < kHistorySlots - 1);
     p.PromptHistoryIndex = index;
     LineString entry = answer_;
-    entry.SetLength(std::min(entry.Length(), kHistoryEntryLength));
+    ShortenWhole(entry, kHistoryEntryLength);
     p.PromptHistory[static_cast<size_t>(index)] = entry;
   }
 

@@ -8,6 +8,7 @@
 #include "core/line_table.h"
 #include "platform/console.h"
 #include "ui/cells.h"
+#include "ui/file_names.h"
 #include "ui/text_window.h"
 
 namespace vesk {
@@ -17,7 +18,7 @@ namespace {
 constexpr int kStatusRow = 1;
 // The name and the number fields share the first 65 columns.
 constexpr size_t kLeftWidth = 65;
-constexpr size_t kNameWidth = 21;  // what the name has beside numbers of usual width
+constexpr int kNameWidth = 21;  // what the name has beside numbers of usual width
 constexpr int kCursorCharColumn = 67;
 constexpr int kRussianColumn = 76;
 constexpr int kFirstPointColumn = 77;
@@ -51,6 +52,21 @@ std::string MemoryFigure(size_t bytes) {
   return Digits(k / (1024 * 1024)) + "G";
 }
 
+// The file's encoding as the status line names it.
+std::string_view CodePageTag(const Editor& ed) {
+  switch (ed.Files.FileCodePage) {
+    case FileState::CodePage::ASCII:
+      return "866";
+    case FileState::CodePage::ANSI:
+      return "1251";
+    case FileState::CodePage::UTF8:
+      return "UTF-8";
+    case FileState::CodePage::KOI8:
+      break;
+  }
+  return "KOI8-R";
+}
+
 TextCell CharacterUnderCursor(const Editor& ed) {
   // Straight from the line: a long line is not copied for one character.
   return CellAt(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn);
@@ -74,23 +90,37 @@ LineString StatusText(const Editor& ed) {
 
   // The name takes what is left; a longer one shows its end, where the
   // file's own name is, after a '<'. Familiar mode marks a text with unsaved
-  // changes before its name.
+  // changes before its name. The name is read in the locale's encoding, a
+  // column a cell.
   const bool mark = ed.Startup.Familiar && ed.Text.Modified;
-  const size_t room = fields.size() < kLeftWidth ? kLeftWidth - fields.size() : 0;
-  std::string name = mark ? "*" : "";
+  const int room = fields.size() < kLeftWidth ? static_cast<int>(kLeftWidth - fields.size()) : 0;
+  LineString name(mark ? "*" : "");
   // When wide numbers have taken some of its room, a blank keeps the name
   // apart from them.
-  const size_t limit = room < kNameWidth ? (room > 0 ? room - 1 : 0) : room;
-  const size_t nameRoom = limit > name.size() ? limit - name.size() : 0;
-  const std::string& full = ed.Files.FileName;
-  if (full.size() <= nameRoom) {
-    name += full;
+  const int limit = room < kNameWidth ? (room > 0 ? room - 1 : 0) : room;
+  const int nameRoom = std::max(limit - name.Length(), 0);
+  const LineString full = FileNameCells(ed, ed.Files.FileName);
+  if (full.Length() <= nameRoom) {
+    name.Append(full);
   } else if (nameRoom > 0) {
-    name += '<';
-    name += full.substr(full.size() - (nameRoom - 1));
+    name.Append('<');
+    int from = full.Length() - (nameRoom - 1) + 1;
+    // A wide character cut by the '<' is left out whole.
+    while (from <= full.Length() && IsTailCell(full[from])) ++from;
+    name.Append(full.Data() + from, full.Length() - from + 1);
   }
-  name.resize(room, ' ');
-  LineString s(name + fields);
+  // The file's encoding at the end of the name's room, when the name leaves
+  // room for it and a blank on each side.
+  const std::string_view page = CodePageTag(ed);
+  const int pageAt = limit - static_cast<int>(page.size());
+  const bool showPage = name.Length() + 1 < pageAt;
+  name.PadTo(room);
+  name.SetLength(room);
+  if (showPage)
+    for (size_t i = 0; i < page.size(); ++i)
+      name[pageAt + static_cast<int>(i)] = static_cast<uint8_t>(page[i]);
+  LineString s = name;
+  s.Append(fields);
 
   static constexpr char kHex[] = "0123456789ABCDEF";
   const TextCell c = CharacterUnderCursor(ed);

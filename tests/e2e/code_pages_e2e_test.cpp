@@ -32,9 +32,11 @@ void TouchAndWrite(PtySession& s, int row, const std::string& shown) {
 }
 
 TEST(CodePagesE2E, ADosFileIsShownInCyrillicAndWrittenBackAsItWas) {
-  // "Привет, мир" in DOS 866, 30 lines, a box-drawing line last.
+  // "Привет, мир" in DOS 866, 30 lines, a box-drawing line last; first a
+  // line of the signs KOI8-R lacks (Є, є, №, ¤) beside box pieces.
   const std::string dos = "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0";
-  const std::string file = Repeat(dos, 30) + "\xC9\xCD\xBB \xF0\n";
+  const std::string signs = "\xF2\xF3 \xFC \xFD \xB0\xB1\xB2 \xC9\xCD\xBB";
+  const std::string file = signs + "\n" + Repeat(dos, 30) + "\xC9\xCD\xBB \xF0\n";
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
     PtySession s({.Program = program, .File = "dos.txt"});
@@ -42,8 +44,9 @@ TEST(CodePagesE2E, ADosFileIsShownInCyrillicAndWrittenBackAsItWas) {
     s.Start();
     ASSERT_TRUE(s.WaitForRow(1, ": recode FROM | 1 - ASCII | 2 - ANSI |")) << s.Dump();
     s.Send("1");
-    ASSERT_TRUE(s.WaitForRow(3, "Привет, мир")) << s.Dump();
-    TouchAndWrite(s, 3, "Привет");
+    ASSERT_TRUE(s.WaitForRow(4, "Привет, мир")) << s.Dump();
+    EXPECT_TRUE(s.WaitForRow(3, "Єє № ¤ ░▒▓ ╔═╗")) << s.Dump();
+    TouchAndWrite(s, 3, "Єє");
     ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("dos.txt") == file; })) << s.ReadFile("dos.txt");
     s.Send("\x1b");
     ASSERT_TRUE(s.WaitForExit()) << s.Dump();
@@ -68,7 +71,8 @@ TEST(CodePagesE2E, AWindowsFileIsRecodedAndWrittenBackWithItsDashesAndQuotes) {
     ASSERT_TRUE(s.WaitForRow(1, "Recode from: | 1 - ANSI | 2 - ASCII")) << s.Dump();
     s.Send("1");
     ASSERT_TRUE(s.WaitForRow(3, "Привет")) << s.Dump();
-    EXPECT_NE(s.Row(3).find("мир"), std::string::npos) << s.Dump();
+    // Each character as itself, those KOI8-R lacks too.
+    EXPECT_NE(s.Row(3).find("«Привет» – “мир” — … №5 слово"), std::string::npos) << s.Dump();
     TouchAndWrite(s, 3, "");
     ASSERT_TRUE(s.WaitFor([&] { return s.ReadFile("win.txt") == file; })) << s.ReadFile("win.txt");
     s.Send("\x1b");

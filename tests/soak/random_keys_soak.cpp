@@ -61,22 +61,30 @@ constexpr std::string_view kNestedInputs[] = {
     msg::EnterFileName,   msg::LostAtLoadQuestion,  msg::FileChangedQuestion,
 };
 
-// The text as a save writes it: each line without trailing blanks and NULs, then LF.
+// The text as a save writes it: each line without trailing blanks and NULs,
+// then LF; each character as its byte in the file's code page (a text
+// re-coded for another code page is written in that one), as UTF-8 where the
+// page lacks it.
 std::string AsSaved(const Editor& ed) {
+  const CodePage page = ed.Files.FileCodePage;
   std::string out;
   for (int n = 1; n <= ed.Text.Lines.Count(); ++n) {
-    std::string s = GetLine(ed, n).Str();
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    out += s + "\n";
+    const LineString line = GetLine(ed, n);
+    int end = line.Length();
+    while (end > 0 && (line[end] == ' ' || line[end] == 0)) --end;
+    if (page == CodePage::UTF8) {
+      AppendCellsAsUtf8(line.Data() + 1, static_cast<size_t>(end), out);
+    } else {
+      for (int i = 1; i <= end; ++i) {
+        const int b = PageByteOfCell(page, line[i]);
+        if (b >= 0)
+          out += static_cast<char>(b);
+        else
+          AppendCellsAsUtf8(line.Data() + i, 1, out);
+      }
+    }
+    out += "\n";
   }
-  // A text re-coded for another code page is written in that one.
-  if (ed.Files.FileCodePage == CodePage::UTF8) {
-    std::string utf8;
-    AppendKoi8AsUtf8(utf8, out);
-    return utf8;
-  }
-  const ByteMap& recode = Recoding(CodePage::KOI8, ed.Files.FileCodePage);
-  RecodeBytes(recode, reinterpret_cast<uint8_t*>(out.data()), out.size());
   return out;
 }
 

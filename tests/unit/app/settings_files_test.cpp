@@ -312,6 +312,65 @@ TEST(HistoryFile, AnswersWithLineEndsOrNulsKeepTheFormat) {
   EXPECT_EQ(back.Ed.Search.SearchMode, 2) << "the search mode is still on line 17";
 }
 
+LineString Cells(std::string_view utf8) {
+  LineString s;
+  AppendCellsOfUtf8(utf8, s);
+  return s;
+}
+
+// Entries may hold any character: a history that has one KOI8-R lacks is
+// written in UTF-8 with a marker line after the search mode, which older
+// programs do not read; one without is written in KOI8-R bytes as always,
+// and a file without the marker is read as KOI8-R, even where its bytes
+// would make UTF-8.
+TEST(HistoryFile, EntriesOfAnyCharacterAndOldFiles) {
+  TempDir dir;
+  const std::string koi8Privet = "\xf0\xd2\xc9\xd7\xc5\xd4";  // Привет
+  {
+    SCOPED_TRACE("beyond KOI8-R: UTF-8 and the marker");
+    SettingsEditor t(dir);
+    const std::string entries[] = {"é — €", "日本語", "e\u0301x", "Привет", ""};
+    for (size_t i = 0; i < std::size(entries); ++i)
+      t.Ed.Prompt.PromptHistory[i] = Cells(entries[i]);
+    t.Ed.Prompt.PromptHistoryIndex = 0;
+    WriteHistory(t.Ed);
+    // Newest first: slot 0, then 15 down to 1.
+    std::vector<std::string> want = {"é — €"};
+    want.resize(12);
+    want.insert(want.end(), {"", "Привет", "e\u0301x", "日本語", "0", "utf-8"});
+    EXPECT_EQ(ReadBytes(dir / "VeskSS"), Lines(want));
+    SettingsEditor back(dir);
+    ReadHistory(back.Ed);
+    for (size_t i = 0; i < std::size(entries); ++i)
+      EXPECT_EQ(back.Ed.Prompt.PromptHistory[i], Cells(entries[i])) << entries[i];
+  }
+  {
+    SCOPED_TRACE("KOI8-R only: bytes as always, no marker");
+    SettingsEditor t(dir);
+    t.Ed.Prompt.PromptHistory[0] = Cells("Привет");
+    WriteHistory(t.Ed);
+    EXPECT_EQ(ReadBytes(dir / "VeskSS"), koi8Privet + "\n" + std::string(15, '\n') + "0\n");
+  }
+  {
+    SCOPED_TRACE("an old file: KOI8-R, though \"я─\" is UTF-8's \"р\"");
+    WriteBytes(dir / "VeskSS", Lines({koi8Privet, "\xd1\x80"}));
+    SettingsEditor t(dir);
+    ReadHistory(t.Ed);
+    EXPECT_EQ(t.Ed.Prompt.PromptHistory[0], Cells("Привет"));
+    EXPECT_EQ(t.Ed.Prompt.PromptHistory[15], Cells("я─"));
+  }
+  {
+    SCOPED_TRACE("53 characters at most, a wide one whole");
+    std::vector<std::string> lines(16, "");
+    lines[0] = std::string(52, 'a') + "日本";
+    lines.insert(lines.end(), {"0", "utf-8"});
+    WriteBytes(dir / "VeskSS", Lines(lines));
+    SettingsEditor t(dir);
+    ReadHistory(t.Ed);
+    EXPECT_EQ(t.Ed.Prompt.PromptHistory[0], Cells(std::string(52, 'a')));
+  }
+}
+
 int QuitExitCode(FilesEditor& t) {
   try {
     QuitEditor(t.Ed);

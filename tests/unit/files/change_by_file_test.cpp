@@ -111,6 +111,29 @@ TEST(ChangeByFile, AppliesEveryPairInEitherDirection) {
        {kDigit2},
        {"-", "a", "-", "b", "-"},
        false},
+      // A pairs file written in UTF-8 (as a new file is under a UTF-8
+      // locale) gives its characters; a KOI8-R one its bytes as always.
+      {"a UTF-8 file",
+       "привет\nмир\n",
+       false,
+       {"\xd0\xd2\xc9\xd7\xc5\xd4!"},
+       {kDigit2, kDigit2},
+       {"\xcd\xc9\xd2!"},
+       false},
+      {"a UTF-8 file with a byte order mark",
+       "\xEF\xBB\xBFпривет\nмир\n",
+       false,
+       {"\xd0\xd2\xc9\xd7\xc5\xd4!"},
+       {kDigit2, kDigit2},
+       {"\xcd\xc9\xd2!"},
+       false},
+      {"a KOI8-R file",
+       "\xd0\xd2\xc9\xd7\xc5\xd4\n\xcd\xc9\xd2\n",
+       false,
+       {"\xd0\xd2\xc9\xd7\xc5\xd4!"},
+       {kDigit2, kDigit2},
+       {"\xcd\xc9\xd2!"},
+       false},
   };
   for (const Case& c : cases) RunCase(c);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/utf8.h"
 #include "core/line_table.h"
 #include "files/load_save.h"
 #include "support/files_fixture.h"
@@ -195,7 +196,8 @@ TEST(CodePageDetection, DosAnswerConvertsEveryLineAndWriteGivesTheFileBack) {
   EXPECT_EQ(l.T.Ed.Files.FileCodePage, CodePage::ASCII);
   EXPECT_EQ(l.T.Line(1), kKoiHello);
   EXPECT_EQ(l.T.Line(30), kKoiHello);
-  EXPECT_EQ(l.T.Line(31), "\xA5\xA0\xA8 \xB3\xA3 \xBF 5");
+  // The numero sign, which KOI8-R lacks, is itself (its UTF-8 here).
+  EXPECT_EQ(l.T.Line(31), "\xA5\xA0\xA8 \xB3\xA3 \xE2\x84\x96 5");
   EXPECT_FALSE(l.T.Ed.Text.Modified);
   l.T.Ed.Text.Modified = true;
   SaveText(l.T.Ed);
@@ -211,6 +213,79 @@ TEST(CodePageDetection, AnsiAnswerConvertsAndWritesBack) {
   l.T.Ed.Text.Modified = true;
   SaveText(l.T.Ed);
   EXPECT_EQ(ReadBytes(l.Path), bytes);
+}
+
+// Every byte of DOS 866 and Windows 1251 is read as its own character, as the
+// C library reads it (a character KOI8-R lacks as itself, not as a KOI8-R
+// stand-in), and goes back as the same byte.
+TEST(CodePages, EveryByteIsItsCharacterAsTheCLibrarySaysAndComesBack) {
+  struct Page {
+    CodePage Page;
+    const char* Name;
+  };
+  for (const Page p : {Page{CodePage::ASCII, "CP866"}, Page{CodePage::ANSI, "CP1251"}}) {
+    SCOPED_TRACE(p.Name);
+    iconv_t cd = iconv_open("UTF-32LE", p.Name);
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(b);
+      char in[1] = {static_cast<char>(b)};
+      char32_t out[2] = {};
+      char* ip = in;
+      char* op = reinterpret_cast<char*>(out);
+      size_t il = 1, ol = sizeof out;
+      const bool known = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const TextCell c = CellOfPageByte(p.Page, static_cast<uint8_t>(b));
+      if (known) {
+        EXPECT_EQ(CharOfCell(c), out[0]);
+      } else {
+        EXPECT_EQ(c, kCodeCellBase + RawByteCode(static_cast<uint8_t>(b)));
+      }
+      EXPECT_EQ(PageByteOfCell(p.Page, c), b);
+    }
+    iconv_close(cd);
+  }
+  // What a page lacks has no byte there.
+  EXPECT_EQ(PageByteOfCell(CodePage::ANSI, 0x80), -1) << "the box piece of KOI8-R 0x80";
+  EXPECT_EQ(PageByteOfCell(CodePage::ANSI, CellOfChar(U'日')), -1);
+  EXPECT_EQ(PageByteOfCell(CodePage::ASCII, CellOfChar(U'«')), -1);
+}
+
+// The 1251 typography and the 866 signs KOI8-R lacks are shown as
+// themselves, and the file comes back byte for byte, an edited line too;
+// a character the page lacks makes the save ask.
+TEST(CodePageDetection, CharactersKoi8LacksAreThemselvesAndWrittenBack) {
+  const std::string ansi = "\xAB\xCF\xF0\xE8\xE2\xE5\xF2\xBB \x97 \xB9 5 \x85 \x88 \x98";
+  const std::string bytes = Lines(3, ansi) + Repeat(0xB5, 20) + "\n";
+  Loaded l(bytes, "2");
+  ASSERT_TRUE(l.Asked());
+  std::string shown;
+  const LineString line = GetLine(l.T.Ed, 1);
+  AppendCellsAsUtf8(line.Data() + 1, static_cast<size_t>(line.Length()), shown);
+  // 1251 has no character 0x98: it is kept as the byte.
+  EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), "«Привет» — № 5 … € \x98");
+  l.T.Ed.Text.Modified = true;
+  SaveText(l.T.Ed);
+  EXPECT_EQ(ReadBytes(l.Path), bytes);
+  // An edit in line 2: the other lines as they were.
+  LineString two = GetLine(l.T.Ed, 2);
+  two[1] = CellOfChar(U'„');
+  ReplaceLine(l.T.Ed, two, 2);
+  l.T.Ed.Text.Modified = true;
+  SaveText(l.T.Ed);
+  EXPECT_EQ(ReadBytes(l.Path),
+            ansi + "\n\x84" + ansi.substr(1) + "\n" + ansi + "\n" + Repeat(0xB5, 20) + "\n");
+  // KOI8-R's box piece is no 1251 character: the save asks, and Esc writes nothing.
+  two[1] = 0x80;
+  ReplaceLine(l.T.Ed, two, 2);
+  l.T.Ed.Text.Modified = true;
+  const std::string before = ReadBytes(l.Path);
+  l.T.Con.PushKey(test::kEscKey);
+  SaveText(l.T.Ed);
+  EXPECT_TRUE(l.T.Con.ShowedOnTop(msg::UnwritableQuestion));
+  EXPECT_EQ(ReadBytes(l.Path), before);
+  EXPECT_TRUE(l.T.Ed.Text.Modified);
 }
 
 TEST(CodePageDetection, PartOfTheTextKeepsTheCodePage) {

@@ -60,6 +60,28 @@ TEST(CountBlock, TotalsTheNumbersOfTheBox) {
   }
 }
 
+// Characters KOI8-R lacks are read as the other characters around a number
+// always were: before its digits passed over, after them the end.
+TEST(CountBlock, CharactersBeyondKoi8AroundANumber) {
+  struct Case {
+    std::u32string Text;
+    int64_t Units;  // the number in units of 1/kCountUnits
+  };
+  const Case cases[] = {
+      {U"€12,50", 1250 * kCountUnits / 100},
+      {U"12,50 €", 1250 * kCountUnits / 100},
+      {U"—3", 3 * kCountUnits},
+      {U"日本 42 語", 42 * kCountUnits},
+      {U"e\u0301 7", 7 * kCountUnits},
+      {U"é", 0},
+  };
+  for (const Case& c : cases) {
+    LineString t;
+    AppendCellsOfText(c.Text, t);
+    EXPECT_EQ(ReadBoxNumber(t), c.Units) << t.Str();
+  }
+}
+
 TEST(CountBlock, WithoutABoxSaysSo) {
   FilesEditor t;
   t.SetText({"12"});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/key_event.h"
 #include "base/messages.h"
 #include "core/editor.h"
 #include "platform/file_io.h"
@@ -45,9 +46,45 @@ TEST(WriteErrorMessage, NamesTheCauseAndTheFile) {
       {EIO, std::string(msg::WriteError)},
       {ECANCELED, std::string(msg::WriteError)},
   };
+  FilesEditor t;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Err);
-    EXPECT_EQ(WriteErrorMessage(c.Err, "/d/f.txt").Str(), c.Shown);
+    EXPECT_EQ(WriteErrorMessage(t.Ed, c.Err, "/d/f.txt").Str(), c.Shown);
+  }
+}
+
+// A name typed as characters is the name in the locale's encoding: UTF-8
+// under a UTF-8 locale, KOI8-R bytes under another (as always); an offered
+// name's bytes that are no UTF-8 are kept as they were.
+TEST(OpenWithPrompt, ANameIsTheLocalesBytes) {
+  const std::vector<uint32_t> privet = {0xF0, 0xD2, 0xC9, 0xD7, 0xC5, 0xD4};  // Привет
+  struct Case {
+    bool Utf8;
+    std::string Offered;
+    std::vector<uint32_t> Keys;  // typed over the offered name, or after it
+    std::string Name;
+    std::string Shown;  // the name in a message, as the UTF-8 of its cells
+  };
+  const Case cases[] = {
+      {true, "", privet, "Привет", "Привет"},
+      {false, "", privet, "\xf0\xd2\xc9\xd7\xc5\xd4", "Привет"},
+      {true, "", {CharEvent(U'é'), CharEvent(U'日')}, "é日", "é日"},
+      {true, "Привет", {kEnd, 'x'}, "Приветx", "Приветx"},
+      {true, "\xff\xf0-", {kEnd, 'x'}, "\xff\xf0-x", "\xff\xf0-x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FilesEditor t;
+    t.Ed.Startup.LocaleUtf8 = c.Utf8;
+    std::string name = c.Offered;
+    for (uint32_t k : c.Keys) t.Con.PushKey(k);
+    t.Con.PushKey(test::kEnterKey);
+    EXPECT_TRUE(OpenWithPrompt(t.Ed, name, kOpenAskName));
+    EXPECT_EQ(name, c.Name);
+    const LineString shown = WithName(t.Ed, "", name);
+    std::string utf8;
+    AppendCellsAsUtf8(shown.Data() + 1, static_cast<size_t>(shown.Length()), utf8);
+    EXPECT_EQ(utf8, c.Shown);
   }
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/key_event.h"
 #include "base/messages.h"
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "support/data_dir.h"
 #include "support/session.h"
 
@@ -201,6 +203,85 @@ TEST(WordCompletion, OffersAndTypesCandidates) {
     s.Keys(c.Keys);
     EXPECT_EQ(s.Lines(), c.Want);
     EXPECT_FALSE(s.Ended());
+  }
+}
+
+// Types text: ASCII as key presses, any other character as the character
+// event a UTF-8 terminal gives.
+void TypeChars(Session& s, std::u32string_view text) {
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      s.Type(std::string(1, static_cast<char>(c)));
+    } else {
+      s.Press({CharEvent(c)});
+    }
+  }
+}
+
+// The text's lines as UTF-8, without trailing blanks.
+Lines Utf8Lines(Session& s) {
+  Lines out;
+  for (int n = 1; n <= s.Ed().Text.Lines.Count(); ++n) {
+    const LineString line = GetLine(s.Ed(), n);
+    std::string u;
+    AppendCellsAsUtf8(line.Data() + 1, static_cast<size_t>(line.Length()), u);
+    u.erase(u.find_last_not_of(' ') + 1);
+    out.push_back(u);
+  }
+  return out;
+}
+
+// shorts.vsk may hold any character: a file of UTF-8 (as a UTF-8 editor
+// writes it, or after the marker line) is read as such; an old KOI8-R one as
+// always. Abbreviations and completion take characters KOI8-R lacks, wide
+// ones and marks whole.
+TEST(Abbreviations, AnyCharacter) {
+  const std::string utf8Shorts =
+      "café\x07"
+      "coffee — €\n"
+      "日本\x07日本語\n"
+      "e\u0301\x07"
+      "accent\n"
+      "пр\x07привет\n"
+      "naïveté\n"
+      "日本語です\n";
+  const std::string oldShorts = "\xd0\xd2\x07\xd0\xd2\xc9\xd7\xc5\xd4\n";  // пр -> привет
+  struct Case {
+    const char* Name;
+    std::string Shorts;
+    std::string Text;
+    std::u32string Typed;
+    std::string Keys;  // pressed after typing
+    Lines Want;
+  };
+  const Case cases[] = {
+      {"beyond KOI8-R", utf8Shorts, "", U"café ", "", {"coffee — €"}},
+      {"wide", utf8Shorts, "", U"日本 ", "", {"日本語"}},
+      {"a mark on its base", utf8Shorts, "", U"e\u0301 ", "", {"accent"}},
+      {"Cyrillic in UTF-8", utf8Shorts, "", U"пр ", "", {"привет"}},
+      {"Cyrillic in an old KOI8-R file", oldShorts, "", U"пр ", "", {"привет"}},
+      {"the marker line", "utf-8\nfin\x07€uro\n", "", U"fin ", "", {"€uro"}},
+      {"a template", utf8Shorts, "", U"na", "\\ Enter", {"naïveté"}},
+      {"a wide template", utf8Shorts, "", U"日", "\\ Enter", {"日本語です"}},
+      {"a wide character at a time", utf8Shorts, "", U"日", "\\ \\ \\", {"日本語"}},
+      {"a word of the text", "", "le café noir\n\n", U"ca", "\\ Enter", {"le café noir", "café"}},
+      {"a word beginning beyond KOI8-R",
+       "",
+       "été chaud\n\n",
+       U"ét",
+       "\\ Enter",
+       {"été chaud", "été"}},
+  };
+  InTempDirectory cwd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(cwd.Path("shorts.vsk"), c.Shorts);
+    Session s({.Text = c.Text});
+    if (!c.Text.empty()) s.Keys("Down");
+    TypeChars(s, c.Typed);
+    s.Keys(c.Keys);
+    EXPECT_EQ(Utf8Lines(s), c.Want);
+    for (const LineString& t : s.Ed().Macros.Templates) EXPECT_NE(t.Str(), "utf-8");
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/key_names.h"
 #include "core/editor.h"
+#include "platform/memory_console.h"
 #include "support/session.h"
 
 namespace vesk {
@@ -40,6 +41,23 @@ TEST(KeyInfoScreen, SpaceFirstInsertsARingLineByItsNumber) {
     EXPECT_EQ(s.Lines(), want);
     EXPECT_NE(s.RowText(1).find("line="), std::string::npos) << "back to the text";
   }
+}
+
+// The ring's lines are listed with their characters, those KOI8-R lacks too.
+TEST(KeyInfoScreen, TheRingListShowsEveryCharacter) {
+  Session s({.Text = "日本語 é — €\nl2\n"});
+  s.Keys("Del");
+  s.Keys("F10 6");
+  bool listed = false;
+  for (int row = 1; row <= 25; ++row) {
+    std::string shown;
+    for (int col = 1; col <= 80; ++col) {
+      const TextCell c = CellChar(s.Con().At(row, col));
+      AppendCellsAsUtf8(&c, 1, shown);
+    }
+    listed = listed || shown.find(": 日本語 é — €") != std::string::npos;
+  }
+  EXPECT_TRUE(listed);
 }
 
 TEST(KeyInfoScreen, ShowsRawAndFoldedEventsAndLeavesWithAltCtrlTab) {

@@ -178,6 +178,53 @@ TEST(KeyDefFile, WrittenInKeyOrderAndReadBackByTheMenu) {
   EXPECT_FALSE(u.Ed.Macros.MacrosChanged);
 }
 
+LineString Cells(std::string_view utf8) {
+  LineString s;
+  AppendCellsOfUtf8(utf8, s);
+  return s;
+}
+
+// Macros may hold any character: keydef.vsk is then written in UTF-8 after a
+// marker line (which older programs pass over), else in KOI8-R bytes as
+// always; a file without the marker is KOI8-R.
+TEST(KeyDefFile, MacrosOfAnyCharacterAndOldFiles) {
+  InTempDirectory cwd;
+  const std::string texts[] = {"é — €", "日本語", "e\u0301x", "Привет"};
+  {
+    TextEditor t;
+    for (size_t i = 0; i < std::size(texts); ++i)
+      BindMacro(t.Ed, static_cast<int>(30 + i), Cells(texts[i]));
+    t.Con.PushKey(0x00001C0D);
+    KeyDefFile(t.Ed, kKeyDefWrite);
+    Session reader;
+    EXPECT_EQ(reader.ReadFile(cwd.Path("keydef.vsk")),
+              "utf-8\n30 é — €\n31 日本語\n32 e\u0301x\n33 Привет\n");
+    TextEditor u;
+    u.Con.PushKey(0x00001C0D);
+    KeyDefFile(u.Ed, kKeyDefRead);
+    EXPECT_EQ(u.Ed.Macros.MacroKeys.count(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i)
+      EXPECT_EQ(u.Ed.Macros.MacroTexts[30 + i], Cells(texts[i])) << texts[i];
+    // Read at start-up and played (keys 30 and 31 are the scan codes of a and s).
+    Session s;
+    s.Keys("Esc-a Esc-s");
+    EXPECT_EQ(s.Lines(), (Lines{"é — €日本語"}));
+  }
+  {
+    TextEditor t;
+    BindMacro(t.Ed, 13, Cells("Привет"));
+    t.Con.PushKey(0x00001C0D);
+    KeyDefFile(t.Ed, kKeyDefWrite);
+    Session reader;
+    EXPECT_EQ(reader.ReadFile(cwd.Path("keydef.vsk")), "13 \xf0\xd2\xc9\xd7\xc5\xd4\n");
+  }
+  // An old file, whose "я─" would be UTF-8's "р".
+  WriteBytes(cwd.Path("keydef.vsk"), "13 \xf0\xd2\xc9\xd7\xc5\xd4\n14 \xd1\x80\n");
+  Session s;
+  EXPECT_EQ(s.Ed().Macros.MacroTexts[13], Cells("Привет"));
+  EXPECT_EQ(s.Ed().Macros.MacroTexts[14], Cells("я─"));
+}
+
 TEST(KeyMacros, TheMenuReadsTheKeyThatDecides) {
   TextEditor t;
   BindMacro(t.Ed, 0x1E, LineString("typed"));

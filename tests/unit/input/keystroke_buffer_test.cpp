@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/key_event.h"
 #include "base/key_names.h"
 #include "base/messages.h"
 #include "core/editor.h"
+#include "core/line_table.h"
 #include "platform/memory_console.h"
 #include "support/data_dir.h"
 #include "support/session.h"
@@ -169,6 +171,28 @@ TEST(KeystrokeBufferFile, WrittenAsExactly128BytesAndReadBack) {
     s.Keys("Enter");
     EXPECT_EQ(s.Ed().Macros.KeystrokeSlots, want);
   }
+}
+
+// A typed character KOI8-R lacks is a character event, kept in the file's
+// four bytes as it is: recorded, written, read by another editor and played.
+TEST(KeystrokeBufferFile, CharactersBeyondKoi8AreKeptAndPlayed) {
+  Session s;
+  s.Keys("Shift+F9");
+  for (char32_t c : {U'é', U'€', U'日', U'e', U'\u0301', U'п'}) s.Press({CharEvent(c)});
+  s.Keys("Shift+F9");
+  const std::string path = s.Dir() + "/keys.vsk";
+  s.Keys("Esc-F9");
+  s.Type(path);
+  s.Keys("Enter");
+  Session t;
+  t.Keys("Ctrl+F9");
+  t.Type(path);
+  t.Keys("Enter F9");
+  EXPECT_EQ(t.Ed().Macros.KeystrokeSlots, s.Ed().Macros.KeystrokeSlots);
+  const LineString line = GetLine(t.Ed(), 1);
+  std::string text;
+  AppendCellsAsUtf8(line.Data() + 1, static_cast<size_t>(line.Length()), text);
+  EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), "é€日e\u0301п");
 }
 
 TEST(KeystrokeBufferFile, ShortAndLongFilesAreReadWithinTheir128Bytes) {

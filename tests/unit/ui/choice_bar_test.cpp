@@ -134,7 +134,7 @@ TEST_F(ChoiceBarTest, RestoresStatusLineAndMessageRow) {
     SCOPED_TRACE(key);
     con.PushKey(key);
     Open(kSevenItems, LineString(" shortcuts"));
-    EXPECT_EQ(RowText(con, 1, 1, 31), "notes.txt            line=1    ");
+    EXPECT_EQ(RowText(con, 1, 1, 31), "notes.txt     KOI8-R line=1    ");
     for (int col = 1; col <= 80; ++col) ASSERT_EQ(con.At(2, col), MakeCell(0x07, 0x91)) << col;
   }
 }

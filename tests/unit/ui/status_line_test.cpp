@@ -49,7 +49,7 @@ TEST_F(StatusLine, FieldsInTheirColumns) {
   ed.Cursor.CursorColumn = 12;
   SetFreeK(100);
   DrawStatusLine(ed);
-  EXPECT_EQ(RowText(con, 1), "notes.txt" + Spaces(12) + "line=5    " + "column=12  " +
+  EXPECT_EQ(RowText(con, 1), "notes.txt" + Spaces(5) + "KOI8-R " + "line=5    " + "column=12  " +
                                  "size=120  " + "memory=100K  " + "'l'=6C" + "/108 " + "123 ");
 }
 
@@ -90,7 +90,7 @@ TEST_F(StatusLine, NumbersKeepTheirFieldsOrWidenThem) {
   ed.Cursor.CurrentLine = 123456789;
   ed.Cursor.CursorColumn = 1;
   DrawStatusLine(ed);
-  EXPECT_EQ(RowText(con, 1, 1, 42), "name" + Spaces(12) + "line=123456789 column=1   ");
+  EXPECT_EQ(RowText(con, 1, 1, 42), "name    KOI8-R  line=123456789 column=1   ");
   // A name that would meet a widened field keeps a blank before it.
   ed.Files.FileName = "/tmp/man/many-more.txt";
   ed.Cursor.CurrentLine = 299978;
@@ -108,7 +108,66 @@ TEST_F(StatusLine, FileNameTakesTwentyOneColumnsAndALongOneShowsItsEnd) {
   EXPECT_EQ(RowText(con, 1, 1, 22), "<" + std::string(11, 'd') + "/file.txtl");
   ed.Files.FileName.clear();
   DrawStatusLine(ed);
-  EXPECT_EQ(RowText(con, 1, 1, 22), Spaces(21) + "l");
+  EXPECT_EQ(RowText(con, 1, 1, 22), Spaces(14) + "KOI8-R l");
+}
+
+// The name is read in the locale's encoding, a column a cell: a UTF-8 name
+// shows its characters under a UTF-8 locale (a wide one in two columns, one
+// cut by the '<' left out whole), and its bytes as KOI8-R under another.
+TEST_F(StatusLine, FileNameInTheLocalesEncoding) {
+  SetLines(1, "x");
+  struct Case {
+    bool Utf8;
+    std::string Name;
+    std::string Shown;  // columns 1-21
+  };
+  const Case cases[] = {
+      {true, "Привет.txt", "Привет.txt    KOI8-R "},
+      {false, "\xf0\xd2\xc9\xd7\xc5\xd4.txt", "Привет.txt    KOI8-R "},
+      {true, "日本語.txt", "日本語.txt    KOI8-R "},
+      {true, "日本語の名前です長い.txt", "<語の名前です長い.txt"},
+      {true, "日本語の名前です長い.txtx", "<の名前です長い.txtx "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ed.Startup.LocaleUtf8 = c.Utf8;
+    ed.Files.FileName = c.Name;
+    DrawStatusLine(ed);
+    std::string shown;
+    for (int col = 1; col <= 21; ++col) {
+      const TextCell cell = CellChar(con.At(1, col));
+      AppendCellsAsUtf8(&cell, 1, shown);
+    }
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(RowText(con, 1, 22, 27), "line=1");
+  }
+}
+
+// The file's encoding stands at the end of the name's room when the name
+// leaves room for it.
+TEST_F(StatusLine, TheFilesEncoding) {
+  SetLines(1, "x");
+  using CP = FileState::CodePage;
+  struct Case {
+    CP Page;
+    std::string Name;
+    std::string Shown;  // columns 1-22
+  };
+  const Case cases[] = {
+      {CP::KOI8, "a.txt", "a.txt         KOI8-R l"},
+      {CP::ASCII, "a.txt", "a.txt            866 l"},
+      {CP::ANSI, "a.txt", "a.txt           1251 l"},
+      {CP::UTF8, "a.txt", "a.txt          UTF-8 l"},
+      {CP::UTF8, "fourteen-c.txt", "fourteen-c.txt UTF-8 l"},
+      {CP::UTF8, "fifteen-ch.txt1", "fifteen-ch.txt1      l"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    ed.Files.FileCodePage = c.Page;
+    ed.Files.FileName = c.Name;
+    DrawStatusLine(ed);
+    EXPECT_EQ(RowText(con, 1, 1, 22), c.Shown);
+  }
 }
 
 TEST_F(StatusLine, CharacterUnderTheCursor) {
