@@ -197,6 +197,7 @@ void MainLoop(Editor& ed) {
     // inside a command (a prompt taking its keys), the loop draws it all now.
     if (wasPlaying && !Playing(ed)) step = Step::Redraw;
     wasPlaying = Playing(ed);
+    NoteLostFileBytes(ed);
     switch (step) {
       case Step::Redraw:
         // While the keystroke buffer plays nothing is drawn.

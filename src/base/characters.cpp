@@ -130,15 +130,14 @@ int WordEndRight(const LineString& s, int p, int mode) {
 }
 
 int TextLength(const LineString& s) {
-  LineString w = s;
-  int i = w.Length();
+  // Only the line's end is looked at, not copied: a long line costs no more.
+  int i = s.Length();
   for (;;) {
-    while (i > 0 && w[i] == ' ') --i;
-    // A trailing colour code ([bg] fg TAB) is markup, not text.
-    if (i > 1 && w[i] == 9 && w[i - 1] < 32) {
-      w[i] = ' ';
-      w[i - 1] = ' ';
-      if (i > 2 && w[i - 2] < 32) w[i - 2] = ' ';
+    while (i > 0 && s[i] == ' ') --i;
+    // A trailing colour code ([bg] fg TAB) is markup, not text: it reads as
+    // blanks.
+    if (i > 1 && s[i] == 9 && s[i - 1] < 32) {
+      i -= i > 2 && s[i - 2] < 32 ? 3 : 2;
       continue;
     }
     return i;

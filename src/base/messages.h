@@ -118,6 +118,9 @@ inline constexpr std::string_view KeyInfoUndo =
 // Safe saving: a file changed behind the editor's back, old copies kept, names too long.
 inline constexpr std::string_view FileChangedQuestion =
     " The file was changed by another program. Save anyway ? | 1 - yes | 2 - no |";
+// A huge file is read where it lies; another program cut it short meanwhile.
+inline constexpr std::string_view FileCutShort =
+    " Another program cut the file short: the lines past its new end read as NULs.";
 inline constexpr std::string_view OldTextKeptIn =
     " The old text could not be put back; it is kept in: ";
 inline constexpr std::string_view LeftCopyFound = " A save that was cut off left the old text in: ";

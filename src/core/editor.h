@@ -193,6 +193,10 @@ struct FileState {
   std::string EditOtherName = "keydef.vsk";
   enum class CodePage { KOI8, ASCII, ANSI, UTF8 } FileCodePage = CodePage::KOI8;
   bool LostAtLoad = false;  // lines were cut or dropped when loading: saving asks first
+  // A file of this many bytes or more is mapped into memory instead of
+  // copied (files/load_save); its first screen is shown before the rest is
+  // read.
+  uint64_t MapFrom = 64 * 1024 * 1024;
   // Data files of the current directory passed over as unsafe, each told once.
   std::vector<std::string> SkippedDataFiles;
 

@@ -15,6 +15,7 @@
 #include "base/messages.h"
 #include "core/editor.h"
 #include "core/restore_ring.h"
+#include "platform/file_io.h"
 
 namespace vesk {
 
@@ -156,7 +157,33 @@ void LineTable::Clear() {
 }
 
 LineTable::Chunk::~Chunk() {
-  if (Bytes != nullptr) ::munmap(Bytes, Size);
+  if (Bytes == nullptr) return;
+  if (File)
+    UnmapFile(Bytes, Size);
+  else
+    ::munmap(Bytes, Size);
+}
+
+const uint8_t* LineTable::MapFile(int fd, size_t size) {
+  const uint8_t* at = MapFileReadOnly(fd, size);
+  if (at == nullptr) return nullptr;
+  // Bytes kept later go to a chunk of their own, never into the file.
+  store_.emplace_back(const_cast<uint8_t*>(at), size, true);
+  storeUsed_ = size;
+  return at;
+}
+
+bool LineTable::HoldsMapping() const {
+  return std::any_of(store_.begin(), store_.end(), [](const Chunk& c) { return c.File; });
+}
+
+bool LineTable::DetachMapping() {
+  for (Chunk& c : store_) {
+    if (!c.File) continue;
+    if (!DetachMappedFile(c.Bytes, c.Size)) return false;
+    c.File = false;
+  }
+  return true;
 }
 
 void LineTable::NewChunk(size_t size, bool populate) {
@@ -178,12 +205,12 @@ void LineTable::NewChunk(size_t size, bool populate) {
 
 void LineTable::ExpectLoaded(size_t bytes) {
   if (bytes <= kStoreChunk) return;
-  if (!store_.empty() && storeUsed_ + bytes <= store_.back().Size) return;
+  if (!store_.empty() && !store_.back().File && storeUsed_ + bytes <= store_.back().Size) return;
   NewChunk(bytes, true);
 }
 
 const uint8_t* LineTable::Keep(const uint8_t* chars, size_t length) {
-  if (store_.empty() || storeUsed_ + length > store_.back().Size)
+  if (store_.empty() || store_.back().File || storeUsed_ + length > store_.back().Size)
     NewChunk(std::max(length, kStoreChunk), length > kStoreChunk);
   uint8_t* at = store_.back().Bytes + storeUsed_;
   storeUsed_ += length;
@@ -488,7 +515,7 @@ void LineTable::SetUsualEnd(LineEnding end) {
 }
 
 void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation,
-                             bool utf8) {
+                             bool utf8, bool inStore) {
   if (Recorded()) {
     Op op;
     op.What = Op::Kind::Inserted;
@@ -501,7 +528,7 @@ void LineTable::AppendLoaded(const uint8_t* chars, int length, LineEnding end, i
   Entry& e = entries_[gapAt_++];
   ++count_;
   e = Entry{};
-  e.Orig = Keep(chars, static_cast<size_t>(length));
+  e.Orig = inStore ? chars : Keep(chars, static_cast<size_t>(length));
   e.OrigLength = static_cast<uint32_t>(length);
   e.Allocation = static_cast<uint32_t>(std::max(allocation, length));
   e.End = end;
@@ -793,8 +820,8 @@ void FreeAllLines(Editor& ed) {
   t.Lines.Clear();
 }
 
-bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation, LineEnding end,
-                      bool utf8) {
+bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation, LineEnding end, bool utf8,
+                      bool inStore) {
   TextState& t = ed.Text;
   if (!t.Lines.Reserved()) return false;
   const size_t cost = LineTable::kEntryCost + bytes.size();
@@ -810,7 +837,8 @@ bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation, LineEn
     characters = cells.Length();
   }
   t.Lines.AppendLoaded(reinterpret_cast<const uint8_t*>(bytes.data()),
-                       static_cast<int>(bytes.size()), end, std::max(allocation, characters), utf8);
+                       static_cast<int>(bytes.size()), end, std::max(allocation, characters), utf8,
+                       inStore);
   ed.Memory.Take(cost);
   return true;
 }

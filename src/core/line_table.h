@@ -141,11 +141,22 @@ class LineTable {
   void MoveEntries(int first, int last, int after);
   // Entry n := e (what n held is freed).
   void SetEntry(int n, Entry e);
-  // Appends a line read from a file: its bytes are copied into the store.
+  // Appends a line read from a file: its bytes are copied into the store
+  // (inStore: they lie in the store already, in a mapped file, and stay).
   // utf8: they are UTF-8 to decode (beyond ASCII); allocation is at least
   // the number of characters they hold.
   void AppendLoaded(const uint8_t* chars, int length, LineEnding end, int allocation,
-                    bool utf8 = false);
+                    bool utf8 = false, bool inStore = false);
+  // A file too big to copy: its first size bytes are mapped read-only into
+  // the store, where loaded lines may point (AppendLoaded inStore). Null when
+  // the system refuses; the file is then read as any other.
+  const uint8_t* MapFile(int fd, size_t size);
+  // Whether lines may point into a mapped file.
+  bool HoldsMapping() const;
+  // The mapped file's bytes become the store's own at the same addresses
+  // (before the file itself is overwritten in place); false when memory is
+  // short.
+  bool DetachMapping();
   // Loading is about to keep up to bytes characters: the store takes them in
   // one piece whose pages are mapped at once instead of one fault at a time.
   void ExpectLoaded(size_t bytes);
@@ -259,12 +270,14 @@ class LineTable {
   // Whether e's block was made in the recording now running.
   bool Fresh(const Entry& e) const { return e.Own != nullptr && e.Step == step_; }
 
-  // One piece of the shared store, mapped on its own.
+  // One piece of the shared store, mapped on its own: anonymous memory, or a
+  // file mapped read-only (File).
   struct Chunk {
     uint8_t* Bytes = nullptr;
     size_t Size = 0;
-    Chunk(uint8_t* bytes, size_t size) : Bytes(bytes), Size(size) {}
-    Chunk(Chunk&& o) noexcept : Bytes(o.Bytes), Size(o.Size) { o.Bytes = nullptr; }
+    bool File = false;
+    Chunk(uint8_t* bytes, size_t size, bool file = false) : Bytes(bytes), Size(size), File(file) {}
+    Chunk(Chunk&& o) noexcept : Bytes(o.Bytes), Size(o.Size), File(o.File) { o.Bytes = nullptr; }
     Chunk& operator=(Chunk&&) = delete;
     ~Chunk();
   };
@@ -332,8 +345,9 @@ void ShiftLineNumbers(Editor& ed, int n, int count);
 // its characters), no bookkeeping. utf8: the bytes are UTF-8 (else each byte
 // is a KOI8-R character). false when memory is short (nothing stored, no
 // message).
+// inStore: the bytes lie in the table's mapped file and stay there.
 bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation,
-                      LineEnding end = LineEnding::Lf, bool utf8 = false);
+                      LineEnding end = LineEnding::Lf, bool utf8 = false, bool inStore = false);
 // The same for a line of characters: stored as KOI8-R bytes when it has no
 // other characters, else as UTF-8.
 bool AppendLoadedLine(Editor& ed, const LineString& text, int allocation,

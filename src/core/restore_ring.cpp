@@ -27,7 +27,16 @@ void RecordLastState(Editor& ed) {
   HistoryState& h = ed.History;
   h.LastStateIndex = 1 - h.LastStateIndex;
   const auto i = static_cast<size_t>(h.LastStateIndex);
-  h.LastStateLines[i] = CurrentLineText(ed);
+  // Taken before every key: the line goes into the room the string already
+  // has, so a long line is not allocated and freed again for each key.
+  LineString& kept = h.LastStateLines[i];
+  kept.SetLength(0);
+  const LineTable& lines = ed.Text.Lines;
+  const int n = ed.Cursor.CurrentLine;
+  if (lines.Reserved() && n >= 1 && n <= lines.Count()) {
+    lines.AppendStored(n, kept);
+    kept.PadTo(lines.Allocated(n));
+  }
   h.LastStateColumns[i] = std::clamp(ed.Cursor.CursorColumn, 0, 255);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,10 @@
 #include "platform/shared_files.h"
 #include "ui/cells.h"
 #include "ui/choice_bar.h"
+#include "ui/key_reader.h"
 #include "ui/message_row.h"
 #include "ui/program_exit.h"
+#include "ui/text_window.h"
 
 namespace vesk {
 
@@ -131,6 +134,173 @@ Pass ReadLinesFrom(Editor& ed, LineReader& reader, bool utf8) {
   return reader.Error() ? Pass::ReadError : Pass::Done;
 }
 
+// A mapped file's lines, indexed where they lie: a line whose bytes are kept
+// as read points into the mapping, and the pages read are let go of as the
+// reading goes on, so the file costs the process its table, not its size.
+class MappedLines {
+ public:
+  MappedLines(const uint8_t* base, size_t size) : base_(base), size_(size) {}
+
+  // Lines from where the last call stopped. firstScreen: at most that many
+  // lines, and only lines whose end lies in the file's first piece, which
+  // must hold no byte beyond ASCII (false at once when it does); such lines
+  // are the same whatever the file's encoding turns out to be.
+  bool Read(Editor& ed, bool utf8, int firstScreen = 0) {
+    TextState& t = ed.Text;
+    const bool plain = ed.Files.Utf8.PlainText;
+    size_t limit = size_;
+    if (firstScreen > 0) {
+      limit = std::min(size_, kFirstPiece);
+      if (std::any_of(base_, base_ + limit, [](uint8_t c) { return c >= 0x80; })) return false;
+    }
+    std::string koi8;
+    int lines = 0;
+    while (at_ < limit && (firstScreen == 0 || lines < firstScreen)) {
+      if (firstScreen == 0 && at_ >= released_ + kPiece) {
+        ReleaseMappedPages(base_ + released_, at_ - released_);
+        released_ = at_;
+        PrefetchMappedPages(base_ + at_, std::min(kPiece, size_ - at_));
+      }
+      const uint8_t* p = base_ + at_;
+      const size_t stop = LineStop();
+      LineEnding end = LineEnding::None;
+      size_t next = size_;
+      if (stop < size_ && base_[stop] == '\n') {
+        end = LineEnding::Lf;
+        next = stop + 1;
+      } else if (stop < size_) {
+        const bool lf = stop + 1 < size_ && base_[stop + 1] == '\n';
+        end = lf ? LineEnding::CrLf : LineEnding::Cr;
+        next = stop + (lf ? 2 : 1);
+      }
+      // The first screen takes only lines whose end is certain within its piece.
+      if (firstScreen > 0 && (next > limit || (end == LineEnding::Cr && next >= limit))) break;
+      std::string_view bytes(reinterpret_cast<const char*>(p), stop - at_);
+      at_ = std::min(next, size_);
+      if (first_ && utf8 && ed.Files.Utf8.Bom && bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        // A mark and nothing else is an empty text.
+        if (bytes.empty() && end == LineEnding::None) break;
+      }
+      first_ = false;
+      bool decode = utf8 && !plain &&
+                    std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+      bool inStore = true;
+      if (decode && Utf8ToKoi8(bytes, koi8)) {
+        // Kept as KOI8-R bytes (see ReadLinesFrom): a copy of its own.
+        bytes = koi8;
+        decode = false;
+        inStore = false;
+      }
+      if (!endSeen_ && end != LineEnding::None) {
+        t.Lines.SetUsualEnd(end);
+        endSeen_ = true;
+      }
+      if (!AppendLoadedLine(ed, bytes, t.MinLineAllocation, end, decode, inStore)) {
+        ShowMessage(ed, LineString(msg::NotEnoughMemory), 1);
+        ed.Files.LostAtLoad = true;
+        at_ = size_;
+        break;
+      }
+      ++lines;
+    }
+    if (firstScreen == 0) ReleaseMappedPages(base_ + released_, size_ - released_);
+    return true;
+  }
+
+  // The file's bytes as UTF-8 goes, scanned piece by piece.
+  Utf8Scan Scan() const {
+    Utf8Scanner scanner;
+    for (size_t from = 0; from < size_; from += kPiece) {
+      const size_t n = std::min(kPiece, size_ - from);
+      PrefetchMappedPages(base_ + from, n);
+      const bool goOn = scanner.Feed(base_ + from, n);
+      ReleaseMappedPages(base_ + from, n);
+      if (!goOn) break;
+    }
+    return scanner.Finish();
+  }
+
+ private:
+  static constexpr size_t kPiece = 32 * 1024 * 1024;
+  static constexpr size_t kFirstPiece = 64 * 1024;
+  const uint8_t* base_;
+  size_t size_;
+  size_t at_ = 0;
+  size_t released_ = 0;
+  bool first_ = true;
+  bool endSeen_ = false;
+
+  // Where a byte value was found, or how far it is known not to follow.
+  struct Seen {
+    size_t At = 0;
+    size_t Scanned = 0;  // none in [reading position, Scanned) when not Found
+    bool Found = false;
+  };
+  Seen lf_, cr_;
+
+  // The first c from the reading position on before upTo (upTo when none).
+  // Each byte is looked at once for each value, however the lines run.
+  size_t FindBefore(Seen& seen, char c, size_t upTo) const {
+    if (seen.Found && seen.At >= at_) return std::min(seen.At, upTo);
+    seen.Found = false;
+    const size_t from = std::max(at_, seen.Scanned);
+    if (from >= upTo) return upTo;
+    const void* q = std::memchr(base_ + from, c, upTo - from);
+    if (q == nullptr) {
+      seen.Scanned = upTo;
+      return upTo;
+    }
+    seen.At = static_cast<size_t>(static_cast<const uint8_t*>(q) - base_);
+    seen.Scanned = seen.At;
+    seen.Found = true;
+    return seen.At;
+  }
+
+  // Where the line from the reading position ends: its first LF or CR, the
+  // size when neither follows. The file is looked through a piece at a time:
+  // one without line ends is never read in one go.
+  size_t LineStop() {
+    for (size_t to = std::min(size_, at_ + kPiece);; to = std::min(size_, to + kPiece)) {
+      const size_t lf = FindBefore(lf_, '\n', to);
+      const size_t cr = FindBefore(cr_, '\r', lf);
+      if (cr < lf) return cr;
+      if (lf < to || to == size_) return lf;
+    }
+  }
+};
+
+// The first screen of the text as loaded so far, shown at once: the rest of
+// a huge file is read before the first key is taken.
+void ShowFirstScreen(Editor& ed) {
+  const int top = ed.Cursor.TopLine;
+  const int shift = ed.Cursor.HorizontalShift;
+  ed.Cursor.TopLine = 1;
+  ed.Cursor.HorizontalShift = 0;
+  DrawWindow(ed);
+  ed.Cursor.TopLine = top;
+  ed.Cursor.HorizontalShift = shift;
+  // The terminal gets the picture when no key is waiting.
+  KeyPressed(ed);
+}
+
+// A big file's lines through a mapping; false when it cannot be mapped (the
+// caller reads it as any other).
+bool LoadMapped(Editor& ed, int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0 ||
+      static_cast<uint64_t>(st.st_size) < ed.Files.MapFrom)
+    return false;
+  const auto size = static_cast<size_t>(st.st_size);
+  const uint8_t* base = ed.Text.Lines.MapFile(fd, size);
+  if (base == nullptr) return false;
+  MappedLines lines(base, size);
+  if (lines.Read(ed, false, std::max(ed.Screen.ScreenHeight, 1))) ShowFirstScreen(ed);
+  BeginUtf8Loading(ed, lines.Scan());
+  lines.Read(ed, ed.Files.FileCodePage == CodePage::UTF8);
+  return true;
+}
+
 Pass ReadLines(Editor& ed, int fd) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0)
@@ -141,6 +311,8 @@ Pass ReadLines(Editor& ed, int fd) {
 
 // The whole file into the text; false when it turned out unreadable.
 bool ReadEditedFile(Editor& ed, int fd) {
+  if (LoadMapped(ed, fd)) return true;
+  BeginUtf8Loading(ed, fd);
   if (ReadLines(ed, fd) == Pass::Done) return true;
   FreeAllLines(ed);
   return false;
@@ -369,6 +541,9 @@ bool WriteLinesWith(Editor& ed, int first, int last, const std::string& path, in
   };
   options.PrivateDir = SharedFilesPrefix();
   options.KeptCopy.clear();
+  // Rewritten in place, the file must not be read through a mapping of itself.
+  if (ed.Text.Lines.HoldsMapping())
+    options.BeforeRewrite = [&ed] { return ed.Text.Lines.DetachMapping(); };
   int err = ENAMETOOLONG;
   if (PathFits(path)) err = append ? AppendToFile(path, body) : ReplaceFile(path, body, &options);
   if (err == ENAMETOOLONG) {
@@ -417,7 +592,7 @@ void LoadFile(Editor& ed) {
 
     UniqueFd fd;
     Opened opened = OpenEditedFile(f.FileName, fd);
-    BeginUtf8Loading(ed, opened == Opened::Ok ? fd.Get() : -1);
+    if (opened != Opened::Ok) BeginUtf8Loading(ed, -1);
     if (opened == Opened::Ok) {
       if (ReadEditedFile(ed, fd.Get())) {
         DetectAfterLoading(ed);
@@ -450,6 +625,12 @@ void LoadFile(Editor& ed) {
   }
   ed.Text.Modified = false;
   RememberDiskState(ed);
+}
+
+void NoteLostFileBytes(Editor& ed) {
+  if (!TakeLostMappedBytes()) return;
+  ed.Text.Modified = true;
+  ShowMessage(ed, LineString(msg::FileCutShort), 1);
 }
 
 void NoteOwnWrite(Editor& ed, const std::string& path) {
@@ -525,6 +706,9 @@ void AutoSave(Editor& ed) {
 std::string WriteHangupCopy(Editor& ed) {
   const TextState& t = ed.Text;
   if (!t.Modified || !t.Lines.Reserved() || t.Lines.Count() < 1) return {};
+  // Lines of a mapped file may be read from a file cut short meanwhile; the
+  // terminal's handlers may be gone by now.
+  if (t.Lines.HoldsMapping()) GuardMappedFiles();
   const std::string& name = ed.Files.FileName;
   std::string prefix = SharedFilesPrefix();
   std::vector<std::string> bases;

@@ -44,6 +44,12 @@ std::string WriteHangupCopy(Editor& ed);
 // now is the one the next save replaces without asking.
 void NoteOwnWrite(Editor& ed, const std::string& path);
 
+// A huge file's lines are read where they lie in it (mapped). When another
+// program cut the file short meanwhile, the lines past its new end read as
+// NULs: the text no longer matches the file and counts as changed, and the
+// user is told once. Called by the main loop before each key.
+void NoteLostFileBytes(Editor& ed);
+
 // Control modes of WriteLines: bytes below 32 kept, written as blanks, or
 // written as "#" and their decimal value.
 constexpr int kKeepControls = 0;

@@ -151,9 +151,12 @@ void RecodeToUtf8(std::string& bytes, std::string& scratch) {
 }
 
 void BeginUtf8Loading(Editor& ed, int fd) {
+  BeginUtf8Loading(ed, fd >= 0 ? ScanUtf8File(fd) : Utf8Scan{});
+}
+
+void BeginUtf8Loading(Editor& ed, const Utf8Scan& scan) {
   FileState& f = ed.Files;
   FileState::Utf8State& u = f.Utf8;
-  Utf8Scan scan = fd >= 0 ? ScanUtf8File(fd) : Utf8Scan{};
   u.PlainText = scan.Kind == Utf8Kind::Plain;
   u.Bom = scan.Bom && (scan.Kind == Utf8Kind::Utf8 || scan.Kind == Utf8Kind::Foreign);
   switch (scan.Kind) {

@@ -58,6 +58,8 @@ void AppendKoi8AsUtf8(std::string& out, std::string_view koi8);
 // keep their bytes) and written back in UTF-8; a new or all-ASCII file takes
 // NewFileCodePage.
 void BeginUtf8Loading(Editor& ed, int fd);
+// The same with the file's bytes scanned already.
+void BeginUtf8Loading(Editor& ed, const Utf8Scan& scan);
 // The code page new and all-ASCII files are written in (KOI8 or UTF8); the
 // text loaded now follows it when it is such a file.
 void SetNewFileCodePage(Editor& ed, FileState::CodePage page);

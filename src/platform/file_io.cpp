@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -508,6 +510,7 @@ int RewriteInPlace(const std::string& path, const std::function<bool(FileWriter&
     fd.Reset();
     return WriteToSpecialFile(path, body);
   }
+  if (options != nullptr && options->BeforeRewrite && !options->BeforeRewrite()) return ENOMEM;
   uint64_t oldSize = static_cast<uint64_t>(st.st_size);
   FileWriter counter(-1);
   if (!body(counter)) return ECANCELED;
@@ -665,6 +668,143 @@ int AppendToFile(const std::string& path, const std::function<bool(FileWriter&)>
     return err;
   }
   return fd.Close();
+}
+
+namespace {
+
+// The mappings the guard covers; the handler reads them, so they are plain
+// words in a fixed table. A slot is free when its size is 0.
+struct GuardedMapping {
+  std::atomic<uintptr_t> At{0};
+  std::atomic<size_t> Size{0};
+};
+constexpr size_t kGuardedMappings = 16;
+GuardedMapping gGuarded[kGuardedMappings];
+std::atomic<int> gLostBytes{0};
+struct sigaction gPreviousBusAction {};
+bool gGuardInstalled = false;
+
+// MADV_POPULATE_READ (Linux 5.14); the C library's headers may predate it.
+constexpr int kPopulateRead = 22;
+
+size_t PageSize() {
+  static const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+void OnBusError(int sig, siginfo_t* info, void* /*context*/) {
+  const auto addr = reinterpret_cast<uintptr_t>(info->si_addr);
+  // Only a fault has an address (a signal sent by kill has none).
+  for (GuardedMapping& g : gGuarded) {
+    if (info->si_code <= 0) break;
+    const uintptr_t at = g.At.load();
+    const size_t size = g.Size.load();
+    if (size == 0 || addr < at || addr >= at + size) continue;
+    // The file was cut short under the mapping: from this page to the end
+    // the mapping reads as zeros from now on (pages are whole, so the
+    // mapping's end is rounded up to one).
+    const uintptr_t page = addr & ~(static_cast<uintptr_t>(PageSize()) - 1);
+    const uintptr_t end = (at + size + PageSize() - 1) & ~(static_cast<uintptr_t>(PageSize()) - 1);
+    void* got = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (got != MAP_FAILED) {
+      gLostBytes.store(1);
+      return;
+    }
+    break;
+  }
+  // Not a mapped file's: what was there before decides (the terminal's
+  // handler, or the default end). A fault comes again on return, to that
+  // handler; a signal sent by kill is sent on.
+  ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+  gGuardInstalled = false;
+  if (info->si_code <= 0) ::raise(sig);
+}
+
+}  // namespace
+
+void GuardMappedFiles() {
+  struct sigaction now {};
+  ::sigaction(SIGBUS, nullptr, &now);
+  if (gGuardInstalled && (now.sa_flags & SA_SIGINFO) != 0 && now.sa_sigaction == OnBusError) return;
+  struct sigaction sa {};
+  sa.sa_sigaction = OnBusError;
+  sigemptyset(&sa.sa_mask);
+  // A fault may come while a rescue copy is written from a handler's path.
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_RESTART;
+  ::sigaction(SIGBUS, &sa, &gPreviousBusAction);
+  gGuardInstalled = true;
+}
+
+bool TakeLostMappedBytes() { return gLostBytes.exchange(0) != 0; }
+
+const uint8_t* MapFileReadOnly(int fd, size_t size) {
+  if (size == 0) return nullptr;
+  GuardedMapping* slot = nullptr;
+  for (GuardedMapping& g : gGuarded)
+    if (g.Size.load() == 0) {
+      slot = &g;
+      break;
+    }
+  if (slot == nullptr) return nullptr;
+  GuardMappedFiles();
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (at == MAP_FAILED) return nullptr;
+  slot->At.store(reinterpret_cast<uintptr_t>(at));
+  slot->Size.store(size);
+  return static_cast<const uint8_t*>(at);
+}
+
+namespace {
+void Unguard(const uint8_t* at) {
+  for (GuardedMapping& g : gGuarded)
+    if (g.Size.load() != 0 && g.At.load() == reinterpret_cast<uintptr_t>(at)) {
+      g.Size.store(0);
+      g.At.store(0);
+    }
+}
+}  // namespace
+
+void UnmapFile(const uint8_t* at, size_t size) {
+  if (at == nullptr) return;
+  Unguard(at);
+  ::munmap(const_cast<uint8_t*>(at), size);
+}
+
+bool DetachMappedFile(const uint8_t* at, size_t size) {
+  void* copy = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (copy == MAP_FAILED) return false;
+  // In pieces, each let go of once copied: the process never holds the
+  // file's pages and their copy at once.
+  constexpr size_t kPiece = 16 * 1024 * 1024;
+  for (size_t from = 0; from < size; from += kPiece) {
+    const size_t n = std::min(kPiece, size - from);
+    std::memcpy(static_cast<uint8_t*>(copy) + from, at + from, n);
+    ReleaseMappedPages(at + from, n);
+  }
+  // The copy takes the mapping's place: every pointer into it stays good.
+  void* moved = ::mremap(copy, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, const_cast<uint8_t*>(at));
+  if (moved == MAP_FAILED) {
+    ::munmap(copy, size);
+    return false;
+  }
+  Unguard(at);
+  return true;
+}
+
+void ReleaseMappedPages(const uint8_t* at, size_t size) {
+  // Only whole pages inside the range.
+  const auto page = static_cast<uintptr_t>(PageSize());
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(at) + page - 1) & ~(page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(at) + size) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+void PrefetchMappedPages(const uint8_t* at, size_t size) {
+  const auto page = static_cast<uintptr_t>(PageSize());
+  const uintptr_t from = reinterpret_cast<uintptr_t>(at) & ~(page - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(at) + size;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, kPopulateRead);
 }
 
 }  // namespace vesk

@@ -159,6 +159,31 @@ std::vector<std::string> FindLeftCopies(const std::string& path, const std::stri
 // directory.
 mode_t OwnDataFileMode();
 
+// A file mapped read-only into memory, so that a huge text need not be
+// copied. Another program may cut the file short while it is mapped; reading
+// a page past its new end would kill the process (SIGBUS). The guard below
+// maps zero pages over the lost part instead and notes that it did, so the
+// editor goes on with what it holds.
+// Maps size bytes of fd from its start (size > 0); null when the system
+// refuses. The mapping is guarded from then on.
+const uint8_t* MapFileReadOnly(int fd, size_t size);
+// Ends a mapping made by MapFileReadOnly.
+void UnmapFile(const uint8_t* at, size_t size);
+// The mapping at..at+size becomes private memory holding the same bytes at
+// the same addresses: the file is never read through it again. false when
+// memory is short (the mapping stays as it was).
+bool DetachMappedFile(const uint8_t* at, size_t size);
+// Lets go of the pages of a mapped range that the process holds: they are
+// read from the file again when touched.
+void ReleaseMappedPages(const uint8_t* at, size_t size);
+// Asks for the pages of a mapped range in one call, before they are read.
+void PrefetchMappedPages(const uint8_t* at, size_t size);
+// Installs the guard again (another handler of SIGBUS may have replaced it:
+// the terminal's, put back when it closed). Done by every mapping.
+void GuardMappedFiles();
+// Whether the guard replaced lost pages of a mapped file since the last call.
+bool TakeLostMappedBytes();
+
 // What ReplaceFile may be told and tells back.
 struct ReplaceOptions {
   // Mode for a file that does not exist (a file removed since it was
@@ -169,6 +194,10 @@ struct ReplaceOptions {
   // The private directory for the old copy when the file's own directory
   // will not take it.
   std::string PrivateDir;
+  // Called before the file is rewritten in place, while its old content is
+  // still whole: body must not read from a mapping of the file it writes.
+  // false cancels the save (ENOMEM).
+  std::function<bool()> BeforeRewrite;
 };
 
 // Replaces the whole file at path with what body writes. The new content goes

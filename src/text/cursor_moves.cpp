@@ -302,7 +302,38 @@ void HomeCycle(Editor& ed) {
   }
 }
 
-void LineEnd(Editor& ed) { ed.Cursor.CursorColumn = TextLength(CurrentLineText(ed)) + 1; }
+namespace {
+// TextLength of the cells at..at+count (the rest of the line is blanks),
+// looking only at their end.
+template <typename C>
+int TextLengthOf(const C* at, int count) {
+  LineString tail;
+  // The trailing markup is at most three cells before the blanks.
+  int i = count;
+  while (i > 0 && at[i - 1] == ' ') --i;
+  const int from = std::max(i - 64, 0);
+  for (int k = from; k < count; ++k) tail.Append(static_cast<TextCell>(at[k]));
+  const int t = TextLength(tail);
+  // Markup that reaches back past the tail is worked out on the whole line.
+  if (t > 3 || from == 0) return from + t;
+  LineString whole;
+  for (int k = 0; k < count; ++k) whole.Append(static_cast<TextCell>(at[k]));
+  return TextLength(whole);
+}
+}  // namespace
+
+void LineEnd(Editor& ed) {
+  // A line stored as bytes or cells is measured where it lies, not copied.
+  const LineTable& lines = ed.Text.Lines;
+  const int n = ed.Cursor.CurrentLine;
+  int length = -1;
+  if (n >= 1 && n <= lines.Count()) {
+    if (const uint8_t* bytes = lines.StoredBytes(n)) length = TextLengthOf(bytes, lines.Stored(n));
+    if (const TextCell* cells = lines.StoredCells(n)) length = TextLengthOf(cells, lines.Stored(n));
+  }
+  if (length < 0) length = TextLength(CurrentLineText(ed));
+  ed.Cursor.CursorColumn = length + 1;
+}
 
 void NextTabStop(Editor& ed) {
   const auto& stops = ed.Text.TabStops;

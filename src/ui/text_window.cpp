@@ -56,11 +56,17 @@ constexpr Cell WithAttrBits(Cell c, int bits) { return WithAttr(c, CellAttr(c) |
 constexpr bool IsCodeByte(TextCell c) { return c == 0 || c == 1 || c == 2 || c == 31; }
 
 // The line being drawn: bytes past its length read as blanks, so that a code
-// or a "//" at the very end never looks past the line.
+// or a "//" at the very end never looks past the line. Its cells lie in a
+// string (cells[1] the first) or, for a long line, where the table keeps
+// them: bytes (bytes[0] the first) or cells.
 struct LineView {
-  const LineString& s;
-  int length;
-  TextCell At(int i) const { return i >= 1 && i <= length ? s[i] : ' '; }
+  const TextCell* cells = nullptr;
+  const uint8_t* bytes = nullptr;
+  int length = 0;
+  TextCell At(int i) const {
+    if (i < 1 || i > length) return ' ';
+    return bytes != nullptr ? bytes[i - 1] : cells[i];
+  }
 
   bool IsInlineCode(int i) const {
     if (!IsCodeByte(At(i)) || At(i + 1) >= 32) return false;
@@ -170,36 +176,32 @@ LineString ShownTabs(const Editor& ed, const LineString& s) {
   return r;
 }
 
-// The whole of DrawLine but the flush, on a copy of the line's bytes.
-void Render(Editor& ed, LineString& s, int h, int n, int row) {
+// The whole of DrawLine but the flush: line holds the text to draw (its
+// trailing colour code taken off, textEnd its TextLength), lineColour the
+// colour that code gave.
+void RenderView(Editor& ed, const LineView& line, uint8_t lineColour, int textEnd, int h, int n,
+                int row) {
   int width = DrawWidth(ed);
   if (row < 1 || row > DrawHeight(ed) || width < 1) return;
   h = std::max(h, 0);
 
-  uint8_t lineColour = n > 0 ? TrailingColour(s) : 7;
-  if (n > 0 && ed.Startup.Familiar) s = ShownTabs(ed, s);
   const BlockState& blocks = ed.Blocks;
   bool inLineBlock =
       n > 0 && blocks.LineBlockFirst > 0 && blocks.LineBlockFirst <= n && n <= blocks.LineBlockLast;
   uint8_t base = inLineBlock ? 0x70 : lineColour;
 
-  LineView line{s, s.Length()};
   Row r{&ed.Con.At(row, 1), width, lineColour};
   const auto& controls = ed.Variant == Build::A ? kControlCellsA : kControlCellsB;
   uint8_t comment = static_cast<uint8_t>(ed.Text.CommentColour);
   bool source = ed.Text.SourceMode == TextState::Source::Program;
-  int textEnd = -1;  // TextLength(s), found when a code 1 needs it
-  auto lastNonBlankColumn = [&] {
-    if (textEnd < 0) textEnd = TextLength(s);
-    return std::min(textEnd - h, width);
-  };
+  auto lastNonBlankColumn = [&] { return std::min(textEnd - h, width); };
 
   int visible = std::clamp(line.length - h, 0, width);
   std::fill(r.cells, r.cells + width, MakeCell(base, ' '));
 
   for (int i = h + visible; i >= h + 1; --i) {
     int x = i - h;
-    const TextCell c = s[i];
+    const TextCell c = line.At(i);
     if (c > 31) {
       // A character shown as a placeholder takes the colours the build gives Esc.
       r.At(x) = MakeCell(IsHiddenCell(c) ? controls[0x1B].Attribute : base, c);
@@ -237,12 +239,19 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   } else {
     matters['#'] = true;
   }
-  const TextCell* cells = s.Data();
   int k = 0;
   // Past the end of the line there are only blanks.
   if (h > line.length) k = 2;
-  for (int i = std::min(h, line.length); i >= 1; --i) {
-    if (cells[i] >= 128 || !matters[cells[i]]) continue;
+  // The next position left of i whose cell matters, 0 when none does.
+  auto nextMatter = [&](int i) {
+    if (line.bytes != nullptr) {
+      while (i >= 1 && (line.bytes[i - 1] >= 128 || !matters[line.bytes[i - 1]])) --i;
+    } else {
+      while (i >= 1 && (line.cells[i] >= 128 || !matters[line.cells[i]])) --i;
+    }
+    return i;
+  };
+  for (int i = nextMatter(std::min(h, line.length)); i >= 1; i = nextMatter(i - 1)) {
     const TextCell c = line.At(i);
     if (c == ' ') {
       // Two for each blank: only whether one was passed counts from here on.
@@ -290,18 +299,57 @@ void Render(Editor& ed, LineString& s, int h, int n, int row) {
   }
 }
 
+// DrawLine on a copy of the line's cells.
+void Render(Editor& ed, LineString& s, int h, int n, int row) {
+  const uint8_t lineColour = n > 0 ? TrailingColour(s) : 7;
+  if (n > 0 && ed.Startup.Familiar) s = ShownTabs(ed, s);
+  RenderView(ed, LineView{s.Data(), nullptr, s.Length()}, lineColour, TextLength(s), h, n, row);
+}
+
 LineString LineToDraw(const Editor& ed, int n) {
   if (n > ed.Text.Lines.Count()) return ed.Text.BlankLine;
   if (n == 0 && !ed.Text.Lines.Reserved()) return {};
   return GetLine(ed, n);
 }
 
+// A line of more than this many characters is drawn where the table keeps it.
+constexpr int kDrawnInPlace = 4096;
+
+// Draws a long line of text without copying it: its cells are read where
+// they lie and its trailing colour code worked out on its end. false when
+// it must be drawn from a copy (decoded when fetched, TABs shown as blanks,
+// or an end the short look cannot settle).
+bool RenderInPlace(Editor& ed, int h, int n, int row) {
+  const LineTable& lines = ed.Text.Lines;
+  if (n < 1 || n > lines.Count() || ed.Startup.Familiar) return false;
+  LineView line;
+  line.bytes = lines.StoredBytes(n);
+  if (const TextCell* cells = lines.StoredCells(n)) line.cells = cells - 1;
+  if (line.bytes == nullptr && line.cells == nullptr) return false;
+  const int stored = lines.Stored(n);
+  if (stored <= kDrawnInPlace) return false;
+  line.length = stored;
+  // The colour code, NULs and blanks at the end: on a copy of the last
+  // characters, which must end in text before the copy's start.
+  constexpr int kTail = 256;
+  LineString tail;
+  for (int i = stored - kTail + 1; i <= stored; ++i) tail.Append(line.At(i));
+  const uint8_t colour = TrailingColour(tail);
+  const int kept = tail.Length();
+  if (kept <= 2 || kept == kTail) return false;
+  line.length = stored - kTail + kept;
+  RenderView(ed, line, colour, line.length, h, n, row);
+  return true;
+}
+
 }  // namespace
 
 void DrawLine(Editor& ed, int h, int n, int row) {
   if (n < 0) return;
-  LineString s = LineToDraw(ed, n);
-  Render(ed, s, h, n, row);
+  if (!RenderInPlace(ed, h, n, row)) {
+    LineString s = LineToDraw(ed, n);
+    Render(ed, s, h, n, row);
+  }
   if (n > 0) FlushScreen(ed, false);
 }
 
@@ -323,6 +371,7 @@ void DrawWindow(Editor& ed) {
       std::fill_n(&ed.Con.At(row, 1), width, kBlankCell);
       continue;
     }
+    if (RenderInPlace(ed, ed.Cursor.HorizontalShift, n, row)) continue;
     LineString s = LineToDraw(ed, n);
     Render(ed, s, ed.Cursor.HorizontalShift, n, row);
   }

@@ -35,24 +35,34 @@ TEST(Files, ACrLfFileKeepsItsLineEndsThroughF2) {
 }
 
 TEST(Files, ALongLineIsEditedAtItsEndAndEveryOtherByteStays) {
-  for (const char* program : kPrograms) {
-    SCOPED_TRACE(program);
-    PtySession s({.Program = program, .File = "long.txt"});
-    const std::string longLine(1000, 'a');
-    s.WriteFile("long.txt", longLine + "\r\ntail  \n");
-    s.Start();
-    ASSERT_TRUE(s.WaitForRow(4, "tail")) << s.Dump();
-    s.SendKey("kend");
-    s.Send("Z");
-    // The window has followed the cursor to the line's end.
-    ASSERT_TRUE(s.WaitFor([&] { return s.Row(3).find("aaaaZ") != std::string::npos; })) << s.Dump();
-    ASSERT_TRUE(s.WaitForRow(1, "column=1002")) << s.Dump();
-    s.SendKey("kf2");
-    EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("long.txt") == longLine + "Z\r\ntail  \n"; }))
-        << s.ReadFile("long.txt").substr(990);
-    s.Send("\x1b");
-    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
-    EXPECT_EQ(s.ExitCode(), 0);
+  // A line past any screen, and one of megabytes (minified JSON, a log's
+  // dump): typing at its end costs the part it touches, and the save writes
+  // every other byte as it was.
+  for (const size_t length : {size_t{1000}, size_t{3'000'000}}) {
+    std::string longLine;
+    for (size_t i = 0; longLine.size() < length; ++i)
+      longLine += "{\"id\":" + std::to_string(i) + ",\"name\":\"item " + std::to_string(i) + "\"},";
+    longLine.resize(length);
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(program);
+      SCOPED_TRACE(length);
+      PtySession s({.Program = program, .File = "long.txt"});
+      s.WriteFile("long.txt", longLine + "\r\ntail  \n");
+      s.Start();
+      ASSERT_TRUE(s.WaitForRow(4, "tail")) << s.Dump();
+      s.SendKey("kend");
+      s.Send("Z");
+      // The window has followed the cursor to the line's end.
+      const std::string end = longLine.substr(length - 4) + "Z";
+      ASSERT_TRUE(s.WaitFor([&] { return s.Row(3).find(end) != std::string::npos; })) << s.Dump();
+      ASSERT_TRUE(s.WaitForRow(1, "column=" + std::to_string(length + 2))) << s.Dump();
+      s.SendKey("kf2");
+      EXPECT_TRUE(s.WaitFor([&] { return s.ReadFile("long.txt") == longLine + "Z\r\ntail  \n"; }))
+          << s.ReadFile("long.txt").substr(length - 10);
+      s.Send("\x1b");
+      ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+      EXPECT_EQ(s.ExitCode(), 0);
+    }
   }
 }
 

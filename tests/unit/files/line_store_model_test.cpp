@@ -3,6 +3,9 @@
 // changed at random (lines added, removed, moved, edited) while a plain
 // vector of strings follows along. Every save must be what the model says,
 // byte for byte: untouched lines exactly as read, changed lines as typed.
+// The same for a file read where it lies (mapped, as a huge file is), saved
+// by a new file renamed over it or rewritten in place (a hard-linked file:
+// the save must not read the lines it writes from the file it overwrites).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/editor.h"
@@ -70,10 +74,14 @@ std::string Shown(const Editor& ed, int n) {
   return s;
 }
 
-class LineStoreModel : public ::testing::TestWithParam<unsigned> {};
+// How the file is read and saved.
+enum class Kept { Copied, Mapped, MappedHardLinked };
+
+class LineStoreModel : public ::testing::TestWithParam<std::tuple<unsigned, Kept>> {};
 
 TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
-  std::mt19937 rng(GetParam());
+  const auto [seed, kept] = GetParam();
+  std::mt19937 rng(seed);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto randomText = [&](int length) {
     std::string s(static_cast<size_t>(length), ' ');
@@ -118,11 +126,17 @@ TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
   TempDir dir;
   const std::string path = dir / "big.txt";
   WriteBytes(path, file);
+  const std::string link = dir / "link.txt";
+  if (kept == Kept::MappedHardLinked) {
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+  }
   FilesEditor t;
   t.Ed.Memory.SetLimit(size_t{1} << 30);
+  if (kept != Kept::Copied) t.Ed.Files.MapFrom = 1;
   t.Ed.Files.FileName = path;
   LoadFile(t.Ed);
   LineTable& table = t.Ed.Text.Lines;
+  ASSERT_EQ(table.HoldsMapping(), kept != Kept::Copied);
   ASSERT_EQ(table.Count(), count);
   for (int n = 1; n <= count; n += 997) ASSERT_EQ(table.Original(n), model[n - 1].Orig) << n;
 
@@ -133,12 +147,17 @@ TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
         ASSERT_EQ(t.Ed.Text.ErrorFlag, 0) << when;
         const std::string written = ReadBytes(path);
         const std::string want = Expected(model, usual);
+        if (kept == Kept::MappedHardLinked) {
+          ASSERT_TRUE(ReadBytes(link) == written) << when;
+        }
         ASSERT_EQ(written.size(), want.size()) << when;
         ASSERT_TRUE(written == want)
             << when << ": differs from byte "
             << std::mismatch(written.begin(), written.end(), want.begin()).first - written.begin();
       };
   save("unchanged");
+  // Rewritten in place, the lines no longer point into the file.
+  ASSERT_EQ(table.HoldsMapping(), kept == Kept::Mapped);
 
   for (int step = 0; step < 1000; ++step) {
     const int lines = static_cast<int>(model.size());
@@ -212,7 +231,19 @@ TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
     ASSERT_EQ(again.Ed.Text.Lines.Original(n), split[static_cast<size_t>(n - 1)]) << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LineStoreModel, ::testing::Values(7u, 4242u));
+std::string ModelName(const ::testing::TestParamInfo<std::tuple<unsigned, Kept>>& info) {
+  static constexpr const char* kKept[] = {"Copied", "Mapped", "MappedHardLinked"};
+  return std::to_string(std::get<0>(info.param)) + "_" +
+         kKept[static_cast<int>(std::get<1>(info.param))];
+}
+
+// Each way of keeping the file with a seed of its own.
+INSTANTIATE_TEST_SUITE_P(Seeds, LineStoreModel,
+                         ::testing::Values(std::tuple(7u, Kept::Copied),
+                                           std::tuple(4242u, Kept::Copied),
+                                           std::tuple(7u, Kept::Mapped),
+                                           std::tuple(4242u, Kept::MappedHardLinked)),
+                         ModelName);
 
 }  // namespace
 }  // namespace vesk

@@ -543,5 +543,64 @@ TEST_F(TextWindow, RedrawCurrentLineOnlyInsideTheWindow) {
   EXPECT_EQ(test::ScreenPicture(con), Spaces(kWidth) + "|*6\n");
 }
 
+// A long line is drawn where the table keeps it, not from a copy. Drawn so,
+// every row must be the one the copy gives: the same line flagged as UTF-8
+// (decoded when fetched) is always drawn from a copy.
+TEST_F(TextWindow, ALongLineDrawnInPlaceLooksAsItsCopy) {
+  const std::string body = [] {
+    std::string b;
+    for (int i = 0; b.size() < 9000; ++i) b += "word" + std::to_string(i) + " ";
+    return b;
+  }();
+  const std::string mid = body.substr(0, 5000);
+  struct Case {
+    std::string name;
+    std::string line;
+    bool source = false;
+    int pointed = 0;
+  };
+  const std::vector<Case> cases = {
+      {"plain", body},
+      {"trailing colour code", body + "\x04\x01\t  "},
+      {"NULs and blanks at the end", body + std::string("\0\0  ", 4)},
+      {"a run by code 1 left of the window", "ab\x01\x05" + body},
+      {"a run to a blank by code 2", mid + "\x02\x03" + "xxxxxxxxxxxxxxxxxxxxxx yy" + mid},
+      {"a comment left of the window", "# " + body},
+      {"a line comment in source", mid + "// " + mid, true},
+      {"a brace comment in source", mid + "{ " + mid + " }" + mid, true},
+      {"control bytes", mid + "\x07\x1b\x10" + mid},
+      {"a pointed line", body, false, 1},
+      {"text that ends in a TAB", body + "\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ed.Text.SourceMode = c.source ? TextState::Source::Program : TextState::Source::Plain;
+    FreeAllLines(ed);
+    ASSERT_TRUE(AppendLoadedLine(ed, c.line, 0, LineEnding::Lf, false));
+    ASSERT_TRUE(AppendLoadedLine(ed, c.line, 0, LineEnding::Lf, true));
+    ed.Cursor.PointedLine[1] = c.pointed;
+    const int length = static_cast<int>(c.line.size());
+    for (int h : {0, 1, 2000, 4999, 5001, length - 30, length - 2, length + 5}) {
+      DrawLine(ed, h, 1, 3);
+      const std::string inPlace = Row();
+      const std::string inPlaceText = RowText(con, 3);
+      ed.Cursor.PointedLine[1] = c.pointed == 1 ? 2 : 0;
+      DrawLine(ed, h, 2, 3);
+      ed.Cursor.PointedLine[1] = c.pointed;
+      EXPECT_EQ(inPlace, Row()) << "h " << h;
+      EXPECT_EQ(inPlaceText, RowText(con, 3)) << "h " << h;
+    }
+    // Changed, the line is drawn from its block of cells the same way.
+    ed.Cursor.PointedLine[1] = 0;
+    TextCell* block = ed.Text.Lines.Block(1);
+    block[1] = 'Z';
+    ed.Text.Lines.Block(2)[1] = 'Z';
+    DrawLine(ed, 0, 1, 3);
+    const std::string changed = Row();
+    DrawLine(ed, 0, 2, 3);
+    EXPECT_EQ(changed, Row());
+  }
+}
+
 }  // namespace
 }  // namespace vesk
