@@ -16,7 +16,11 @@ part of the default set: --workloads W5,W6.
 W7 (a 2 MB Russian text in UTF-8) is part of the default set.
 
 Usage: compare.py --programs DIR [--runs N] [--workloads W1,W2,W3,W4,W7] [--only NAMES]
-                  [--data DIR]
+                  [--data DIR] [--before DIR]
+
+--before DIR runs DIR/vesktext too, as "vesktext-before", in the same rounds:
+a change is measured against the program it changes on the same machine
+at the same time.
 """
 
 import argparse
@@ -45,6 +49,12 @@ BIG_WORKLOADS = ("W5", "W6")
 
 PEERS = ("nano", "vim", "ne")
 OURS = ("vesktext", "vesktext-console")
+BEFORE = "vesktext-before"  # --before: the program a change is measured against
+
+
+def program_of(editor):
+    """The program an editor name of ours runs (vesktext-before is vesktext)."""
+    return "vesktext" if editor == BEFORE else editor
 
 # Keys as an xterm sends them.
 PGDN = b"\x1b[6~"
@@ -178,6 +188,7 @@ MARGIN = 72
 
 
 def steps_for(editor, workload, typed):
+    editor = program_of(editor)
     chunks = [typed[i:i + 20].encode() for i in range(0, len(typed), 20)]
     q = "quiet"
     if editor in OURS:
@@ -267,6 +278,9 @@ def steps_for(editor, workload, typed):
 
 
 def command_for(editor, programs, path, workdir):
+    if editor == BEFORE:
+        programs = BEFORE_DIR[0]
+    editor = program_of(editor)
     if editor in OURS:
         return [os.path.join(programs, editor), "-W", "-P", "-X" + workdir + "/",
                 "-I" + workdir + "/", path]
@@ -510,6 +524,9 @@ def fmt(value, kind):
     return "%d" % value
 
 
+BEFORE_DIR = [None]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--programs", required=True, help="directory with vesktext and vesktext-console")
@@ -518,8 +535,13 @@ def main():
     ap.add_argument("--only", default=",".join(OURS + PEERS), help="editors to run")
     ap.add_argument("--data", default=None,
                     help="where W5's and W6's files are made (default: a temporary directory)")
+    ap.add_argument("--before", default=None,
+                    help="directory with an earlier vesktext, run too as vesktext-before")
     args = ap.parse_args()
     editors = [e for e in args.only.split(",") if e]
+    if args.before:
+        BEFORE_DIR[0] = os.path.abspath(args.before)
+        editors.insert(editors.index("vesktext") + 1 if "vesktext" in editors else 0, BEFORE)
     workloads = [w for w in args.workloads.split(",") if w]
     texts = {"big": big_text(), "typed": prose(), "W7": russian_text()}
     data = None

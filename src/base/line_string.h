@@ -16,6 +16,10 @@
 
 #include "base/text_cell.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vesk {
 
 struct LineString {
@@ -198,12 +202,44 @@ struct LineString {
     o.length_ = 0;
   }
 
+  // Blanks and widened bytes, sixteen bytes at a time where the processor
+  // has the instructions (lines are padded and loaded by the thousand).
   static void Fill(TextCell* at, int n) {
-    for (int i = 0; i < n; ++i) at[i] = ' ';
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi32(' ');
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), blanks);
+#endif
+    for (; i < n; ++i) at[i] = ' ';
   }
   static void WidenInto(TextCell* at, std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) at[i] = static_cast<uint8_t>(text[i]);
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (n >= 16) i = WidenBlocks(at, p, n);
+#endif
+    for (; i < n; ++i) at[i] = p[i];
   }
+#if defined(__SSE2__)
+  // The whole blocks of sixteen bytes; returns where they end. Kept out of
+  // line: a caller's short constant text would make the compiler warn about
+  // a loop that never runs for it.
+  [[gnu::noinline]] static size_t WidenBlocks(TextCell* at, const uint8_t* p, size_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i lo = _mm_unpacklo_epi8(b, zero);
+      const __m128i hi = _mm_unpackhi_epi8(b, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), _mm_unpacklo_epi16(lo, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i + 4), _mm_unpackhi_epi16(lo, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i + 8), _mm_unpacklo_epi16(hi, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i + 12), _mm_unpackhi_epi16(hi, zero));
+    }
+    return i;
+  }
+#endif
 
   int length_ = 0;
   int room_ = kInlineRoom;

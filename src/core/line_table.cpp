@@ -128,10 +128,15 @@ void LineTable::MakeRoom(size_t lines) {
   const size_t capacity = std::max({lines, capacity_ * 2, kFirstCapacity});
   // From the heap, where a large block grows by moving page tables, not
   // entries; its pointers stay visible to the leak checker.
-  void* at = std::realloc(entries_, capacity * sizeof(Entry));
+  // The first block comes zeroed from the system, its pages touched only as
+  // lines fill them: a small text costs the entries it has.
+  void* at = entries_ == nullptr ? std::calloc(capacity, sizeof(Entry))
+                                 : std::realloc(entries_, capacity * sizeof(Entry));
   if (at == nullptr) throw std::bad_alloc();
+  if (entries_ != nullptr)
+    std::memset(static_cast<void*>(static_cast<Entry*>(at) + capacity_), 0,
+                (capacity - capacity_) * sizeof(Entry));
   entries_ = static_cast<Entry*>(at);
-  std::memset(static_cast<void*>(entries_ + capacity_), 0, (capacity - capacity_) * sizeof(Entry));
   capacity_ = capacity;
 }
 
@@ -213,25 +218,36 @@ const uint8_t* LineTable::Keep(const uint8_t* chars, size_t length) {
   return at;
 }
 
-void LineTable::Decode(const Entry& e, LineString& out) const {
-  const std::string_view bytes(reinterpret_cast<const char*>(e.Orig), e.OrigLength);
-  const int from = out.Length();
-  if (e.Utf8) {
-    // The store's bytes never change while they are kept, nor do the cells
-    // they decode to.
-    if (e.Orig != decodedOrig_ || e.OrigLength != decodedLength_) {
-      decoded_.SetLength(0);
-      AppendCellsOfUtf8(bytes, decoded_);
-      decodedOrig_ = e.Orig;
-      decodedLength_ = e.OrigLength;
-    }
-    out.Append(decoded_.Data() + 1, decoded_.Length());
-  } else {
-    out.Append(bytes);
+const LineString& LineTable::Decoded(const Entry& e) const {
+  // The store's bytes never change while they are kept, nor do the cells
+  // they decode to.
+  if (e.Orig != decodedOrig_ || e.OrigLength != decodedLength_) {
+    decoded_.SetLength(0);
+    AppendCellsOfUtf8({reinterpret_cast<const char*>(e.Orig), e.OrigLength}, decoded_);
+    decodedOrig_ = e.Orig;
+    decodedLength_ = e.OrigLength;
   }
-  // Never more than the allocation.
-  if (out.Length() - from > static_cast<int>(e.Allocation))
-    out.SetLength(from + static_cast<int>(e.Allocation));
+  decodedShown_ = std::min(decoded_.Length(), static_cast<int>(e.Allocation));
+  return decoded_;
+}
+
+void LineTable::Decode(const Entry& e, LineString& out) const {
+  if (e.Utf8) {
+    const LineString& cells = Decoded(e);
+    // Never more than the allocation.
+    out.Append(cells.Data() + 1, decodedShown_);
+    return;
+  }
+  out.Append(std::string_view(reinterpret_cast<const char*>(e.Orig),
+                              std::min(e.OrigLength, e.Allocation)));
+}
+
+const TextCell* LineTable::DecodedCells(int n, int& count) const {
+  const Entry& e = At(n);
+  if (e.Own != nullptr || !e.Utf8) return nullptr;
+  const LineString& cells = Decoded(e);
+  count = decodedShown_;
+  return cells.Data() + 1;
 }
 
 bool LineTable::Recorded() {
@@ -334,9 +350,8 @@ TextCell* LineTable::Block(int n, bool keepCharacters) {
   size_t stored = 0;
   if (keepCharacters && e.Orig != nullptr) {
     if (e.Utf8) {
-      LineString cells;
-      Decode(e, cells);
-      stored = static_cast<size_t>(cells.Length());
+      const LineString& cells = Decoded(e);
+      stored = static_cast<size_t>(decodedShown_);
       if (stored > 0) std::memcpy(e.Own + 1, cells.Data() + 1, stored * sizeof(TextCell));
     } else {
       // Bytes are their cells: no string between.
@@ -385,9 +400,8 @@ int LineTable::Stored(int n) const {
   const Entry& e = At(n);
   if (e.Own != nullptr) return static_cast<int>(Kept(e));
   if (!e.Utf8) return static_cast<int>(std::min(e.OrigLength, e.Allocation));
-  LineString cells;
-  Decode(e, cells);
-  return cells.Length();
+  Decoded(e);
+  return decodedShown_;
 }
 
 LineTable::Entry LineTable::NewLine(int allocation) const {
@@ -702,15 +716,20 @@ void StoreEntry0(Editor& ed, const LineString& text) {
   if (n > 0) std::memcpy(&block[1], text.Data() + 1, static_cast<size_t>(n) * sizeof(TextCell));
 }
 
-LineString GetLine(const Editor& ed, int n) {
-  LineString s;
+void ReadLine(const Editor& ed, int n, LineString& out) {
+  out.SetLength(0);
   const LineTable& table = ed.Text.Lines;
   if (n == 0 && table.Reserved()) {
-    table.AppendStored(0, s);
+    table.AppendStored(0, out);
   } else if (IsLine(ed, n)) {
-    table.AppendStored(n, s);
-    s.PadTo(table.Allocated(n));
+    table.AppendStored(n, out);
+    out.PadTo(table.Allocated(n));
   }
+}
+
+LineString GetLine(const Editor& ed, int n) {
+  LineString s;
+  ReadLine(ed, n, s);
   return s;
 }
 
@@ -808,7 +827,10 @@ bool AppendLoadedLine(Editor& ed, std::string_view bytes, int allocation, LineEn
   const size_t cost = LineTable::kEntryCost + bytes.size();
   if (ed.Memory.Free() < cost) return false;
   int characters = static_cast<int>(bytes.size());
-  if (utf8) {
+  // A character never takes more cells than bytes (one a column, and no
+  // character is wider than its UTF-8): only a line longer than the
+  // allocation it is given needs to be measured.
+  if (utf8 && characters > allocation) {
     // Characters beyond ASCII: the line is measured in cells.
     LineString cells;
     AppendCellsOfUtf8(bytes, cells);

@@ -94,8 +94,12 @@ class LineTable {
     const Entry& e = At(n);
     return e.Own != nullptr ? e.Own + 1 : nullptr;
   }
-  // The number of characters StoredBytes or StoredCells hold.
+  // The number of characters StoredBytes, StoredCells or DecodedCells hold.
   int Stored(int n) const;
+  // A loaded UTF-8 line without a block: its characters decoded (count of
+  // them), valid until another line is decoded; null for any other line. A
+  // line fetched several times in a row is decoded once.
+  const TextCell* DecodedCells(int n, int& count) const;
   // How line n ended in its file (new lines: the text's usual end).
   LineEnding End(int n) const { return At(n).End; }
   // The bytes line n was read with; empty for a line made in the editor.
@@ -251,6 +255,8 @@ class LineTable {
   const uint8_t* Keep(const uint8_t* chars, size_t length);
   // The cells of a loaded line's bytes.
   void Decode(const Entry& e, LineString& out) const;
+  // The cells of a UTF-8 line's bytes, in decoded_ (at most its allocation).
+  const LineString& Decoded(const Entry& e) const;
   // Before line n changes: keeps its image when the recording needs one.
   void KeepImage(int n);
   // An image kept out of the table holds its characters without the blanks
@@ -292,6 +298,7 @@ class LineTable {
   // times in a row (searched, kept for restore, replaced), decoded once.
   mutable const uint8_t* decodedOrig_ = nullptr;
   mutable uint32_t decodedLength_ = 0;
+  mutable int decodedShown_ = 0;  // of them, those within the line's allocation
   mutable LineString decoded_;
   LineEnding usualEnd_ = LineEnding::Lf;
   std::vector<Op>* ops_ = nullptr;
@@ -312,6 +319,8 @@ void StoreEntry0(Editor& ed, const LineString& text);
 // Line n as a LineString of its whole allocation (entry 0 included); an
 // empty string for a line that does not exist.
 LineString GetLine(const Editor& ed, int n);
+// The same into out, which keeps its room: no string is made or moved.
+void ReadLine(const Editor& ed, int n, LineString& out);
 // The current line as a LineString.
 LineString CurrentLineText(const Editor& ed);
 

@@ -20,7 +20,7 @@ void SaveLineForRestore(Editor& ed, int n) {
   h.LineSaved = true;
   // 255 (nothing saved yet) and 15 both step to slot 0.
   h.RestoreIndex = h.RestoreIndex < kSlots - 1 ? h.RestoreIndex + 1 : 0;
-  h.RestoreRing[static_cast<size_t>(h.RestoreIndex)] = GetLine(ed, n);
+  ReadLine(ed, n, h.RestoreRing[static_cast<size_t>(h.RestoreIndex)]);
 }
 
 void RecordLastState(Editor& ed) {

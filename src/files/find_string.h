@@ -2,10 +2,13 @@
 // The one search routine behind the search commands, the replacement and
 // change by file.
 
+#include <string>
+
+#include "base/line_string.h"
+
 namespace vesk {
 
 struct Editor;
-struct LineString;
 
 // Case rules of a search (SearchMode, ReplaceCaseMode). Any value above 0 as
 // a signed byte ignores case; 0 means not chosen yet and lets FindString ask.
@@ -34,8 +37,28 @@ enum class FindResult {
 // ignore case, and mode keeps the answer. Interactive searches say that they
 // search and when nothing was found; the replacement's searches say nothing,
 // and find only occurrences that begin before the blanks after a line's text.
+//
+// prepared: kept by a caller that searches for the same pattern again and
+// again (the replacement), so that the pattern is made ready once.
+struct SearchNeedle;
 FindResult FindString(Editor& ed, const LineString& pattern, int from, int to, int& mode,
-                      bool interactive, int column, bool upwards = false);
+                      bool interactive, int column, bool upwards = false,
+                      SearchNeedle* prepared = nullptr);
+
+// A pattern made ready to search for with one case rule.
+struct SearchNeedle {
+  LineString Pattern;  // as given
+  LineString Text;     // upper case when Fold
+  std::string Bytes;   // Text as bytes, when every character is a KOI8-R one
+  // Its UTF-8, when a line of UTF-8 bytes holding no such run cannot hold a
+  // match (a case-sensitive pattern of KOI8-R characters without a blank).
+  std::string Utf8;
+  bool KoiOnly = true;
+  bool Fold = false;
+  bool HasBlank = false;
+  bool Ready = false;
+  LineString Padded;  // a line padded with its blanks, for a pattern holding one
+};
 
 // Whether a string holds letters (its two cases differ): only then does
 // the case rule matter.

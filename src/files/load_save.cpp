@@ -658,7 +658,9 @@ bool WriteTextLines(const Editor& ed, int first, int last, FileWriter& out, int 
     } else if (unchanged && !t.Lines.OriginalUtf8(n)) {
       // The same for bytes that are KOI8-R characters, in the file's code page.
       bytes.assign(t.Lines.Original(n));
-      if (page == CodePage::UTF8)
+      // ASCII is its own UTF-8.
+      if (page == CodePage::UTF8 &&
+          !std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
         RecodeToUtf8(bytes, scratch);
       else if (page != CodePage::KOI8)
         RecodeBytes(recode, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());

@@ -46,8 +46,9 @@ void DrawAtCursor(Editor& ed) {
 // Replaces `count` characters at the cursor by `with` in one step, when
 // typing `with` there would do no more than insert it: no wrap, no full
 // line, no box on the line to move, memory enough. False (nothing changed)
-// otherwise; the rare lines where that is not plain go the typing way.
-bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
+// otherwise; the rare lines where that is not plain go the typing way. s is
+// room to build the line in: only its characters, not the blanks after them.
+bool ReplaceInPlace(Editor& ed, int count, const LineString& with, LineString& s) {
   const TextState& t = ed.Text;
   const int n = ed.Cursor.CurrentLine;
   const int c = ed.Cursor.CursorColumn;
@@ -57,14 +58,18 @@ bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
     if (with[i] < 32) return false;
   const BlockState& b = ed.Blocks;
   if (b.BoxFirstLine == n && b.BoxLastLine == n && b.BoxFirstColumn >= c) return false;
-  LineString s = GetLine(ed, n);
-  const int allocation = s.Length();
+  if (n < 1 || n > t.Lines.Count()) return false;
+  const int allocation = t.Lines.Allocated(n);
   if (c + m > allocation) return false;
 
+  // The line's characters; past them, up to its allocation, it is blanks.
+  s.SetLength(0);
+  t.Lines.AppendStored(n, s);
+  s.PadTo(c - 1);
   s.Erase(c, count);
-  s.PadTo(allocation);
   // Nothing may reach the last position, where typing refuses characters.
   if (s.LastNonBlank() + m > 254) return false;
+  s.PadTo(c - 1);
   s.Insert(c, with);
   const int need = s.LastNonBlank();
   // The text ends at or before its last non-blank character: within the
@@ -78,10 +83,10 @@ bool ReplaceInPlace(Editor& ed, int count, const LineString& with) {
 
 // The occurrence at the cursor becomes the replacement, typed as the user
 // would type it; the next search begins right after it.
-void ReplaceAtCursor(Editor& ed) {
+void ReplaceAtCursor(Editor& ed, LineString& scratch) {
   const SearchState& r = ed.Search;
   SaveLineForRestore(ed, ed.Cursor.CurrentLine);
-  if (!ReplaceInPlace(ed, r.ReplaceFind.Length(), r.ReplaceWith)) {
+  if (!ReplaceInPlace(ed, r.ReplaceFind.Length(), r.ReplaceWith, scratch)) {
     DeleteChars(ed, ed.Cursor.CurrentLine, ed.Cursor.CursorColumn, r.ReplaceFind.Length());
     InsertString(ed, r.ReplaceWith);
   }
@@ -134,6 +139,10 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
   // An empty string stands for empty lines, which the search looks for after
   // the line it starts on: the range's first line is looked at here.
   bool emptyFirstLine = r.ReplaceFind.Empty() && TextLength(GetLine(ed, first)) == 0;
+  // The search string made ready once for the whole run, and room for the
+  // lines it changes.
+  SearchNeedle needle;
+  LineString scratch;
   for (;;) {
     // Wrapped words may add lines to the text and to the block as it goes.
     const int last = inBlock ? ed.Blocks.LineBlockLast : ed.Text.Lines.Count();
@@ -143,7 +152,7 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
       c.CursorColumn = ed.Text.LeftMargin();
     } else {
       found = FindString(ed, r.ReplaceFind, c.CurrentLine, last, r.ReplaceCaseMode, false,
-                         c.CursorColumn);
+                         c.CursorColumn, false, &needle);
     }
     if (found == FindResult::NotFound) return ReplaceEnd::NothingMore;
     if (found == FindResult::Stopped) return ReplaceEnd::Stopped;
@@ -161,7 +170,7 @@ ReplaceEnd ReplaceThroughRange(Editor& ed) {
         return ReplaceEnd::Stopped;
       }
     }
-    ReplaceAtCursor(ed);
+    ReplaceAtCursor(ed, scratch);
   }
 }
 

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/characters.h"
 #include "base/charset.h"
@@ -121,6 +123,110 @@ TEST(TextCell, AnyBytesComeBackExactly) {
                                             : (r % 4 == 1 ? 0xC0 + (r >> 8) % 64 : r >> 8));
     }
     ASSERT_EQ(Utf8(Cells(bytes)), bytes);
+  }
+}
+
+// The decoder of UTF-8 lines takes the characters that stand alone in
+// their cells straight from the bytes: the cells are those of the text
+// decoded first and then cut into clusters.
+TEST(TextCell, DecodingUtf8AgreesWithCuttingItsCharactersIntoClusters) {
+  auto reference = [](std::string_view bytes) {
+    std::u32string text;
+    DecodeUtf8Text(bytes, text);
+    LineString s;
+    AppendCellsOfText(text, s);
+    return s;
+  };
+  auto check = [&](const std::string& bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    if (ascii) return;  // taken byte for byte
+    const LineString got = Cells(bytes);
+    const LineString want = reference(bytes);
+    ASSERT_TRUE(got == want) << "bytes: " << bytes;
+    // No character takes more columns than bytes: loading counts on it.
+    ASSERT_LE(static_cast<size_t>(got.Length()), bytes.size()) << "bytes: " << bytes;
+  };
+  // Every character that may stand alone, before each character up to the
+  // combining marks' end, every KOI8-R character and those that join.
+  std::vector<char32_t> firsts, seconds;
+  for (char32_t cp = 0x20; cp < 0x7F; ++cp) firsts.push_back(cp);
+  for (int b = 0x80; b < 0x100; ++b) {
+    firsts.push_back(CellGlyph(static_cast<uint8_t>(b)));
+    seconds.push_back(CellGlyph(static_cast<uint8_t>(b)));
+  }
+  for (char32_t cp = 0; cp < 0x380; ++cp) seconds.push_back(cp);
+  for (char32_t cp : {0x1100, 0x1161, 0x11A8, 0x200B, 0x200D, 0x1F1F7, 0x1F3FB, 0x1F600, 0xFE0F,
+                      0xE0067, 0x093F, 0x0903, 0x0600})
+    seconds.push_back(cp);
+  for (char32_t a : firsts) {
+    for (char32_t b : seconds) {
+      std::string bytes;
+      AppendUtf8(bytes, a);
+      AppendUtf8(bytes, b);
+      check(bytes);
+    }
+  }
+  // Runs of characters that join, break, hide and widen, and bytes that are
+  // no character.
+  const std::vector<std::string> pieces = {"a",
+                                           " ",
+                                           "\t",
+                                           "\r",
+                                           "\n",
+                                           "т",
+                                           "Т",
+                                           "ё",
+                                           "«",
+                                           "»",
+                                           "—",
+                                           "…",
+                                           "№",
+                                           "═",
+                                           "\u00A0",
+                                           "\u0301",
+                                           "\u200D",
+                                           "\u200B",
+                                           "\u00AD",
+                                           "\uFE0F",
+                                           "😀",
+                                           "\U0001F3FB",
+                                           "🇷",
+                                           "🇺",
+                                           "日",
+                                           "\u1100",
+                                           "\u1161",
+                                           "\xE0\xA4",
+                                           "\xED\xA0\x80",
+                                           "\xE0\x80\xAF",
+                                           "\xEF\xBF\xBD",
+                                           "\x80",
+                                           "\xC3",
+                                           "\xFF",
+                                           "\U000E0067",
+                                           "©"};
+  std::mt19937 rng(11);
+  for (int k = 0; k < 20000; ++k) {
+    std::string bytes;
+    const int n = 1 + static_cast<int>(rng() % 10);
+    for (int i = 0; i < n; ++i) bytes += pieces[rng() % pieces.size()];
+    check(bytes);
+  }
+}
+
+// Bytes become their cells and padding becomes blanks at every length, the
+// bytes beyond ASCII included.
+TEST(TextCell, BytesWidenToTheirCellsAndPaddingIsBlanks) {
+  for (int n = 0; n <= 40; ++n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes += static_cast<char>(0x7B + 37 * i);
+    LineString s("x");
+    s.Append(bytes);
+    s.PadTo(1 + n + n % 7);
+    ASSERT_EQ(s.Length(), 1 + n + n % 7);
+    ASSERT_EQ(s[1], TextCell{'x'});
+    for (int i = 0; i < n; ++i) ASSERT_EQ(s[2 + i], static_cast<uint8_t>(bytes[i])) << n;
+    for (int i = 2 + n; i <= s.Length(); ++i) ASSERT_EQ(s[i], TextCell{' '}) << n;
   }
 }
 
