@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the layout of the project's own files: C++ as .clang-format says,
 # and what .editorconfig says for every text file (LF line ends, a final line
-# feed, no trailing blanks, no tab indentation). data/ and fuzz/corpus/ hold
+# feed, no trailing blanks, no tab indentation). data/, fuzz/corpus/ and fuzz/grown/ hold
 # bytes and are left alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,7 +36,7 @@ while IFS= read -r f; do
     echo "$f: no line feed at the end" >&2
     bad=1
   fi
-done < <(git ls-files | grep -vE '^(data|fuzz/corpus)/')
+done < <(git ls-files | grep -vE '^(data|fuzz/corpus|fuzz/grown)/')
 
 if ((bad)); then
   echo "format: fix the files above" >&2
