@@ -80,7 +80,9 @@ enum class Kept { Copied, Mapped, MappedHardLinked };
 class LineStoreModel : public ::testing::TestWithParam<std::tuple<unsigned, Kept>> {};
 
 TEST_P(LineStoreModel, SavesWhatAPlainModelSays) {
-  const auto [seed, kept] = GetParam();
+  // Plain names: a lambda below uses them, which a structured binding cannot be.
+  const unsigned seed = std::get<0>(GetParam());
+  const Kept kept = std::get<1>(GetParam());
   std::mt19937 rng(seed);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto randomText = [&](int length) {
