@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -135,11 +136,25 @@ TEST(MappedFile, CutShortByAnotherProgramReadsAsNulsAndKeepsTheEdits) {
   }
 }
 
+// How a bus error that the guard passes on ends the process: by its default
+// action, or, where the address sanitizer's handler was there first, by that
+// handler's report (an abort or an exit code, as the sanitizer is told).
+bool EndedByTheBusError(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+  return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
+#endif
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS;
+}
+
 TEST(MappedFile, ABusErrorOfAnythingElseStillEndsTheProgram) {
   CutUnderTheEditor cut(150'000);
   // Sent from outside, and a fault outside the mapping (a page of a file
   // mapped and cut short elsewhere).
-  EXPECT_EXIT(::raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EXIT(::raise(SIGBUS), EndedByTheBusError, "");
   EXPECT_EXIT(
       {
         TempDir dir;
@@ -151,7 +166,7 @@ TEST(MappedFile, ABusErrorOfAnythingElseStillEndsTheProgram) {
         if (::truncate(other.c_str(), 0) == 0) static_cast<void>(p[4096]);
         std::_Exit(0);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      EndedByTheBusError, "");
   // The mapped text itself is still guarded.
   EXPECT_EQ(cut.t.Line(kLines), std::string(99, '\0'));
 }
